@@ -1,0 +1,91 @@
+// The graphics display: adapter detection and the three graphics modes,
+// the text pen and glyph drawing straight into display memory, scrolling,
+// saving and framing screen regions, key-bar highlights, the XOR text
+// cursor and the XOR mouse pointer. Everything addresses the screen in text
+// cells (column 0 to 79, row 0 to display_info.last_row) through the cell
+// geometry of the adapter in use: 1520 bytes per row on EGA/VGA (19
+// scanlines of 80 bytes), 450 bytes per row in each of four banks on Hercules.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Adapters and modes (adapters.cpp).
+
+enum DisplayAdapter : uint16_t {
+    NONE     = 0,  // no supported adapter found
+    VGA      = 1,  // BIOS mode 12h, 640 x 480, 16 colours
+    EGA      = 2,  // BIOS mode 10h, 640 x 350, 16 colours
+    HERCULES = 3,  // 720 x 348 monochrome, programmed directly
+};
+
+struct DisplayInfo {
+    uint16_t adapter  = NONE;  // the DisplayAdapter in use
+    uint16_t last_row = 0;     // the key-bar row: 24 VGA, 17 EGA, 16 Hercules
+};
+extern DisplayInfo display_info;
+
+constexpr uint16_t EGA_ROW_BYTES       = 1520;   // 19 scanlines of 80 bytes
+constexpr uint16_t EGA_LINE_BYTES      = 80;
+constexpr uint16_t HERCULES_ROW_BYTES  = 450;    // per bank: 5 lines of 90 bytes
+constexpr uint16_t HERCULES_LINE_BYTES = 90;
+constexpr uint16_t HERCULES_BANK_BYTES = 0x2000;
+constexpr uint16_t EGA_SAVE_OFFSET     = 36928;  // 9040h: save area above the visible page
+constexpr uint16_t HERCULES_PAGE1      = 0x8000; // B800h as an offset from B000h
+
+void DetectDisplayAdapter();
+uint16_t SetVgaGraphicsMode();
+uint16_t SetEgaGraphicsMode();
+uint16_t SetHerculesGraphicsMode();
+void ResetGraphicsController();
+void ClearTextArea();
+void SetBiosCursor(uint16_t column, uint16_t row);
+
+// ---------------------------------------------------------------------------
+// Glyphs and text (glyphs.cpp).
+
+struct TextPen {
+    uint16_t column = 0;  // text column of the next glyph; DrawString advances it
+    uint16_t row    = 0;  // text row of the next glyph
+    uint8_t ink     = 7;  // palette index of the dots; Hercules: 0 = inverse video
+    uint8_t paper   = 0;  // palette index of the rest of the cell; ignored on Hercules
+};
+extern TextPen text_pen;
+
+void DrawHalfWidthGlyph(uint16_t number);
+void DrawHalfWidthGlyphAt(uint16_t column, uint16_t row, uint16_t number);
+void DrawFullWidthGlyph(uint16_t glyph);
+void DrawBoxDrawingGlyph(uint16_t glyph);
+void DrawString(const char* text);  // NUL-terminated Shift-JIS
+
+// ---------------------------------------------------------------------------
+// Screen regions (regions.cpp). Rectangles are left, top, right, bottom,
+// all inclusive.
+
+void ScrollRowsUp(uint16_t top, uint16_t bottom);
+void ScrollRowsDown(uint16_t top, uint16_t bottom);
+void ScrollTextAreaDown();
+void ScrollRectUp(uint16_t top, uint16_t bottom);
+void SaveRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+void RestoreRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+void BlankRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+
+// ---------------------------------------------------------------------------
+// Highlights and the text cursor (highlights.cpp).
+
+void DrawKeyWord(uint16_t column, const char* text);
+void DrawKeyWordHighlighted(uint16_t column, const char* text);
+void ToggleNarrowCursor(uint16_t column, uint16_t row);
+void ToggleWideCursor(uint16_t column, uint16_t row);
+void ToggleTextCursor();
+
+// ---------------------------------------------------------------------------
+// The mouse pointer (pointer.cpp). mouse_state.pointer_state: 100 not drawn,
+// 200 drawn (input/input.h).
+
+constexpr uint16_t POINTER_HIDDEN = 100;
+constexpr uint16_t POINTER_SHOWN  = 200;
+
+void DrawMousePointer(uint16_t column, uint16_t row, uint16_t in_dialog);
+void EraseMousePointer(uint16_t column, uint16_t row, uint16_t in_dialog);

@@ -1,0 +1,50 @@
+// The document store: rows of exactly 80 16-bit cells in 16 KB pages taken
+// from the data area, from far blocks of conventional memory and from LIM
+// expanded memory (the PageTable), reached only through ReadCell and
+// WriteCell; and the loader that lays a Shift-JIS text file out into it.
+#pragma once
+
+#include <cstdint>
+
+// A cell: low byte a character byte of the file, high byte its kind.
+using Cell = uint16_t;
+constexpr uint8_t KIND_SINGLE = 0;  // single-byte character
+constexpr uint8_t KIND_FIRST  = 1;  // first byte of a double-byte character
+constexpr uint8_t KIND_SECOND = 2;  // second byte of a double-byte character
+inline uint8_t CellKind(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
+inline uint8_t CellByte(Cell cell) { return static_cast<uint8_t>(cell & 0xFF); }
+
+constexpr uint16_t PAGE_SLOTS     = 500;
+constexpr uint32_t PAGE_CELLS     = 8192;   // 16 KB
+constexpr uint16_t ROW_CELLS      = 80;
+constexpr uint16_t NO_MAPPED_PAGE = 500;
+
+constexpr uint8_t PAGE_NONE = 0;   // empty slot
+constexpr uint8_t PAGE_NEAR = 15;  // the page inside the data area
+constexpr uint8_t PAGE_FAR  = 16;  // a far block of conventional memory
+constexpr uint8_t PAGE_EMS  = 17;  // an EMS logical page
+
+struct PageTable {
+    uint8_t kind[PAGE_SLOTS]       = {};       // PAGE_NONE ... PAGE_EMS
+    uint16_t* address[PAGE_SLOTS]  = {};       // start of the page; EMS: the frame's physical page 0
+    uint16_t logical[PAGE_SLOTS]   = {};       // EMS logical page of a PAGE_EMS slot
+    uint16_t conventional_pages    = 0;        // slot 0 included; also the first EMS slot
+    uint16_t ems_pages             = 0;        // allocated under ems_handle; 0 = no EMS in use
+    uint16_t ems_handle            = 0;
+    uint16_t mapped_page           = NO_MAPPED_PAGE;  // logical page in physical page 0
+    uint16_t* page_frame           = nullptr;  // the EMS page frame, offset 0
+    uint16_t row_capacity          = 0;        // complete rows the pages hold
+};
+extern PageTable page_table;
+
+void AllocateConventionalPages();
+uint16_t DetectEms();
+uint16_t AllocateEmsPages();
+void ComputeRowCapacity();
+void WriteCell(uint16_t column, uint16_t row, Cell cell);
+Cell ReadCell(uint16_t column, uint16_t row);  // 0 (empty) outside the store
+void MapEmsPage(uint16_t logical);
+void ReleaseEms();
+
+// Lays out the file of document_info.path; 1 when read, 0 when it cannot be opened.
+uint16_t LoadDocument();

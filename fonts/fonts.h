@@ -1,0 +1,35 @@
+// Character codes and fonts: the two screen fonts loaded from "YT31.FNT"
+// (half-width 8 x 16, full-width 16 x 16), the start-up that allocates them
+// with the printing buffers and sets up the cell store, and the mapping of
+// a Shift-JIS code to the number of its full-width glyph.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+constexpr uint16_t HALF_WIDTH_GLYPHS     = 191;
+constexpr uint16_t FULL_WIDTH_GLYPHS     = 6959;
+constexpr uint16_t HALF_WIDTH_FONT_BYTES = 3056;     // 191 x 16
+constexpr uint32_t FULL_WIDTH_FONT_BYTES = 222688;   // 6959 x 32
+constexpr uint32_t FULL_WIDTH_FONT_WORDS = 111344;
+constexpr uint32_t FONT_FILE_BYTES       = 225744;   // "YT31.FNT"
+constexpr uint16_t MISSING_GLYPH         = 95;       // the white square, 81A0h
+constexpr uint16_t FIRST_BOX_DRAWING_GLYPH = 492;    // 849Fh
+constexpr uint16_t LAST_BOX_DRAWING_GLYPH  = 523;    // 84BEh
+
+struct Fonts {
+    uint8_t* half_width = nullptr;  // 3056 bytes, near: glyph n at 16 n, byte k = dot row k
+    uint8_t* full_width = nullptr;  // 222688 bytes, far: glyph i at 32 i, row k = LE word at 32 i + 2 k
+    DosFile* file       = nullptr;  // "YT31.FNT", open for the whole run
+};
+extern Fonts fonts;
+
+// Allocates the fonts and the printing buffers, reads the half-width font,
+// shows the waiting message, sets up the cell store and reads the
+// full-width font. 1 when all is in place, 0 on a failed allocation or open.
+uint16_t LoadFontsAndStore();
+
+// The full-width glyph of a Shift-JIS code (lead byte high), 0 to 6958;
+// MISSING_GLYPH for every code the font does not hold.
+uint16_t GlyphIndex(uint16_t code);

@@ -1,0 +1,47 @@
+// Input: keystrokes from the BIOS keyboard service, the mouse from the
+// mouse driver in text cells, keystrokes written into the BIOS keyboard
+// buffer by the program itself (so a click takes the path of its key), the
+// busy-wait delays that pace that injection, and the wait for a key or click.
+#pragma once
+
+#include <cstdint>
+
+// Scan codes the program acts on (high byte of the keystroke word).
+constexpr uint8_t SCAN_ESC   = 0x01;
+constexpr uint8_t SCAN_ENTER = 0x1C;
+constexpr uint8_t SCAN_UP    = 0x48;
+constexpr uint8_t SCAN_DOWN  = 0x50;
+constexpr uint8_t SCAN_LEFT  = 0x4B;
+constexpr uint8_t SCAN_RIGHT = 0x4D;
+constexpr uint8_t SCAN_HOME  = 0x47;
+constexpr uint8_t SCAN_END   = 0x4F;
+constexpr uint8_t SCAN_PGUP  = 0x49;
+constexpr uint8_t SCAN_PGDN  = 0x51;
+constexpr uint8_t SCAN_Q     = 0x10;
+constexpr uint8_t SCAN_P     = 0x19;
+constexpr uint8_t SCAN_D     = 0x20;
+constexpr uint8_t SCAN_F     = 0x21;
+
+constexpr uint16_t BUTTONS_CLICK   = 1;   // left button alone: the only click
+constexpr uint16_t BUTTONS_HANDLED = 16;  // stored by callers; the driver never reports it
+
+struct MouseState {
+    uint16_t present       = 0;  // 1 when a mouse driver answered its reset
+    uint16_t column        = 0;  // pointer's text cell at the last reading
+    uint16_t row           = 0;  // always 2 to display_info.last_row
+    uint16_t buttons       = 0;  // driver's button word at the last reading; 16 = handled
+    uint16_t drawn_column  = 0;  // where the pointer was last drawn
+    uint16_t drawn_row     = 0;
+    uint16_t pointer_state = 0;  // 100 not drawn, 200 drawn, 0 while no mouse was found
+};
+extern MouseState mouse_state;
+
+// 1 when a keystroke waits, its word in word (it stays in the buffer).
+uint16_t PeekKey(uint16_t& word);
+uint16_t ReadKey();
+uint16_t MouseReset();
+void SetMouseLimits(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+void ReadMouse(uint16_t& column, uint16_t& row, uint16_t& buttons);
+void InjectKey(uint8_t scan, uint8_t ascii);
+void Delay(uint16_t ms);
+uint16_t WaitKeyOrClick(uint16_t& word);

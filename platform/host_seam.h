@@ -1,0 +1,71 @@
+// The one seam between the virtual PC and the host it runs on. The machine
+// declares what it needs from outside (HostStart ... HostExit, defined once
+// by host/ for both the window and the headless front end) and what the
+// host may do to it (Machine..., defined by platform/): press keys as the
+// keyboard interrupt would, move the mouse, read the screen as pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Defined by host/.
+
+// Once, when the machine starts (at the program's first call into it), after
+// machine_settings has been read. Opens the window or sets up headless mode
+// and the input script.
+void HostStart();
+
+// The program polled the keyboard (Int16 01h or 00h) or the mouse (Int33
+// 0003h). The host pumps its events into the machine, runs the next script
+// command when the keyboard buffer is empty, presents a changed screen when
+// a frame's time has passed, and with nothing to do waits for host input for
+// a few milliseconds (never in headless mode).
+constexpr uint8_t POLL_KEYBOARD = 0;
+constexpr uint8_t POLL_MOUSE    = 1;
+void HostPoll(uint8_t device);
+
+// A frequent service that does not poll (stream refills, printer bytes):
+// the host keeps the window alive and presents a changed screen when a
+// frame's time has passed. Cheap when no frame is due.
+void HostService();
+
+// Milliseconds since the machine started: real time in a window, virtual
+// time in headless mode (advanced by the machine's own polls and waits, so a
+// scripted run is the same every time).
+uint64_t HostTimeMs();
+
+// Closes the window, flushes what must be flushed and ends the process.
+[[noreturn]] void HostExit(int status);
+
+// ---------------------------------------------------------------------------
+// Defined by platform/, for host/.
+
+// A key went down: the BIOS keyboard interrupt turns the PC scan code (set
+// 1) and the shift state into a keystroke word and queues it (a full buffer
+// drops it, as the BIOS does). Shift state as at 0040:0017h.
+constexpr uint8_t SHIFT_RIGHT   = 0x01;
+constexpr uint8_t SHIFT_LEFT    = 0x02;
+constexpr uint8_t SHIFT_CTRL    = 0x04;
+constexpr uint8_t SHIFT_ALT     = 0x08;
+constexpr uint8_t SHIFT_NUMLOCK = 0x20;
+void MachineKeyEvent(uint8_t scan_code, uint8_t shift_flags);
+// Queues a raw keystroke word (scan code in the high byte).
+void MachineKeyStroke(uint16_t word);
+bool MachineKeyboardEmpty();
+
+// The mouse hardware, in the driver's pixels of the current mode (the
+// driver applies its limits). Buttons: bit 0 left, bit 1 right, bit 2 middle.
+void MachineMouseMoveTo(int x, int y);
+void MachineMouseButtons(uint16_t buttons);
+// A screen pixel of the current mode as the driver's pixel: text cells are
+// 8 x 19 driver pixels on every adapter (Hercules rows are 20 scanlines).
+void MachineScreenToMouse(int screen_x, int screen_y, int& mouse_x, int& mouse_y);
+
+// The screen as the adapter shows it: width x height RGB pixels (0xRRGGBB),
+// 640 x 480 VGA, 640 x 350 EGA, 720 x 348 Hercules; a text mode shows black
+// at the size of the adapter's graphics mode. pixels holds 720 * 480 words.
+constexpr int SCREEN_MAX_PIXELS = 720 * 480;
+void RenderScreen(uint32_t* pixels, int& width, int& height);
+// True when display memory or the mode changed since the last call.
+bool MachineTakeScreenChanged();

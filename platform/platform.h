@@ -1,0 +1,156 @@
+// The virtual PC as the program sees it: CPU registers for interrupt calls,
+// I/O ports, the first megabyte of memory, display memory, and the DOS
+// services a C run-time library would give (streams, far memory, directory
+// search, clock, console, exit). The program calls these the way DOS code
+// calls the machine; nothing here knows the program. The machine starts
+// itself (settings, host front end) at the first call that needs it.
+// Ref: IBM PC/AT Technical Reference; Ralf Brown's Interrupt List.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/vga.h"
+
+// ---------------------------------------------------------------------------
+// Registers for software interrupts.
+
+constexpr uint16_t FLAG_CARRY = 0x0001;  // flags bit 0
+constexpr uint16_t FLAG_ZERO  = 0x0040;  // flags bit 6
+
+struct Registers {
+    uint16_t ax    = 0;
+    uint16_t bx    = 0;
+    uint16_t cx    = 0;
+    uint16_t dx    = 0;
+    uint16_t si    = 0;
+    uint16_t di    = 0;
+    uint16_t ds    = 0;
+    uint16_t es    = 0;
+    uint16_t flags = 0;  // FLAG_CARRY, FLAG_ZERO as the service leaves them
+};
+
+inline uint8_t HighByte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+inline uint8_t LowByte(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+inline uint16_t MakeWord(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
+
+// One function per interrupt, switching on AH (or AX for the mouse).
+void Int10(Registers& r);  // video BIOS: 00h, 02h, 0Fh, 12h/BL=10h, 1Ah/AL=00h
+void Int16(Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty)
+void Int17(Registers& r);  // printer BIOS: 00h print AL on port DX, status in AH
+void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX)
+void Int33(Registers& r);  // mouse driver: 0000h, 0003h, 0007h, 0008h, 000Fh
+void Int67(Registers& r);  // LIM EMS 4.0: 40h to 45h
+
+// ---------------------------------------------------------------------------
+// I/O ports. A word write puts the low byte on the port and the high byte on
+// port + 1, as OUT DX, AX does (3CEh index, 3CFh data).
+
+uint8_t ReadPortByte(uint16_t port);
+void WritePortByte(uint16_t port, uint8_t value);
+void WritePortWord(uint16_t port, uint16_t value);
+
+// ---------------------------------------------------------------------------
+// The first megabyte below display memory: interrupt vectors, the BIOS data
+// area at 0040h, DOS memory blocks, and the EMS page frame at E000h.
+// RealAddress gives the host address of segment:offset; a block allocated
+// by DosAllocFar may be walked past 64 KB as one contiguous block.
+
+uint8_t* RealAddress(uint16_t segment, uint16_t offset);
+uint8_t PeekByte(uint16_t segment, uint16_t offset);
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+uint16_t PeekWord(uint16_t segment, uint16_t offset);
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+
+// ---------------------------------------------------------------------------
+// Display memory. Offsets are 16 bits, so no store can leave display memory.
+// EGA/VGA at A000h goes through the graphics controller (platform/vga.h).
+// Hercules: 64 KB at B000h; page 1 (B800h) is offsets 8000h and up.
+
+// VgaLoad(offset) and VgaStore(offset, value): inline, in platform/vga.h.
+uint8_t HerculesLoad(uint16_t offset);
+void HerculesStore(uint16_t offset, uint8_t value);
+
+// ---------------------------------------------------------------------------
+// DOS services through the C run-time library.
+
+// Memory. Far blocks come zero-filled from the conventional memory left
+// after the program loaded (YT_CONV_KB), and nullptr once it is used up.
+// Near blocks come from the program's data segment. Nothing is ever freed.
+void* DosAllocFar(uint32_t size_bytes);
+void* DosAllocNear(uint16_t size_bytes);
+
+// File streams, as fopen/fgetc/fgets/fread/fwrite/fseek/fclose do.
+// Modes: "r" and "w" are text mode (CR LF read as LF, 1Ah ends the file, LF
+// written as CR LF), "rb" and "wb" binary. Names are DOS names: matched
+// without regard to case, short aliases open their host files, and
+// "YT31.FNT", "YT32.FNT" and "YT3.DIC" are also looked for in YT_DATA_DIR.
+constexpr int DOS_EOF = -1;
+constexpr size_t DOS_STREAM_BUFFER = 16384;
+
+struct DosFile {
+    int host_fd      = -1;    // host file descriptor
+    uint8_t text     = 0;     // 1 in text mode
+    uint8_t writing  = 0;     // 1 when opened for writing
+    uint8_t at_end   = 0;     // 1 after the end of the file (or 1Ah, or a read error)
+    uint8_t error    = 0;     // 1 after a read or write error
+    uint32_t pos     = 0;     // next byte of buffer to read
+    uint32_t len     = 0;     // bytes valid in buffer
+    void* decoder    = nullptr;  // platform's converter of a non-Shift-JIS document, if any
+    uint8_t buffer[DOS_STREAM_BUFFER] = {};
+};
+
+DosFile* DosOpen(const char* name, const char* mode);
+// As DosOpen for reading, for the document a user asked to view: a document
+// in UTF-8, EUC-JP or ISO-2022-JP is converted to Shift-JIS as it is read.
+DosFile* DosOpenDocument(const char* name);
+int DosGetcSlow(DosFile* file);
+// One byte, or DOS_EOF. Inline: the text loader reads every byte through it.
+inline int DosGetc(DosFile* file) {
+    if (file->pos < file->len) {
+        uint8_t b = file->buffer[file->pos];
+        if (!file->text || (b != 0x0D && b != 0x1A)) {
+            file->pos++;
+            return b;
+        }
+    }
+    return DosGetcSlow(file);
+}
+char* DosGets(char* line, int size, DosFile* file);       // fgets
+size_t DosRead(void* data, size_t size, DosFile* file);   // fread of bytes
+int DosPutc(int byte, DosFile* file);                      // byte or DOS_EOF on error
+size_t DosWrite(const void* data, size_t size, DosFile* file);
+int DosPuts(const char* text, DosFile* file);             // fputs; DOS_EOF on error
+int DosSeek(DosFile* file, uint32_t offset);              // from the start; 0 on success
+int DosClose(DosFile* file);                               // 0, or DOS_EOF when a write failed
+void DosCloseAll();
+
+// Directory search, functions 4Eh and 4Fh over the current directory.
+// Returns 0 when a file was found, 18 (no more files) otherwise. Only
+// ordinary files are found (attribute 0 and pattern "*.*" are what the
+// program asks), in the virtual DOS's directory order: by DOS name.
+constexpr int DOS_NO_MORE_FILES = 18;
+struct DosFindData {
+    char name[13]       = {};  // 8.3 DOS name, NUL-terminated (Shift-JIS for Japanese names)
+    uint8_t attribute   = 0;
+    uint32_t size_bytes = 0;
+    uint32_t next_index = 0;   // search position, platform's own
+    uint32_t generation = 0;   // which listing the position belongs to, platform's own
+};
+int DosFindFirst(const char* pattern, uint8_t attribute, DosFindData& data);
+int DosFindNext(DosFindData& data);
+
+// Milliseconds since the program started, in steps of one timer tick
+// (about 55 ms), as a run-time library derives it from the time of day.
+// 0xFFFFFFFF would mean no clock; this machine always has one.
+uint32_t DosClockMs();
+
+// Console output (code page 437 bytes, "\n" line ends) and process exit.
+void DosConsoleWrite(const char* text);
+[[noreturn]] void DosExit(uint8_t status);
+
+// The command-line argument as DOS shows it to the program: the directory
+// part as given, the file name under its DOS name (upper-case 8.3, Shift-JIS
+// for Japanese names, or a short alias such as LONGNA~1.TXT). Writes at most
+// size bytes with the NUL; returns the full length the DOS path needs.
+size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size);

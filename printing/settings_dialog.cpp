@@ -1,0 +1,4 @@
+// Placeholder until this file is written: every operation does nothing.
+#include "printing/printing.h"
+
+void PrinterSettingsDialog() {}
