@@ -128,7 +128,7 @@ void DosCloseAll();
 // Directory search, functions 4Eh and 4Fh over the current directory.
 // Returns 0 when a file was found, 18 (no more files) otherwise. Only
 // ordinary files are found (attribute 0 and pattern "*.*" are what the
-// program asks), in the virtual DOS's directory order: by DOS name.
+// program asks), in the virtual DOS's directory order: sorted by host name.
 constexpr int DOS_NO_MORE_FILES = 18;
 struct DosFindData {
     char name[13]       = {};  // 8.3 DOS name, NUL-terminated (Shift-JIS for Japanese names)
