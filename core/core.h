@@ -30,6 +30,7 @@ struct ViewState {
 extern ViewState view_state;
 
 // Exit reasons: only the low 8 bits are looked at; above 7 nothing is printed.
+// Exit status 0 after EXIT_QUIT, 1 after every other reason.
 constexpr uint16_t EXIT_NO_ADAPTER        = 0;
 constexpr uint16_t EXIT_CANNOT_OPEN       = 1;
 constexpr uint16_t EXIT_ARGUMENT_COUNT    = 2;
@@ -51,6 +52,13 @@ void BuildTitle();  // from document_info.path
 // The viewer (viewer.cpp).
 
 void RunViewer();
+// The two halves of a run, for RunViewer and for tests that drive the
+// viewer a keystroke at a time: the start of a run (mouse, loading, the
+// first screen), and one pass of the loop after the reload check (wait for
+// a keystroke while the idle mouse step runs, read it, dispatch it;
+// returns the keystroke word).
+void StartViewerRun();
+uint16_t ViewerPass();
 
 // ---------------------------------------------------------------------------
 // Cursor movement and scrolling (movement.cpp).
@@ -76,12 +84,35 @@ void UpdateColumnCounter();
 void UpdateLineCounter();
 
 // The key-bar words with their first columns, in the order they are drawn.
+// A word's bytes are its columns (the arrows are one full-width character
+// between two blanks), so its mouse zone runs from column to column +
+// strlen(text) - 1. A click in the zone injects the keystroke (scan, ascii).
 struct KeyWord {
-    uint16_t column;
-    const char* text;
+    uint16_t column    = 0;
+    const char* text   = nullptr;
+    uint8_t scan       = 0;  // scan code of the command's key
+    uint8_t ascii      = 0;  // ASCII byte of the injected keystroke
 };
 constexpr int KEY_WORDS = 12;
 extern const KeyWord KEY_BAR[KEY_WORDS];
+
+// Indices into KEY_BAR, in the order of the key bar from left to right.
+constexpr int KEY_WORD_PGUP    = 0;
+constexpr int KEY_WORD_PGDN    = 1;
+constexpr int KEY_WORD_HOME    = 2;
+constexpr int KEY_WORD_END     = 3;
+constexpr int KEY_WORD_UP      = 4;
+constexpr int KEY_WORD_DOWN    = 5;
+constexpr int KEY_WORD_RIGHT   = 6;
+constexpr int KEY_WORD_LEFT    = 7;
+constexpr int KEY_WORD_FILE    = 8;
+constexpr int KEY_WORD_DICT    = 9;
+constexpr int KEY_WORD_PRINTER = 10;
+constexpr int KEY_WORD_QUIT    = 11;
+
+// The ruler byte of a column: 84h (the half-width middle dot's glyph
+// number), "+" at every fifth column and the digits 1 to 8 at every tenth.
+uint8_t RulerByte(uint16_t column);
 
 // ---------------------------------------------------------------------------
 // The Quit dialog (quit_dialog.cpp).

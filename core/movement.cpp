@@ -1,13 +1,168 @@
-// Placeholder until this file is written: every operation does nothing.
+// The cursor and the view: the eight movement commands of the key bar and
+// the two operations that draw document rows into the text area (screen
+// rows 2 to last_row - 1). The view never scrolls sideways; the top of the
+// text area is derived from the cursor (doc_row - screen_row + 2), never
+// stored. Line moves shift the text area's pixels by one row and draw only
+// the new row; only the page commands, Home and End redraw every row. The
+// viewer hides the text cursor around each command, so none draws it.
 #include "core/core.h"
+#include "display/display.h"
+#include "document/document.h"
 
-void DrawTextArea(uint16_t) {}
-void DrawCursorRow(uint16_t) {}
-void MoveLeft() {}
-void MoveRight() {}
-void MoveUp() {}
-void MoveDown() {}
-void PageUp() {}
-void PageDown() {}
-void GoHome() {}
-void GoEnd() {}
+namespace {
+
+constexpr uint8_t TEXT_INK   = 7;
+constexpr uint8_t TEXT_PAPER = 0;
+constexpr uint16_t FIRST_TEXT_ROW = 2;
+
+// Rows of the text area, the paging distance: 22 VGA, 15 EGA, 14 Hercules.
+uint16_t Page() { return static_cast<uint16_t>(display_info.last_row - 2); }
+
+// The document row in screen row 2. 16-bit, as the DOS program kept it.
+uint16_t Top() { return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + 2); }
+
+void UpdateCounters() {
+    UpdateColumnCounter();
+    UpdateLineCounter();
+}
+
+}  // namespace
+
+void DrawTextArea(uint16_t first_row) {
+    text_pen.ink = TEXT_INK;
+    text_pen.paper = TEXT_PAPER;
+    SetBiosCursor(0, FIRST_TEXT_ROW);
+    uint16_t page = Page();
+    for (uint16_t i = 0; i < page; ++i) {
+        // The string ends at the row's first empty cell: the rest of the
+        // screen row keeps the black of the cleared text area.
+        char text[ROW_CELLS + 1] = {};
+        uint16_t row = static_cast<uint16_t>(first_row + i);
+        for (uint16_t j = 0; j < ROW_CELLS; ++j) text[j] = static_cast<char>(CellByte(ReadCell(j, row)));
+        text_pen.column = 0;
+        text_pen.row = static_cast<uint16_t>(FIRST_TEXT_ROW + i);
+        DrawString(text);
+    }
+}
+
+void DrawCursorRow(uint16_t row) {
+    text_pen.ink = TEXT_INK;
+    text_pen.paper = TEXT_PAPER;
+    // Blanks after the row's text overwrite what the screen row showed.
+    char text[ROW_CELLS + 1];
+    for (uint16_t j = 0; j < ROW_CELLS; ++j) text[j] = ' ';
+    text[ROW_CELLS] = 0;
+    for (uint16_t j = 0; j < ROW_CELLS; ++j) {
+        Cell cell = ReadCell(j, row);
+        if (cell == 0) break;
+        text[j] = static_cast<char>(CellByte(cell));
+    }
+    text_pen.column = 0;
+    text_pen.row = view_state.screen_row;
+    DrawString(text);
+}
+
+void MoveLeft() {
+    if (view_state.doc_column == 0) return;
+    --view_state.doc_column;
+    --view_state.screen_column;
+    // Off the second byte of a full-width character onto its first: one
+    // step further, to the character before, unless that is column 0.
+    if (CellKind(ReadCell(view_state.doc_column, view_state.doc_row)) == KIND_FIRST && view_state.doc_column >= 1) {
+        --view_state.doc_column;
+        --view_state.screen_column;
+    }
+    UpdateCounters();
+}
+
+void MoveRight() {
+    if (view_state.doc_column == 79) return;
+    ++view_state.doc_column;
+    ++view_state.screen_column;
+    if (CellKind(ReadCell(view_state.doc_column, view_state.doc_row)) == KIND_SECOND && view_state.doc_column <= 78) {
+        ++view_state.doc_column;
+        ++view_state.screen_column;
+    }
+    UpdateCounters();
+}
+
+void MoveUp() {
+    if (view_state.doc_row == 0) return;
+    --view_state.doc_row;
+    --view_state.screen_row;
+    if (view_state.screen_row < FIRST_TEXT_ROW) {
+        ScrollTextAreaDown();  // rows 2 to last_row - 2 one row down
+        view_state.screen_row = FIRST_TEXT_ROW;
+        SetBiosCursor(0, FIRST_TEXT_ROW);
+        DrawCursorRow(view_state.doc_row);
+    }
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
+    UpdateCounters();
+}
+
+void MoveDown() {
+    if (view_state.doc_row + 1u >= page_table.row_capacity || view_state.doc_row >= document_info.final_row) return;
+    ++view_state.doc_row;
+    ++view_state.screen_row;
+    if (view_state.screen_row == display_info.last_row) {
+        uint16_t bottom = static_cast<uint16_t>(display_info.last_row - 1);
+        ScrollRectUp(FIRST_TEXT_ROW, bottom);  // rows 3 to last_row - 1 one row up
+        view_state.screen_row = bottom;
+        SetBiosCursor(0, bottom);
+        DrawCursorRow(view_state.doc_row);
+    }
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
+    UpdateCounters();
+}
+
+void PageDown() {
+    ClearTextArea();
+    uint16_t top = Top();
+    // The new top row stops where the last document row, or the store's last
+    // row, stands on the bottom text row, and never goes back above top.
+    // Signed: a store smaller than a screenful must not wrap.
+    int32_t document_limit = int32_t{document_info.final_row} - display_info.last_row + 3;
+    int32_t store_limit = int32_t{page_table.row_capacity} - display_info.last_row + 2;
+    int32_t new_top = int32_t{top} + Page();
+    if (new_top > document_limit) new_top = document_limit;
+    if (new_top > store_limit) new_top = store_limit;
+    if (new_top < top) new_top = top;
+    view_state.doc_row = static_cast<uint16_t>(view_state.doc_row + (new_top - top));
+    view_state.screen_column = view_state.doc_column;
+    DrawTextArea(static_cast<uint16_t>(new_top));
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
+    UpdateCounters();
+}
+
+void PageUp() {
+    ClearTextArea();
+    uint16_t top = Top();
+    uint16_t new_top = top > Page() ? static_cast<uint16_t>(top - Page()) : 0;
+    view_state.doc_row = static_cast<uint16_t>(view_state.doc_row - (top - new_top));
+    view_state.screen_column = view_state.doc_column;
+    DrawTextArea(new_top);
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
+    UpdateCounters();
+}
+
+void GoHome() {
+    ClearTextArea();
+    view_state.doc_column = 0;
+    view_state.doc_row = 0;
+    view_state.screen_column = 0;
+    view_state.screen_row = FIRST_TEXT_ROW;
+    DrawTextArea(0);
+    UpdateCounters();
+}
+
+void GoEnd() {
+    ClearTextArea();
+    // The last document row on the bottom text row. The viewer calls this
+    // only for a document longer than the text area; the guard keeps any
+    // other call from wrapping the 16-bit top row.
+    uint16_t new_top = document_info.row_count > Page() ? static_cast<uint16_t>(document_info.row_count - Page()) : 0;
+    view_state.doc_row = static_cast<uint16_t>(new_top + view_state.screen_row - FIRST_TEXT_ROW);
+    DrawTextArea(new_top);
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
+    UpdateCounters();
+}

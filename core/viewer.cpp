@@ -1,4 +1,257 @@
-// Placeholder until this file is written: every operation does nothing.
-#include "core/core.h"
+// One run of the viewer for one document: mouse reset, loading, the first
+// screen, then the poll loop that moves the mouse pointer while no key
+// waits and dispatches every keystroke on its scan code alone. A click on a
+// key-bar word becomes that command's keystroke in the BIOS keyboard buffer
+// (InjectKey), so every command has one path; only a click in the text area
+// moves the cursor directly. The run ends when the file dialog has chosen
+// another document (view_state.reload_requested); main then starts the next.
+#include <cstring>
 
-void RunViewer() {}
+#include "core/core.h"
+#include "core/texts.h"
+#include "dialogs/dialogs.h"
+#include "display/display.h"
+#include "document/document.h"
+#include "fonts/fonts.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "printing/printing.h"
+
+namespace {
+
+constexpr uint16_t FIRST_TEXT_ROW = 2;
+constexpr uint16_t DICT_ZONE_DELAY_MS = 36;
+constexpr uint16_t MESSAGE_DELAY_MS = 16;
+
+// The Dict command's message window over a half-width character.
+constexpr uint16_t MESSAGE_LEFT   = 29;
+constexpr uint16_t MESSAGE_TOP    = 1;
+constexpr uint16_t MESSAGE_RIGHT  = 57;
+constexpr uint16_t MESSAGE_BOTTOM = 8;
+
+uint16_t Top() { return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + 2); }
+
+// End and PgDn act only on a document longer than the text area and one
+// row more; otherwise their keystrokes are read and ignored.
+bool LongerThanTheScreen() { return document_info.final_row + 2u > display_info.last_row; }
+
+void EraseDrawnPointer() { EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0); }
+void DrawDrawnPointer() { DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0); }
+void ReadMouseIntoDrawn() {
+    if (mouse_state.present) ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
+}
+
+}  // namespace
+
+void StartViewerRun() {
+    mouse_state.present = MouseReset();
+    if (mouse_state.present) {
+        SetMouseLimits(0, FIRST_TEXT_ROW, 79, display_info.last_row);
+        mouse_state.pointer_state = POINTER_HIDDEN;
+        mouse_state.drawn_column = 0;
+        mouse_state.drawn_row = 0;
+        mouse_state.column = 1;
+        mouse_state.row = 1;
+        mouse_state.buttons = BUTTONS_HANDLED;
+    }
+    // A document that cannot be opened leaves an empty text area.
+    LoadDocument();
+    view_state.reload_requested = 0;
+    view_state.doc_column = 0;
+    view_state.doc_row = 0;
+    view_state.screen_column = 0;
+    view_state.screen_row = FIRST_TEXT_ROW;
+    ClearTextArea();
+    DrawTextArea(0);
+    DrawStatusLine();
+    DrawRuler();
+    ToggleTextCursor();
+    // Both fields differ from the cursor (column 0, row 0), so the first
+    // pair draws the marker and both counters; the second pair draws nothing.
+    view_state.ruler_marker = 1;
+    view_state.shown_line = 1;
+    UpdateColumnCounter();
+    UpdateLineCounter();
+    view_state.ruler_marker = 0;
+    view_state.shown_line = 0;
+    UpdateColumnCounter();
+    UpdateLineCounter();
+    DrawKeyBar();
+}
+
+namespace {
+
+// A left click in the text area on a row that shows a document row moves
+// the cursor there; on the key bar, within a word, it injects the word's
+// keystroke. Holding the button repeats at every poll.
+void IdleMouseStep() {
+    ReadMouse(mouse_state.column, mouse_state.row, mouse_state.buttons);
+    if (mouse_state.column != mouse_state.drawn_column || mouse_state.row != mouse_state.drawn_row) {
+        EraseDrawnPointer();
+        DrawMousePointer(mouse_state.column, mouse_state.row, 0);
+        mouse_state.drawn_column = mouse_state.column;
+        mouse_state.drawn_row = mouse_state.row;
+    }
+    if (mouse_state.buttons != BUTTONS_CLICK) return;
+    uint16_t top = Top();
+    if (mouse_state.row < display_info.last_row) {
+        uint16_t clicked = static_cast<uint16_t>(top + mouse_state.row - FIRST_TEXT_ROW);
+        if (clicked > document_info.final_row) return;
+        ToggleTextCursor();
+        // The column is kept even on the second half of a full-width
+        // character; the text cursor covers the whole character either way.
+        view_state.screen_column = mouse_state.column;
+        view_state.doc_column = mouse_state.column;
+        view_state.doc_row = clicked;
+        view_state.screen_row = mouse_state.row;
+        ToggleTextCursor();
+        UpdateColumnCounter();
+        UpdateLineCounter();
+        mouse_state.buttons = BUTTONS_HANDLED;
+        return;
+    }
+    for (const KeyWord& word : KEY_BAR) {
+        uint16_t last = static_cast<uint16_t>(word.column + std::strlen(word.text) - 1);
+        if (mouse_state.column < word.column || mouse_state.column > last) continue;
+        InjectKey(word.scan, word.ascii);
+        if (word.scan == SCAN_D) Delay(DICT_ZONE_DELAY_MS);
+        mouse_state.buttons = BUTTONS_HANDLED;
+        return;
+    }
+}
+
+// Waits for a keystroke with a scan code, moving the pointer meanwhile.
+void WaitForKeystroke() {
+    for (;;) {
+        uint16_t word = 0;
+        if (PeekKey(word)) {
+            if (HighByte(word) != 0) return;
+            ReadKey();  // an Alt+keypad character: dropped, the wait goes on
+            continue;
+        }
+        if (mouse_state.present) IdleMouseStep();
+    }
+}
+
+// The frame every movement command runs in: pointer off, word highlighted,
+// text cursor off; the move; then all three back.
+void RunMovement(int key_word) {
+    const KeyWord& word = KEY_BAR[key_word];
+    EraseDrawnPointer();
+    DrawKeyWordHighlighted(word.column, word.text);
+    ToggleTextCursor();
+    switch (key_word) {
+    case KEY_WORD_PGUP: PageUp(); break;
+    case KEY_WORD_PGDN: PageDown(); break;
+    case KEY_WORD_HOME: GoHome(); break;
+    case KEY_WORD_END: GoEnd(); break;
+    case KEY_WORD_UP: MoveUp(); break;
+    case KEY_WORD_DOWN: MoveDown(); break;
+    case KEY_WORD_RIGHT: MoveRight(); break;
+    case KEY_WORD_LEFT: MoveLeft(); break;
+    default: break;
+    }
+    DrawKeyWord(word.column, word.text);
+    ToggleTextCursor();
+    DrawDrawnPointer();
+}
+
+void ShowHalfWidthMessage() {
+    const KeyWord& word = KEY_BAR[KEY_WORD_DICT];
+    SaveRect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
+    DrawFramedWindow(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
+    text_pen.ink = 0;
+    text_pen.paper = 4;  // red title bar
+    text_pen.column = 30;
+    text_pen.row = 2;
+    DrawString(DICT_MESSAGE_TITLE);
+    text_pen.paper = 7;
+    const char* lines[] = {DICT_MESSAGE_1, DICT_MESSAGE_2, DICT_MESSAGE_3};
+    for (uint16_t i = 0; i < 3; ++i) {
+        text_pen.column = 32;
+        text_pen.row = static_cast<uint16_t>(4 + i);
+        DrawString(lines[i]);
+    }
+    uint16_t key = 0;
+    WaitKeyOrClick(key);  // the key or click that ends the wait is consumed
+    RestoreRect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
+    DrawKeyWord(word.column, word.text);
+    if (mouse_state.present) {
+        ReadMouseIntoDrawn();
+        DrawDrawnPointer();
+        Delay(MESSAGE_DELAY_MS);
+    }
+}
+
+void DictCommand() {
+    const KeyWord& word = KEY_BAR[KEY_WORD_DICT];
+    EraseDrawnPointer();
+    DrawKeyWordHighlighted(word.column, word.text);
+    Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
+    uint16_t code = 0;
+    switch (CellKind(cell)) {
+    case KIND_FIRST:
+        code = MakeWord(CellByte(cell), CellByte(ReadCell(view_state.doc_column + 1, view_state.doc_row)));
+        break;
+    case KIND_SECOND:
+        code = MakeWord(CellByte(ReadCell(view_state.doc_column - 1, view_state.doc_row)), CellByte(cell));
+        break;
+    default:  // a half-width character or an empty cell
+        ShowHalfWidthMessage();
+        return;
+    }
+    DictionaryWindow(GlyphIndex(code));
+    DrawKeyWord(word.column, word.text);
+    DrawDrawnPointer();
+}
+
+void FileCommand() {
+    const KeyWord& word = KEY_BAR[KEY_WORD_FILE];
+    EraseDrawnPointer();
+    ReadMouseIntoDrawn();
+    DrawKeyWordHighlighted(word.column, word.text);
+    FileDialog();  // a chosen file: document_info.path, reload_requested = 1
+    DrawKeyWord(word.column, word.text);
+    ReadMouseIntoDrawn();
+    DrawDrawnPointer();
+}
+
+void Dispatch(uint8_t scan) {
+    switch (scan) {
+    case SCAN_Q: QuitDialog(); break;
+    case SCAN_P: PrintCommand(); break;
+    case SCAN_D: DictCommand(); break;
+    case SCAN_F: FileCommand(); break;
+    case SCAN_HOME: RunMovement(KEY_WORD_HOME); break;
+    case SCAN_UP: RunMovement(KEY_WORD_UP); break;
+    case SCAN_PGUP: RunMovement(KEY_WORD_PGUP); break;
+    case SCAN_LEFT: RunMovement(KEY_WORD_LEFT); break;
+    case SCAN_RIGHT: RunMovement(KEY_WORD_RIGHT); break;
+    case SCAN_END:
+        if (LongerThanTheScreen()) RunMovement(KEY_WORD_END);
+        break;
+    case SCAN_DOWN: RunMovement(KEY_WORD_DOWN); break;
+    case SCAN_PGDN:
+        if (LongerThanTheScreen()) RunMovement(KEY_WORD_PGDN);
+        break;
+    default: break;  // any other key is read and ignored
+    }
+}
+
+}  // namespace
+
+uint16_t ViewerPass() {
+    WaitForKeystroke();
+    uint16_t word = ReadKey();
+    Dispatch(HighByte(word));
+    return word;
+}
+
+void RunViewer() {
+    StartViewerRun();
+    for (;;) {
+        SetBiosCursor(view_state.screen_column, view_state.screen_row);
+        if (view_state.reload_requested) return;
+        ViewerPass();
+    }
+}

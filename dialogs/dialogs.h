@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // ---------------------------------------------------------------------------
 // File dialog (file_dialog.cpp).
 
@@ -21,6 +23,20 @@ struct FileList {
 };
 extern FileList file_list;
 
+// The rest of the open dialog: the highlighted slot, the file count taken
+// once at opening, the directory search that page turns continue or restart,
+// and the cell where the dialog last drew the pointer.
+constexpr int16_t NO_SELECTION = -1;  // the return state: Enter acts as Esc
+struct FileDialogState {
+    int16_t selection     = 0;     // highlighted slot 0 to 9, or NO_SELECTION
+    uint32_t file_count   = 0;     // ordinary files the search finds
+    DosFindData search    = {};    // kept for the dialog's lifetime
+    uint16_t drawn_column = 0;     // the dialog's last-drawn pointer cell
+    uint16_t drawn_row    = 0;
+    bool done             = false;
+};
+extern FileDialogState file_dialog;
+
 void FileDialog();
 
 // ---------------------------------------------------------------------------
@@ -32,3 +48,21 @@ constexpr uint16_t KUN_BUFFER_BYTES        = 160;
 
 void DictionaryWindow(uint16_t glyph);
 void DrawEnlargedGlyph(uint16_t glyph);
+
+// The codes of a Shift-JIS code S: the kuten number K (row * 100 + cell,
+// signed), the JIS code J, and the level-1 kanji ordinal (0 for 889Fh to
+// 2964 for 9872h), NO_DICTIONARY_ORDINAL for every other code.
+constexpr uint16_t NO_DICTIONARY_ORDINAL = 0xFFFF;
+int16_t KutenOfShiftJis(uint16_t code);
+uint16_t JisOfKuten(int16_t kuten);
+uint16_t DictionaryOrdinal(uint16_t code);
+
+// Reads record ordinal + 1 of "YT3.DIC" through DICTIONARY_SUBSTITUTION and
+// splits it into the on part (on[], 60 bytes) and the kun part (kun[], 160
+// bytes): each text runs to its first 0 or the buffer's end, "#" turned
+// into "、" within the buffer, zeros after the text. Returns 1 when the record was read, 0 when the
+// file cannot be opened or ends before the record (both buffers empty).
+uint16_t ReadDictionaryReadings(uint16_t ordinal, char on[ON_BUFFER_BYTES], char kun[KUN_BUFFER_BYTES]);
+// The same split over a 160-byte plain record already in memory.
+void SplitDictionaryRecord(const uint8_t record[DICTIONARY_RECORD_BYTES], char on[ON_BUFFER_BYTES],
+                           char kun[KUN_BUFFER_BYTES]);

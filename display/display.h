@@ -33,6 +33,19 @@ constexpr uint16_t HERCULES_BANK_BYTES = 0x2000;
 constexpr uint16_t EGA_SAVE_OFFSET     = 36928;  // 9040h: save area above the visible page
 constexpr uint16_t HERCULES_PAGE1      = 0x8000; // B800h as an offset from B000h
 
+// CellAddress: scanline k of the cell (column, row). EGA/VGA at A000h;
+// Hercules at B000h, scanline k in bank k mod 4, line k div 4 of the row.
+inline uint16_t EgaCellOffset(uint16_t column, uint16_t row, uint16_t scanline) {
+    return static_cast<uint16_t>(EGA_ROW_BYTES * row + EGA_LINE_BYTES * scanline + column);
+}
+inline uint16_t HerculesCellOffset(uint16_t column, uint16_t row, uint16_t scanline) {
+    return static_cast<uint16_t>(HERCULES_BANK_BYTES * (scanline & 3) + HERCULES_ROW_BYTES * row +
+                                 HERCULES_LINE_BYTES * (scanline >> 2) + column);
+}
+constexpr uint16_t EGA_ROW_SCANLINES      = 19;
+constexpr uint16_t HERCULES_ROW_SCANLINES = 20;
+constexpr uint16_t GLYPH_DOT_ROWS         = 16;  // scanlines 16 and up are the gap between rows
+
 void DetectDisplayAdapter();
 uint16_t SetVgaGraphicsMode();
 uint16_t SetEgaGraphicsMode();

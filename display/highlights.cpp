@@ -1,8 +1,67 @@
-// Placeholder until this file is written: every operation does nothing.
+// The key-bar words, plain (black on brown) and highlighted (light grey on
+// brown) while their command runs, and the text cursor: a block that XORs
+// the cells under it, one cell wide over a half-width character and two
+// over a full-width one, so the same call shows and hides it. The width
+// comes from the kind byte of the document cell under the cursor.
+// On EGA/VGA the XOR is write mode 2 with the XOR function and colour 7
+// (the three lower planes inverted); on Hercules every byte is complemented.
+#include "core/core.h"
 #include "display/display.h"
+#include "document/document.h"
+#include "platform/platform.h"
 
-void DrawKeyWord(uint16_t, const char*) {}
-void DrawKeyWordHighlighted(uint16_t, const char*) {}
-void ToggleNarrowCursor(uint16_t, uint16_t) {}
-void ToggleWideCursor(uint16_t, uint16_t) {}
-void ToggleTextCursor() {}
+namespace {
+
+void ToggleCells(uint16_t column, uint16_t row, uint16_t cells) {
+    if (display_info.adapter == HERCULES) {
+        for (uint16_t k = 0; k < HERCULES_ROW_SCANLINES; ++k) {
+            uint16_t offset = HerculesCellOffset(column, row, k);
+            for (uint16_t i = 0; i < cells; ++i) {
+                uint16_t at = static_cast<uint16_t>(offset + i);
+                HerculesStore(at, static_cast<uint8_t>(~HerculesLoad(at)));
+            }
+        }
+        return;
+    }
+    WritePortWord(0x3CE, 0x0205);  // mode: write mode 2
+    WritePortWord(0x3CE, 0x1803);  // function select: XOR, no rotation
+    WritePortWord(0x3CE, 0xFF08);  // bit mask: all dots
+    for (uint16_t k = 0; k < EGA_ROW_SCANLINES; ++k) {
+        uint16_t offset = EgaCellOffset(column, row, k);
+        for (uint16_t i = 0; i < cells; ++i) {
+            uint16_t at = static_cast<uint16_t>(offset + i);
+            VgaLoad(at);  // the latches take the byte's four planes
+            VgaStore(at, 7);
+        }
+    }
+}
+
+void DrawKeyWordIn(uint16_t column, const char* text, uint8_t ink) {
+    text_pen.ink = ink;
+    text_pen.paper = 6;
+    text_pen.column = column;
+    text_pen.row = display_info.last_row;
+    DrawString(text);
+}
+
+}  // namespace
+
+void DrawKeyWord(uint16_t column, const char* text) { DrawKeyWordIn(column, text, 0); }
+
+void DrawKeyWordHighlighted(uint16_t column, const char* text) { DrawKeyWordIn(column, text, 7); }
+
+void ToggleNarrowCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 1); }
+
+void ToggleWideCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 2); }
+
+void ToggleTextCursor() {
+    Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
+    switch (CellKind(cell)) {
+    case KIND_SINGLE: ToggleNarrowCursor(view_state.screen_column, view_state.screen_row); break;
+    case KIND_FIRST: ToggleWideCursor(view_state.screen_column, view_state.screen_row); break;
+    case KIND_SECOND:  // the block covers the first half to the left as well
+        ToggleWideCursor(static_cast<uint16_t>(view_state.screen_column - 1), view_state.screen_row);
+        break;
+    default: break;  // not a kind the loader writes: nothing is drawn
+    }
+}

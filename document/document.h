@@ -41,10 +41,41 @@ void AllocateConventionalPages();
 uint16_t DetectEms();
 uint16_t AllocateEmsPages();
 void ComputeRowCapacity();
-void WriteCell(uint16_t column, uint16_t row, Cell cell);
-Cell ReadCell(uint16_t column, uint16_t row);  // 0 (empty) outside the store
 void MapEmsPage(uint16_t logical);
 void ReleaseEms();
+
+// The word of the cell (column, row), or nullptr outside the store: cell n
+// = 80 row + column is word n mod 8192 of page n div 8192. Row row_capacity
+// itself passes the row test; its cells beyond the last page meet an empty
+// slot. An EMS page is mapped into physical page 0 only when it is not the
+// one mapped already. Inline: the loader and every row drawn pass each cell
+// through here.
+inline uint16_t* CellWord(uint16_t column, uint16_t row) {
+    uint32_t n = 80u * row + column;
+    uint32_t page = n >> 13;
+    if (row > page_table.row_capacity || page >= PAGE_SLOTS) return nullptr;
+    switch (page_table.kind[page]) {
+    case PAGE_NEAR:
+    case PAGE_FAR: return page_table.address[page] + (n & (PAGE_CELLS - 1));
+    case PAGE_EMS:
+        if (page_table.logical[page] != page_table.mapped_page) [[unlikely]]
+            MapEmsPage(page_table.logical[page]);
+        return page_table.page_frame + (n & (PAGE_CELLS - 1));
+    default: return nullptr;
+    }
+}
+
+// A write outside the store does nothing.
+inline void WriteCell(uint16_t column, uint16_t row, Cell cell) {
+    uint16_t* at = CellWord(column, row);
+    if (at != nullptr) *at = cell;
+}
+
+// 0 (the empty cell) outside the store.
+inline Cell ReadCell(uint16_t column, uint16_t row) {
+    const uint16_t* at = CellWord(column, row);
+    return at != nullptr ? *at : 0;
+}
 
 // Lays out the file of document_info.path; 1 when read, 0 when it cannot be opened.
 uint16_t LoadDocument();

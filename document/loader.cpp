@@ -1,4 +1,90 @@
-// Placeholder until this file is written: every operation does nothing.
+// Lays a text file out into the cell store as rows of 80 cells: one cell a
+// byte, a double-byte Shift-JIS character as a first and a second half, a
+// newline ends a row (000Ah in column 79), a tab runs to the next multiple
+// of 8, and text past column 78 goes on in the next row. The file is read
+// byte by byte through the DOS text stream (CR LF as LF, 1Ah ends it).
+// Only column 0 of every row and the whole of the first 25 rows are cleared
+// first: every reader ends a row at its first character byte of 0.
+#include "core/core.h"
 #include "document/document.h"
+#include "platform/platform.h"
 
-uint16_t LoadDocument() { return 0; }
+namespace {
+
+constexpr uint16_t LAST_TEXT_COLUMN = 78;
+constexpr uint16_t CLEARED_ROWS     = 25;
+
+inline bool IsSingleByte(int b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+
+}  // namespace
+
+uint16_t LoadDocument() {
+    uint16_t capacity = page_table.row_capacity;
+    for (uint16_t r = 0; r < capacity; ++r) WriteCell(0, r, 0);
+    for (uint16_t r = 0; r < CLEARED_ROWS; ++r)
+        for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
+
+    DosFile* file = DosOpenDocument(document_info.path);
+    if (file == nullptr) return 0;
+
+    int b = DosGetc(file);
+    uint16_t final_row = capacity;  // stays when the store fills before the file ends
+    if (b == DOS_EOF) {
+        final_row = 0;
+    } else {
+        uint16_t pending_spaces = 0;
+        bool ended = false;
+        uint16_t r = 0;
+        for (; r < capacity && !ended; ++r) {
+            for (uint16_t c = 0; c <= LAST_TEXT_COLUMN; ++c) {
+                if (IsSingleByte(b)) {
+                    if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
+                        for (uint16_t k = c; k < ROW_CELLS; ++k) WriteCell(k, r, 0);
+                        c = ROW_CELLS - 1;
+                    }
+                    if (b == 0x09) {
+                        pending_spaces = static_cast<uint16_t>(7 - c % 8);
+                        b = 0x20;
+                    }
+                    WriteCell(c, r, static_cast<Cell>(b));
+                    if (pending_spaces > 0) {
+                        --pending_spaces;  // b stays a space
+                    } else {
+                        b = DosGetc(file);
+                        ended = b == DOS_EOF;
+                    }
+                } else {
+                    WriteCell(c, r, static_cast<Cell>(0x100 + b));
+                    int d = DosGetc(file);
+                    if (d == DOS_EOF) {
+                        ended = true;  // a lone first half
+                    } else {
+                        ++c;
+                        WriteCell(c, r, static_cast<Cell>(0x200 + d));
+                        b = DosGetc(file);
+                        ended = b == DOS_EOF;
+                    }
+                }
+                if (ended) {
+                    final_row = r;
+                    break;
+                }
+            }
+        }
+        if (!ended) {
+            // The store is full and the rest of the file stays unread. Row
+            // final_row (= row_capacity) is shown and printed as the last row,
+            // but no step above cleared it, and its cells within the last page
+            // would show whatever an earlier document or the EMS left there:
+            // it is emptied, so that it reads as an empty row.
+            for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, capacity, 0);
+        }
+    }
+
+    document_info.final_row = final_row;
+    document_info.row_count = static_cast<uint16_t>(final_row + 1);
+    DosClose(file);
+    view_state.doc_column = 0;
+    view_state.doc_row = 0;
+    return 1;
+}

@@ -1,15 +1,102 @@
 // The host front ends: the SDL2 window and the headless machine, the input
 // script that feeds either, PNG snapshots and the cells dump. Answers the
 // platform's seam (platform/host_seam.h). Only this folder knows SDL.
+// The script is parsed whole when the host starts, into the command list of
+// input_script; a line it cannot read stops the run before the program has
+// done anything (exit status 2).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// The input script.
+
+constexpr uint8_t SCRIPT_KEY        = 0;  // MachineKeyEvent(scan_code, shift_flags)
+constexpr uint8_t SCRIPT_KEY_WORD   = 1;  // MachineKeyStroke(word)
+constexpr uint8_t SCRIPT_MOVE       = 2;  // mouse to driver pixel (x, y)
+constexpr uint8_t SCRIPT_PRESS      = 3;  // left button down
+constexpr uint8_t SCRIPT_RELEASE    = 4;  // left button up
+constexpr uint8_t SCRIPT_MOVE_PRESS = 5;  // the first half of a click: move, then press
+constexpr uint8_t SCRIPT_WAIT       = 6;  // let wait_ms pass
+constexpr uint8_t SCRIPT_SNAPSHOT   = 7;  // PNG of the screen to path
+constexpr uint8_t SCRIPT_CELLS      = 8;  // cells dump to path
+
+// One step of the script. `type` and `click` become several steps at parse
+// time (a key a character; move-and-press, then release), each carrying the
+// line it came from.
+struct ScriptCommand {
+    uint8_t op          = SCRIPT_KEY;
+    uint8_t scan_code   = 0;   // SCRIPT_KEY: PC scan code, set 1
+    uint8_t shift_flags = 0;   // SCRIPT_KEY: SHIFT_... as at 0040:0017h
+    uint16_t word       = 0;   // SCRIPT_KEY_WORD: scan code high, ASCII low
+    int x               = 0;   // SCRIPT_MOVE, SCRIPT_MOVE_PRESS: driver pixels
+    int y               = 0;
+    uint32_t wait_ms    = 0;   // SCRIPT_WAIT
+    std::string path;          // SCRIPT_SNAPSHOT, SCRIPT_CELLS
+    int line            = 0;   // line of the script file, from 1
+};
+
+// A mouse step counts as seen once the program has read the mouse (a mouse
+// poll at or after the step), or, when it does not read the mouse, after
+// this many polls; only then may the next step run.
+constexpr int SCRIPT_MOUSE_UNSEEN_POLLS = 4;
+
+struct InputScript {
+    std::string file_name;                 // named in error messages
+    std::vector<ScriptCommand> commands;   // the whole script, parsed at start
+    size_t next             = 0;           // index of the next command to run
+    uint64_t resume_ms      = 0;           // after a wait: HostTimeMs from which the next step may run
+    uint8_t mouse_unseen    = 0;           // 1 after a mouse step the program has not read yet
+    int polls_since_mouse   = 0;           // polls since that step, while unseen
+};
+extern InputScript input_script;
+
+// Parses a script's text into commands; on a line it cannot read, false and
+// one line of explanation in error ("FILE line N: ..."), commands untouched.
+bool ScriptParse(const std::string& text, const std::string& file_name, std::vector<ScriptCommand>& commands,
+                 std::string& error);
+
+// One key name of `key NAME` as a scan code and shift flags, or a raw
+// keystroke word (0xHHHH); false when the name is unknown.
+bool ScriptKeyName(const std::string& name, ScriptCommand& command);
 
 // Replaces the input script with the given text (the script file's format),
 // as if YT_SCRIPT had named a file holding it. For tests driving the machine
-// in-process.
+// in-process. A line it cannot read ends the process as at start (status 2).
 void ScriptLoadText(const std::string& text);
+
+// Reads YT_SCRIPT's file at start; a file that cannot be read or a bad line
+// ends the process with status 2.
+void ScriptLoadFile(const std::string& path);
+
+// Runs what the script has for this poll (the seam's HostPoll calls it once
+// the host's own events are in). Returns true when it did something.
+bool ScriptStep(uint8_t device);
+
+// True once every command has run and the program has taken the last one.
+bool ScriptFinished();
+// True while the script has a command ready to run (not finished, no wait
+// pending): the window does not sleep then.
+bool ScriptWantsPolls();
+
+// ---------------------------------------------------------------------------
+// The host as a whole.
+
+constexpr uint64_t SERVICE_CHECK_CALLS = 256;  // HostService looks at the clock every this many calls
+
+struct HostState {
+    uint8_t started        = 0;               // 1 after HostStart
+    uint8_t window         = 0;               // 1 when the SDL window is up, 0 headless
+    uint8_t terminating    = 0;               // 1 once the window was closed and Terminate called
+    uint64_t virtual_ms    = 0;               // headless clock: +1 at every HostTimeMs and HostPoll
+    uint64_t service_calls = 0;               // HostService calls, to look at the clock cheaply
+};
+extern HostState host_state;
+
+// The host's clock as HostTimeMs reads it, without moving the virtual clock.
+uint64_t HostNowMs();
 
 // Puts the host's records back to their start state (script, virtual clock,
 // pending mouse release); the window, if any, stays open.
@@ -21,3 +108,24 @@ bool WriteSnapshot(const std::string& path);
 // Writes rows 0 to document_info.final_row of the cell store, one line a
 // row of 80 four-digit upper-case hex words; false on failure.
 bool WriteCellsDump(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// The SDL2 window (host/window.cpp).
+
+// Opens the window; false (nothing left open) when SDL cannot show one.
+bool WindowOpen(std::string& error);
+// Takes the host's pending events into the machine; true when there were any.
+bool WindowPump();
+// Presents the screen if it changed and a frame is due.
+void WindowPresentIfDue();
+// Waits up to wait_ms for a host event and takes it in (idle polling).
+void WindowIdle(uint32_t wait_ms);
+void WindowClose();
+// Milliseconds of real time since the window opened (steady clock).
+uint64_t WindowTimeMs();
+// The window's key mapping: an SDL scancode as a PC scan code (set 1) and
+// whether it is a grey key of the enhanced keyboard (E0h prefix); 0 when
+// the key has no scan code the BIOS takes (modifiers, lock keys).
+uint8_t WindowScanCode(int sdl_scancode, bool& grey);
+// The shift flags (SHIFT_...) for SDL's modifier state, for a key.
+uint8_t WindowShiftFlags(uint16_t sdl_mod, bool grey);

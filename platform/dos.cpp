@@ -1,27 +1,88 @@
-// Placeholder until this file is written: every operation does nothing.
-#include "platform/platform.h"
-#include "platform/settings.h"
-#include "platform/host_seam.h"
-#include "platform/dos_internal.h"
+// The rest of DOS for the program: interrupt 21h (only the vector query is
+// asked for), the run-time library's clock in timer ticks, console output
+// and process exit, and the reset that empties every DOS record. The
+// console gets code page 437 bytes, as the DOS screen would show them, and
+// hands them on to the host's standard output as UTF-8.
+// Ref: Ralf Brown's Interrupt List (INT 21h AH=35h); IBM PC/AT Technical
+// Reference (8253 timer at 1193182 Hz, 65536 counts a tick).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-void ResetDos() {}
-void Int21(Registers&) {}
-void* DosAllocFar(uint32_t) { return nullptr; }
-void* DosAllocNear(uint16_t) { return nullptr; }
-DosFile* DosOpen(const char*, const char*) { return nullptr; }
-DosFile* DosOpenDocument(const char*) { return nullptr; }
-int DosGetcSlow(DosFile*) { return DOS_EOF; }
-char* DosGets(char*, int, DosFile*) { return nullptr; }
-size_t DosRead(void*, size_t, DosFile*) { return 0; }
-int DosPutc(int, DosFile*) { return DOS_EOF; }
-size_t DosWrite(const void*, size_t, DosFile*) { return 0; }
-int DosPuts(const char*, DosFile*) { return DOS_EOF; }
-int DosSeek(DosFile*, uint32_t) { return -1; }
-int DosClose(DosFile*) { return 0; }
-void DosCloseAll() {}
-int DosFindFirst(const char*, uint8_t, DosFindData&) { return DOS_NO_MORE_FILES; }
-int DosFindNext(DosFindData&) { return DOS_NO_MORE_FILES; }
-uint32_t DosClockMs() { return 0; }
-void DosConsoleWrite(const char*) {}
-void DosExit(uint8_t status) { HostExit(status); }
-size_t DosPathOfArgument(const char*, char*, size_t) { return 0; }
+#include "platform/dos_internal.h"
+#include "platform/host_seam.h"
+#include "platform/platform.h"
+#include "platform/printer.h"
+
+void ResetDos() {
+    ResetDosFiles();
+    ResetDosMemory();
+    ResetDosNames();
+}
+
+void Int21(Registers& r) {
+    switch (HighByte(r.ax)) {
+        case 0x35: {  // get interrupt vector AL: ES:BX from the vector table at 0000:0000
+            uint16_t vector_offset = uint16_t(LowByte(r.ax) * 4);
+            r.bx = PeekWord(0, vector_offset);
+            r.es = PeekWord(0, uint16_t(vector_offset + 2));
+            break;
+        }
+        default:
+            std::fprintf(stderr, "yomitoria: INT 21h function %02Xh is not modelled\n", HighByte(r.ax));
+            std::abort();
+    }
+}
+
+// The time of day advances by whole timer ticks: 65536 counts of the
+// 1193182 Hz timer, 54.9254 ms.
+constexpr uint64_t TIMER_HZ = 1193182;
+constexpr uint64_t COUNTS_PER_TICK = 65536;
+
+uint32_t DosClockMs() {
+    uint64_t now_ms = HostTimeMs();
+    uint64_t ticks = now_ms * TIMER_HZ / (COUNTS_PER_TICK * 1000);
+    return uint32_t(ticks * COUNTS_PER_TICK * 1000 / TIMER_HZ);
+}
+
+// Code page 437 as UTF-8: the glyphs the DOS screen shows for every byte,
+// the control range included (01h smiling face ... 1Fh down triangle).
+// Ref: IBM code page 437 chart; Unicode's CP437 mapping.
+static const char* const CP437_UTF8[256] = {
+    " ", "☺", "☻",  "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀",  "♪", "♫", "☼",       // 00h
+    "►", "◄", "↕",  "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟",  "↔", "▲", "▼",       // 10h
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",",  "-", ".", "/",       // 20h
+    "0", "1", "2",  "3", "4", "5", "6", "7", "8", "9", ":", ";", "<",  "=", ">", "?",       // 30h
+    "@", "A", "B",  "C", "D", "E", "F", "G", "H", "I", "J", "K", "L",  "M", "N", "O",       // 40h
+    "P", "Q", "R",  "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",       // 50h
+    "`", "a", "b",  "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",  "m", "n", "o",       // 60h
+    "p", "q", "r",  "s", "t", "u", "v", "w", "x", "y", "z", "{", "|",  "}", "~", "⌂",       // 70h
+    "Ç", "ü", "é",  "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î",  "ì", "Ä", "Å",       // 80h
+    "É", "æ", "Æ",  "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£",  "¥", "₧", "ƒ",       // 90h
+    "á", "í", "ó",  "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼",  "¡", "«", "»",       // A0h
+    "░", "▒", "▓",  "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝",  "╜", "╛", "┐",       // B0h
+    "└", "┴", "┬",  "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠",  "═", "╬", "╧",       // C0h
+    "╨", "╤", "╥",  "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄",  "▌", "▐", "▀",       // D0h
+    "α", "ß", "Γ",  "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞",  "φ", "ε", "∩",       // E0h
+    "≡", "±", "≥",  "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ",  "²", "■", "\u00A0",  // F0h
+};
+
+void DosConsoleWrite(const char* text) {
+    for (const char* c = text; *c != 0; c++) {
+        uint8_t b = uint8_t(*c);
+        if (b == 0x0D) continue;  // DOS line ends are CR LF; the host's are LF
+        if (b == 0x0A) {
+            std::fputc('\n', stdout);
+            continue;
+        }
+        std::fputs(CP437_UTF8[b], stdout);
+    }
+    std::fflush(stdout);
+}
+
+void DosExit(uint8_t status) {
+    FlushPrinters();
+    DosCloseAll();
+    std::fflush(stdout);
+    HostExit(status);
+}

@@ -1,7 +1,25 @@
 // What the machine's start-up and reset need from the DOS part of the
-// virtual PC (files, memory blocks, directory search, clock, console).
+// virtual PC, and what its files share among themselves: the memory arena
+// (dos_memory.cpp), the streams (dos_files.cpp), the DOS view of host names
+// and the directory search (dos_names.cpp), and the interrupt, clock,
+// console and exit services (dos.cpp).
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 // Closes every stream, empties the memory arena and forgets directory
 // listings; called by ResetMachine.
 void ResetDos();
+
+void ResetDosMemory();
+void ResetDosFiles();
+void ResetDosNames();
+
+// The host path a DOS name stands for: the directory part taken as a host
+// path ('\' or '/' between components), the last component looked up in
+// that directory by host name, then without regard to case, then among the
+// DOS names and aliases of its listing. A name found nowhere comes back as
+// given (directory part with '/' separators), so that creating it creates
+// it under that name. found is set when an existing directory entry matched.
+std::string DosHostPathOf(const char* dos_name, bool& found);

@@ -1,35 +1,145 @@
-// Placeholder until this file is written: every operation does nothing.
+// The machine as a whole: its start at the program's first call, its reset
+// to power-on state, and the first megabyte of memory. The megabyte is one
+// host mapping, so that the EMS page frame at E000h inside it can be remapped
+// page by page from expanded memory (platform/ems.cpp) the way an EMS board
+// switches its frame. Below it: the interrupt vectors, the BIOS data area
+// at 0040h, a fake EMM device header, and the DOS arena from 1000h upward.
+// Ref: IBM PC/AT Technical Reference; Ralf Brown's Interrupt List (INT 67h).
+#include <sys/mman.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_internal.h"
+#include "platform/host_seam.h"
+#include "platform/machine_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
-#include "platform/host_seam.h"
 
-MachineSettings machine_settings;
-GraphicsController graphics_controller;
-Sequencer sequencer;
-VgaMemory vga_memory;
-void ReadMachineSettings() {}
-void EnsureMachineStarted() {}
-void ResetMachine() {}
-void Int10(Registers&) {}
-void Int16(Registers& r) { r.flags |= FLAG_ZERO; }
-void Int17(Registers&) {}
-void Int33(Registers&) {}
-void Int67(Registers&) {}
-uint8_t ReadPortByte(uint16_t) { return 0xFF; }
-void WritePortByte(uint16_t, uint8_t) {}
-void WritePortWord(uint16_t, uint16_t) {}
-uint8_t* RealAddress(uint16_t, uint16_t) { return nullptr; }
-uint8_t PeekByte(uint16_t, uint16_t) { return 0; }
-void PokeByte(uint16_t, uint16_t, uint8_t) {}
-uint16_t PeekWord(uint16_t, uint16_t) { return 0; }
-void PokeWord(uint16_t, uint16_t, uint16_t) {}
-uint8_t HerculesLoad(uint16_t) { return 0; }
-void HerculesStore(uint16_t, uint8_t) {}
-void MachineKeyEvent(uint8_t, uint8_t) {}
-void MachineKeyStroke(uint16_t) {}
-bool MachineKeyboardEmpty() { return true; }
-void MachineMouseMoveTo(int, int) {}
-void MachineMouseButtons(uint16_t) {}
-void MachineScreenToMouse(int x, int y, int& mx, int& my) { mx = x; my = y; }
-void RenderScreen(uint32_t*, int& w, int& h) { w = 640; h = 480; }
-bool MachineTakeScreenChanged() { return false; }
+FirstMegabyte first_megabyte;
+
+namespace {
+
+bool machine_started = false;
+
+// Every vector points at an IRET in the BIOS segment, as on a PC where no
+// driver has taken it.
+constexpr uint16_t DUMMY_IRET_SEGMENT = 0xF000;
+constexpr uint16_t DUMMY_IRET_OFFSET = 0xFF53;
+
+// The expanded memory manager's device header: a character device named
+// "EMMXXXX0" at offset 10, which is how a program finds the manager behind
+// interrupt 67h. Its vector points just past the header, at an IRET.
+constexpr uint16_t EMM_HEADER_SEGMENT = 0x0100;
+constexpr uint8_t EMM_HEADER[18] = {
+    0xFF, 0xFF, 0xFF, 0xFF,                      // 0: next driver, FFFF:FFFF = last
+    0x00, 0xC0,                                  // 4: attributes: character device, IOCTL
+    0x12, 0x00, 0x12, 0x00,                      // 6: strategy and interrupt entries
+    'E',  'M',  'M',  'X',  'X', 'X', 'X', '0',  // 10: device name
+};
+constexpr uint16_t EMM_VECTOR_OFFSET = sizeof(EMM_HEADER);
+
+// Whatever anyone has mapped into the megabyte (the EMS frame) goes back to
+// fresh zeroed memory at the same host address.
+void MapFreshMegabyte() {
+    void* want = first_megabyte.base;
+    int flags = MAP_PRIVATE | MAP_ANONYMOUS | (want ? MAP_FIXED : 0);
+    void* got = mmap(want, REAL_MEMORY_BYTES, PROT_READ | PROT_WRITE, flags, -1, 0);
+    if (got == MAP_FAILED) MachineFault("cannot map the first megabyte");
+    first_megabyte.base = static_cast<uint8_t*>(got);
+}
+
+void SetVector(uint8_t number, uint16_t segment, uint16_t offset) {
+    PokeWord(0, static_cast<uint16_t>(number * 4), offset);
+    PokeWord(0, static_cast<uint16_t>(number * 4 + 2), segment);
+}
+
+void ResetVectors() {
+    PokeByte(DUMMY_IRET_SEGMENT, DUMMY_IRET_OFFSET, 0xCF);  // IRET
+    for (int n = 0; n < 256; n++) SetVector(static_cast<uint8_t>(n), DUMMY_IRET_SEGMENT, DUMMY_IRET_OFFSET);
+    if (machine_settings.ems_kb > 0) {
+        std::memcpy(RealAddress(EMM_HEADER_SEGMENT, 0), EMM_HEADER, sizeof(EMM_HEADER));
+        PokeByte(EMM_HEADER_SEGMENT, EMM_VECTOR_OFFSET, 0xCF);
+        SetVector(0x67, EMM_HEADER_SEGMENT, EMM_VECTOR_OFFSET);
+    }
+}
+
+void ResetBiosDataArea() {
+    bool mono = machine_settings.adapter == ADAPTER_HERCULES;
+    // Equipment word: a math-less PC with a diskette drive, 80-column colour
+    // or monochrome display as bits 4-5 say (10b colour, 11b monochrome).
+    SetBdaWord(BDA_EQUIPMENT, static_cast<uint16_t>(0x0001 | (mono ? 0x0030 : 0x0020)));
+    SetBdaWord(BDA_KEYBOARD_HEAD, BDA_KEYBOARD_FIRST);
+    SetBdaWord(BDA_KEYBOARD_TAIL, BDA_KEYBOARD_FIRST);
+    SetBdaWord(BDA_KEYBOARD_START_WORD, BDA_KEYBOARD_FIRST);
+    SetBdaWord(BDA_KEYBOARD_END_WORD, BDA_KEYBOARD_END);
+    *BdaAddress(BDA_SHIFT_FLAGS) = 0;
+    *BdaAddress(BDA_VIDEO_MODE) = mono ? 0x07 : 0x03;
+    SetBdaWord(BDA_VIDEO_COLUMNS, 80);
+    *BdaAddress(BDA_ACTIVE_PAGE) = 0;
+    SetBdaWord(BDA_CRTC_BASE, mono ? 0x3B4 : 0x3D4);
+}
+
+}  // namespace
+
+void MachineFault(const char* format, ...) {
+    std::fputs("yomitoria: virtual PC: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    std::abort();
+}
+
+void EnsureMachineStarted() {
+    if (machine_started) return;
+    // Set first: the host's start and the reset call back into the machine.
+    machine_started = true;
+    ReadMachineSettings();
+    ResetMachine();
+    HostStart();
+}
+
+void ResetMachine() {
+    if (!machine_started) {
+        EnsureMachineStarted();
+        return;
+    }
+    ResetPrinters();  // flushes and closes the files of a job in progress first
+    MapFreshMegabyte();
+    ResetVectors();
+    ResetBiosDataArea();
+    ResetVideo();
+    ResetHercules();
+    ResetKeyboard();
+    ResetMouse();
+    ResetEms();
+    ResetDos();
+}
+
+// Real mode reaches FFFF:FFFF = 10FFEFh, the 64 KB above the megabyte of an
+// AT with its address line 20 enabled; the mapping covers it, so no
+// segment:offset pair can leave it.
+uint8_t* RealAddress(uint16_t segment, uint16_t offset) {
+    EnsureMachineStarted();
+    return first_megabyte.base + (static_cast<uint32_t>(segment) << 4) + offset;
+}
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset) { return *RealAddress(segment, offset); }
+
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) { *RealAddress(segment, offset) = value; }
+
+// A word at offset FFFFh takes its high byte from offset 0 of the same
+// segment, as the 8086's 16-bit offset arithmetic wraps.
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(PeekByte(segment, offset) |
+                                 PeekByte(segment, static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    PokeByte(segment, offset, LowByte(value));
+    PokeByte(segment, static_cast<uint16_t>(offset + 1), HighByte(value));
+}

@@ -94,8 +94,8 @@ struct DosFile {
     uint8_t writing  = 0;     // 1 when opened for writing
     uint8_t at_end   = 0;     // 1 after the end of the file (or 1Ah, or a read error)
     uint8_t error    = 0;     // 1 after a read or write error
-    uint32_t pos     = 0;     // next byte of buffer to read
-    uint32_t len     = 0;     // bytes valid in buffer
+    uint32_t pos     = 0;     // next byte of buffer to read; writing: bytes waiting in buffer
+    uint32_t len     = 0;     // bytes valid in buffer; 0 while writing
     void* decoder    = nullptr;  // platform's converter of a non-Shift-JIS document, if any
     uint8_t buffer[DOS_STREAM_BUFFER] = {};
 };
@@ -152,5 +152,6 @@ void DosConsoleWrite(const char* text);
 // The command-line argument as DOS shows it to the program: the directory
 // part as given, the file name under its DOS name (upper-case 8.3, Shift-JIS
 // for Japanese names, or a short alias such as LONGNA~1.TXT). Writes at most
-// size bytes with the NUL; returns the full length the DOS path needs.
+// size bytes with the NUL; returns the full length the DOS path needs, not
+// counting the NUL (as snprintf does).
 size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size);

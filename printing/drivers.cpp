@@ -1,7 +1,210 @@
-// Placeholder until this file is written: every operation does nothing.
+// The printer drivers: each turns the band buffer of one document row into
+// the command language of its printer and sends it a byte at a time through
+// the BIOS printer service (interrupt 17h) to the port of print_settings.
+// The Epson drivers transpose the band into vertical pin columns in the
+// printer line buffer and send each pass as an ESC/P bit image, then feed
+// the paper by an exact amount; the LaserJet driver scales the band from
+// 180 to 300 dots per inch and sends PCL raster rows at absolute positions.
+// Ref: Epson ESC/P Reference Manual (ESC P, ESC A, ESC 3, ESC *);
+//      HP LaserJet II Technical Reference (ESC *t R, *p X Y, *r A, *b W, *r B).
+//
+// Bytes of one Epson pass (9-pin; the 24-pin pass differs where noted):
+//     1B 50 20 20 20 20           ESC P, 10 cpi, 4 blanks: 0.4 inch margin (24-pin: 6 blanks)
+//     1B 2A 06 nL nH              ESC * 6: n columns at 90 dpi (24-pin: 27h, 180 dpi)
+//     n bytes                     one per column, bit 7 the top pin (24-pin: 3 n bytes)
+//     1B 41 08 | 1B 41 02         ESC A n: line spacing n/72 inch (24-pin: ESC 3 n, n/180)
+//     0D 0A                       CR LF
+// A blank pass sends only its line spacing and CR LF.
+//
+// Bytes of one LaserJet band (lines 0 to H, w bytes a row):
+//     1B 2A 74 33 30 30 52        ESC *t300R
+//     per line: ESC *p217x <Y> Y, ESC *r1A, twice ESC *b <w> W and w bytes
+//     1B 2A 72 42                 ESC *rB
+#include <cstring>
+
 #include "printing/printing.h"
 
-void SendEpson9PinBand() {}
-void SendEpson24PinBand() {}
-void SendLaserJetBand(uint16_t) {}
-void PrinterSendByte(uint8_t) {}
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t CR = 0x0D;
+constexpr uint8_t LF = 0x0A;
+
+constexpr uint16_t EPSON9_LINE_BYTES = 80;    // band bytes per raster line, 16-dot geometry
+constexpr uint16_t EPSON24_LINE_BYTES = 160;  // 24-dot geometry
+constexpr uint16_t EPSON9_COLUMNS = 640;
+constexpr uint16_t EPSON24_COLUMNS = 1280;
+constexpr uint16_t BAND_LINES_24 = 40;  // raster lines of a 24-dot band
+
+// LaserJet: the scaled line has 267 bytes; Y counts 1/300 inch.
+constexpr uint16_t LASERJET_BAND_BYTES = 6400;
+constexpr uint16_t LASERJET_SCRATCH_BYTES = 267;
+constexpr uint16_t LASERJET_LEFT_DOTS = 217;     // 1/300 inch from the left
+constexpr uint16_t LASERJET_TOP_LINES_180 = 180; // the page's first row 1 inch down
+constexpr uint16_t ROWS_PER_PAGE = 40;
+
+void SendBytes(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) PrinterSendByte(bytes[i]);
+}
+
+void SendText(const char* text) {
+    for (; *text; ++text) PrinterSendByte(static_cast<uint8_t>(*text));
+}
+
+// Decimal digits without sign, leading zeros or blanks.
+void SendDecimal(uint16_t value) {
+    char digits[6] = {};
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) PrinterSendByte(static_cast<uint8_t>(digits[--count]));
+}
+
+// One group of 8 vertical dots for every printer column of band byte
+// column j: bit 7 of the result from the group's first raster line. Lines
+// at or beyond line_end are taken as blank.
+void TransposeGroup(const uint8_t* band, uint16_t line_bytes, uint16_t first_line, uint16_t line_end,
+                    uint16_t j, uint8_t (&column_bytes)[8]) {
+    uint8_t lines[8] = {};
+    for (uint16_t k = 0; k < 8; ++k) {
+        uint16_t line = static_cast<uint16_t>(first_line + k);
+        lines[k] = line < line_end ? band[line * line_bytes + j] : 0;
+    }
+    for (int b = 7; b >= 0; --b) {
+        uint8_t dots = 0;
+        for (int k = 0; k < 8; ++k)
+            if (lines[k] & (1u << b)) dots |= static_cast<uint8_t>(0x80u >> k);
+        column_bytes[7 - b] = dots;
+    }
+}
+
+void SendEpsonPass(const uint8_t* margin, size_t margin_bytes, uint8_t graphics_mode,
+                   uint16_t bytes_per_column, uint16_t columns, const uint8_t (&spacing)[3]) {
+    const uint8_t* line_buffer = print_buffers.printer_line_buffer;
+    // n: one past the last printer column with a dot.
+    uint16_t n = 0;
+    for (uint32_t i = static_cast<uint32_t>(columns) * bytes_per_column; i > 0; --i) {
+        if (line_buffer[i - 1] != 0) {
+            n = static_cast<uint16_t>((i - 1) / bytes_per_column + 1);
+            break;
+        }
+    }
+    if (n > 0) {
+        SendBytes(margin, margin_bytes);
+        const uint8_t command[] = {ESC, '*', graphics_mode, LowByte(n), HighByte(n)};
+        SendBytes(command, sizeof command);
+        SendBytes(line_buffer, static_cast<size_t>(n) * bytes_per_column);
+    }
+    SendBytes(spacing, sizeof spacing);
+    const uint8_t line_end[] = {CR, LF};
+    SendBytes(line_end, sizeof line_end);
+}
+
+}  // namespace
+
+void PrinterSendByte(uint8_t byte) {
+    // The DOS program handed every byte over and dropped the status. Here a
+    // status with an error bit (off line, out of paper, no printer, a port
+    // that cannot take bytes) stops the job: nothing more is sent until the
+    // next job, and the page loop tells the user.
+    if (printer_status.failed) return;
+    Registers r;
+    r.ax = MakeWord(0x00, byte);  // print character AL, status in AH
+    r.dx = static_cast<uint16_t>(print_settings.port);
+    Int17(r);
+    uint8_t status = HighByte(r.ax);
+    if (status & PRINTER_ERROR_BITS) {
+        printer_status.failed = 1;
+        printer_status.status = status;
+    }
+}
+
+void SendEpson9PinBand() {
+    constexpr uint8_t MARGIN[] = {ESC, 'P', ' ', ' ', ' ', ' '};
+    // 8/72, 8/72 and 2/72 inch: 18/72, one text row.
+    constexpr uint8_t SPACING[3][3] = {{ESC, 'A', 8}, {ESC, 'A', 8}, {ESC, 'A', 2}};
+    const uint8_t* band = print_buffers.band_buffer;
+    uint8_t* line_buffer = print_buffers.printer_line_buffer;
+    for (uint16_t pass = 0; pass < 3; ++pass) {
+        // The last pass takes only the two gap lines 16 and 17.
+        uint16_t first_line = static_cast<uint16_t>(8 * pass);
+        uint16_t line_end = pass == 2 ? 18 : static_cast<uint16_t>(first_line + 8);
+        for (uint16_t j = 0; j < EPSON9_LINE_BYTES; ++j) {
+            uint8_t column_bytes[8];
+            TransposeGroup(band, EPSON9_LINE_BYTES, first_line, line_end, j, column_bytes);
+            std::memcpy(line_buffer + 8 * j, column_bytes, 8);
+        }
+        SendEpsonPass(MARGIN, sizeof MARGIN, 6, 1, EPSON9_COLUMNS, SPACING[pass]);
+    }
+}
+
+void SendEpson24PinBand() {
+    constexpr uint8_t MARGIN[] = {ESC, 'P', ' ', ' ', ' ', ' ', ' ', ' '};
+    // 24/180 and 16/180 inch: 40/180, one text row.
+    constexpr uint8_t SPACING[2][3] = {{ESC, '3', 24}, {ESC, '3', 16}};
+    const uint8_t* band = print_buffers.band_buffer;
+    uint8_t* line_buffer = print_buffers.printer_line_buffer;
+    for (uint16_t pass = 0; pass < 2; ++pass) {
+        // Pass 1 takes lines 24 to 39: its third byte of every column is 0.
+        for (uint16_t group = 0; group < 3; ++group) {
+            uint16_t first_line = static_cast<uint16_t>(24 * pass + 8 * group);
+            for (uint16_t j = 0; j < EPSON24_LINE_BYTES; ++j) {
+                uint8_t column_bytes[8];
+                TransposeGroup(band, EPSON24_LINE_BYTES, first_line, BAND_LINES_24, j, column_bytes);
+                for (uint16_t k = 0; k < 8; ++k) line_buffer[3 * (8 * j + k) + group] = column_bytes[k];
+            }
+        }
+        SendEpsonPass(MARGIN, sizeof MARGIN, 39, 3, EPSON24_COLUMNS, SPACING[pass]);
+    }
+}
+
+void SendLaserJetBand(uint16_t line_on_page) {
+    uint8_t* band = print_buffers.band_buffer;
+    // The ink's extent: the rightmost byte column W and the lowest line H.
+    int32_t last_column = -1;
+    int32_t last_line = -1;
+    for (uint16_t offset = 0; offset < LASERJET_BAND_BYTES; ++offset) {
+        if (band[offset] == 0) continue;
+        int32_t column = offset % EPSON24_LINE_BYTES;
+        if (column > last_column) last_column = column;
+        last_line = offset / EPSON24_LINE_BYTES;
+    }
+    if (last_line < 0) return;
+    uint16_t width_bytes = static_cast<uint16_t>(5 * (last_column + 1) / 3);
+    if (width_bytes > LASERJET_SCRATCH_BYTES) width_bytes = LASERJET_SCRATCH_BYTES;
+
+    SendText("\x1B*t300R");
+    uint8_t* scratch = band + BAND_SCRATCH_OFFSET;
+    for (uint16_t i = 0; i <= last_line; ++i) {
+        // Lines are 1/180 inch apart; the page's first row starts 1 inch down.
+        uint32_t line_180 = static_cast<uint32_t>(ROWS_PER_PAGE) * line_on_page + i + LASERJET_TOP_LINES_180;
+        uint16_t y_300 = static_cast<uint16_t>(5 * line_180 / 3);
+        SendText("\x1B*p");
+        SendDecimal(LASERJET_LEFT_DOTS);
+        PrinterSendByte('x');
+        SendDecimal(y_300);
+        PrinterSendByte('Y');
+        SendText("\x1B*r1A");
+
+        // Dot k of the 180-dpi line becomes dots 5k/3 and 5k/3 + 1.
+        std::memset(scratch, 0, LASERJET_SCRATCH_BYTES);
+        const uint8_t* line = band + i * EPSON24_LINE_BYTES;
+        for (uint16_t k = 0; k < EPSON24_COLUMNS; ++k) {
+            if (!(line[k >> 3] & (0x80u >> (k & 7)))) continue;
+            uint16_t o = static_cast<uint16_t>(5 * k / 3);
+            scratch[o >> 3] |= static_cast<uint8_t>(0x80u >> (o & 7));
+            uint16_t o1 = static_cast<uint16_t>(o + 1);
+            scratch[o1 >> 3] |= static_cast<uint8_t>(0x80u >> (o1 & 7));
+        }
+        // Sent twice: each 180-dpi line becomes two 300-dpi rows.
+        for (int copy = 0; copy < 2; ++copy) {
+            SendText("\x1B*b");
+            SendDecimal(width_bytes);
+            PrinterSendByte('W');
+            SendBytes(scratch, width_bytes);
+        }
+    }
+    SendText("\x1B*rB");
+}

@@ -1,4 +1,250 @@
-// Placeholder until this file is written: every operation does nothing.
+// The print command: makes sure valid printer settings exist (the settings
+// dialog first, the first time), then the print dialog with the printer and
+// port and three buttons: start, settings, cancel. After the settings
+// dialog the command re-triggers itself through the keyboard buffer (a P
+// keystroke the viewer's loop reads next), so the print dialog reopens
+// with the settings as stored. Printing runs under a progress box and
+// cannot be stopped; a printer error ends it with a message.
+#include "display/display.h"
+#include "input/input.h"
 #include "printing/printing.h"
+#include "printing/texts.h"
 
-void PrintCommand() {}
+namespace {
+
+constexpr const char* KEY_WORD_PRINTER = " Printer ";
+constexpr uint16_t KEY_WORD_COLUMN = 62;
+
+constexpr uint16_t WINDOW_LEFT = 29;
+constexpr uint16_t WINDOW_TOP = 1;
+constexpr uint16_t WINDOW_RIGHT = 64;
+constexpr uint16_t WINDOW_BOTTOM = 13;
+
+constexpr uint16_t PROGRESS_LEFT = 29;
+constexpr uint16_t PROGRESS_TOP = 7;
+constexpr uint16_t PROGRESS_RIGHT = 46;
+constexpr uint16_t PROGRESS_BOTTOM = 13;
+
+constexpr uint16_t BUTTON_START = 1;
+constexpr uint16_t BUTTON_SETTINGS = 2;
+constexpr uint16_t BUTTON_CANCEL = 3;
+constexpr uint16_t BUTTON_COLUMN = 39;
+constexpr uint16_t BUTTON_LAST_COLUMN = 54;  // 16 bytes wide
+constexpr uint16_t BUTTON_ROWS[4] = {0, 7, 9, 11};
+constexpr const char* BUTTON_TEXTS[4] = {nullptr, PRINT_BUTTON_START, PRINT_BUTTON_SETTINGS,
+                                         PRINT_BUTTON_CANCEL};
+
+constexpr uint8_t SCAN_P_KEY = 0x19;
+
+constexpr uint8_t INK_BLACK = 0;
+constexpr uint8_t INK_GREY = 7;
+constexpr uint8_t PAPER_BLUE = 1;
+constexpr uint8_t PAPER_RED = 4;
+constexpr uint8_t PAPER_GREY = 7;
+
+uint16_t InDialog(uint16_t column, uint16_t row) {
+    return column >= 30 && column <= 63 && row >= 2 && row <= 13 ? 1 : 0;
+}
+
+// Pointer calls while the dialog's window is up: with the cell's in_dialog.
+void ErasePointerInDialog() {
+    if (!mouse_state.present) return;
+    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
+                      InDialog(mouse_state.drawn_column, mouse_state.drawn_row));
+}
+
+void DrawPointerInDialog() {
+    if (!mouse_state.present) return;
+    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
+                     InDialog(mouse_state.drawn_column, mouse_state.drawn_row));
+}
+
+// Pointer calls with no window of this command on the screen.
+void ErasePointerOutside() {
+    if (mouse_state.present) EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+}
+
+void DrawPointerOutside() {
+    if (mouse_state.present) DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+}
+
+// After the window is gone: the pointer where the mouse is now.
+void ReadAndDrawPointer() {
+    if (!mouse_state.present) return;
+    ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
+    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+}
+
+void SetPen(uint16_t column, uint16_t row, uint8_t ink, uint8_t paper) {
+    text_pen.column = column;
+    text_pen.row = row;
+    text_pen.ink = ink;
+    text_pen.paper = paper;
+}
+
+const char* ModelName(int16_t model) {
+    switch (model) {
+        case EPSON9PIN:  return " Epson 9-pin";
+        case EPSON24PIN: return " Epson 24-pin";
+        case LASERJET:   return " Laserjet II";
+        default:         return "";
+    }
+}
+
+const char* PortName(int16_t port) {
+    constexpr const char* NAMES[4] = {" LPT1", " LPT2", " LPT3", " LPT4"};
+    return port >= 0 && port <= 3 ? NAMES[port] : "";
+}
+
+void DrawDialogText() {
+    SetPen(30, 2, INK_BLACK, PAPER_RED);
+    DrawString(PRINT_TITLE);
+    // Each name follows its label where the pen stopped.
+    SetPen(31, 3, INK_BLACK, PAPER_GREY);
+    DrawString(PRINT_MODEL_LABEL);
+    DrawString(ModelName(print_settings.model));
+    SetPen(31, 4, INK_BLACK, PAPER_GREY);
+    DrawString(PRINT_PORT_LABEL);
+    DrawString(PortName(print_settings.port));
+    SetPen(30, 5, INK_BLACK, PAPER_GREY);
+    DrawString(PRINT_RULE);
+}
+
+void DrawButtons(uint16_t selection) {
+    for (uint16_t button = BUTTON_START; button <= BUTTON_CANCEL; ++button) {
+        bool highlighted = button == selection;
+        SetPen(BUTTON_COLUMN, BUTTON_ROWS[button], highlighted ? INK_GREY : INK_BLACK,
+               highlighted ? PAPER_BLUE : PAPER_GREY);
+        DrawString(BUTTON_TEXTS[button]);
+    }
+}
+
+// The settings are valid when they came from the file, or when the file
+// could not be written and the last choice lives in memory.
+bool SettingsReady() {
+    if (printer_status.settings_in_memory) return true;
+    DosFile* probe = DosOpen("YT3.CFG", "r");
+    if (!probe) return false;
+    DosClose(probe);
+    return ReadPrinterConfig() == 1;
+}
+
+uint16_t RunPrintDialog() {
+    ErasePointerOutside();
+    SaveRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
+    DrawFramedWindow(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
+    DrawDialogText();
+    uint16_t selection = BUTTON_START;
+    uint16_t drawn = 0;  // the buttons are not drawn yet
+    bool done = false;
+    // The buttons are drawn only in a pass that read a keystroke: this Up
+    // makes the first pass draw them, and changes nothing on button 1.
+    InjectKey(SCAN_UP, 0x00);
+    DrawPointerInDialog();
+
+    while (!done) {
+        if (mouse_state.present) {
+            ReadMouse(mouse_state.column, mouse_state.row, mouse_state.buttons);
+            if (mouse_state.column != mouse_state.drawn_column || mouse_state.row != mouse_state.drawn_row) {
+                ErasePointerInDialog();
+                mouse_state.drawn_column = mouse_state.column;
+                mouse_state.drawn_row = mouse_state.row;
+                DrawPointerInDialog();
+            }
+            if (mouse_state.buttons == BUTTONS_CLICK && mouse_state.column >= BUTTON_COLUMN &&
+                mouse_state.column <= BUTTON_LAST_COLUMN) {
+                for (uint16_t button = BUTTON_START; button <= BUTTON_CANCEL; ++button) {
+                    if (mouse_state.row == BUTTON_ROWS[button]) {
+                        selection = button;
+                        InjectKey(SCAN_ENTER, 0x0D);
+                    }
+                }
+            }
+        }
+        uint16_t word = 0;
+        if (!PeekKey(word)) continue;
+        word = ReadKey();
+        switch (HighByte(word)) {
+            case SCAN_ESC:
+                done = true;
+                selection = BUTTON_CANCEL;
+                break;
+            case SCAN_ENTER:
+                done = true;
+                break;
+            case SCAN_UP:
+                if (selection > BUTTON_START) --selection;
+                break;
+            case SCAN_DOWN:
+                if (selection < BUTTON_CANCEL) ++selection;
+                break;
+            default:
+                break;
+        }
+        if (selection != drawn) {
+            ErasePointerInDialog();
+            DrawButtons(selection);
+            drawn = selection;
+            DrawPointerInDialog();
+        }
+    }
+    return selection;
+}
+
+void PrintWithProgressBox() {
+    SaveRect(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
+    DrawFramedWindow(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
+    SetPen(30, 9, INK_BLACK, PAPER_GREY);
+    DrawString(PRINTING_MESSAGE);
+    PrintDocument();
+    ResetPrinter();
+    RestoreRect(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
+}
+
+}  // namespace
+
+void PrintCommand() {
+    ErasePointerOutside();
+    DrawKeyWordHighlighted(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
+    DrawPointerOutside();
+
+    if (!SettingsReady()) {
+        // First use, or a file that says nothing valid: ask, store, and come
+        // back through the keyboard buffer to the print dialog.
+        print_settings.model = EPSON9PIN;
+        print_settings.port = 0;
+        PrinterSettingsDialog();
+        WritePrinterConfig();
+        ErasePointerOutside();
+        DrawKeyWord(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
+        InjectKey(SCAN_P_KEY, 'p');
+        DrawPointerOutside();
+        return;
+    }
+
+    switch (RunPrintDialog()) {
+        case BUTTON_CANCEL:
+            ErasePointerInDialog();
+            DrawKeyWord(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
+            RestoreRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
+            ReadAndDrawPointer();
+            break;
+        case BUTTON_SETTINGS:
+            ErasePointerInDialog();
+            RestoreRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
+            DrawKeyWord(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
+            ReadAndDrawPointer();
+            PrinterSettingsDialog();
+            WritePrinterConfig();
+            InjectKey(SCAN_P_KEY, 'P');
+            break;
+        default:
+            ErasePointerInDialog();
+            DrawKeyWord(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
+            RestoreRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
+            PrintWithProgressBox();
+            DrawKeyWord(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
+            DrawPointerOutside();
+            break;
+    }
+}

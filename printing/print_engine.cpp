@@ -1,7 +1,182 @@
-// Placeholder until this file is written: every operation does nothing.
+// The page loop: every document row becomes one band of dots, built by the
+// rasterisers from the row's characters and sent by the model's driver; 40
+// rows make a page, and a form feed ends the page early. The Epson models
+// end a page by feeding the rest of the 11-inch form with their own line
+// spacing; the LaserJet ejects its sheet with a reset. Also the reset after
+// every job and the line counter of the progress box. The 24-dot models
+// keep "YT32.FNT" open for the length of the job; without it the program
+// cannot print for them and ends.
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+#include "display/display.h"
+#include "document/document.h"
+#include "fonts/fonts.h"
+#include "input/input.h"
 #include "printing/printing.h"
+#include "printing/texts.h"
 
 PrintBuffers print_buffers;
-void PrintDocument() {}
-void ResetPrinter() {}
-void ShowPrintProgress(uint16_t) {}
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t CR = 0x0D;
+constexpr uint8_t LF = 0x0A;
+constexpr uint8_t FORM_FEED = 0x0C;
+constexpr uint16_t ROWS_PER_PAGE = 40;
+constexpr uint16_t ROW_TEXT_BYTES = ROW_CELLS + 1;  // the row's character bytes and a 0
+constexpr uint16_t CLEARED_BAND_BYTES = 6400;       // not the LaserJet's scratch line
+
+constexpr uint16_t PROGRESS_COLUMN = 35;
+constexpr uint16_t PROGRESS_ROW = 11;
+constexpr uint16_t MESSAGE_COLUMN = 30;
+constexpr uint16_t MESSAGE_ROW = 9;
+constexpr uint8_t INK_BLACK = 0;
+constexpr uint8_t INK_RED = 4;
+constexpr uint8_t PAPER_GREY = 7;
+
+bool IsHalfWidthKatakana(uint8_t c) { return c >= 0xA1 && c <= 0xDF; }
+
+void SendCrLf() {
+    PrinterSendByte(CR);
+    PrinterSendByte(LF);
+}
+
+// Rasterises the row text into the band; true when the row holds a form
+// feed that must end the page (not on the 40th row, which ends it anyway).
+bool RasterizeRow(const uint8_t (&text)[ROW_TEXT_BYTES], uint16_t line_on_page) {
+    bool page_end = false;
+    int16_t column = 0;
+    for (uint16_t i = 0;;) {
+        uint8_t c = text[i++];
+        if (c < 0x80) {
+            if (c != FORM_FEED)
+                RasterizeHalfWidth(c, column);
+            else if (line_on_page != ROWS_PER_PAGE - 1)
+                page_end = true;
+            ++column;
+            // Glyph 0 has been drawn at the column after the row's text.
+            if (c == 0) break;
+        } else if (IsHalfWidthKatakana(c)) {
+            RasterizeHalfWidth(static_cast<uint16_t>(c - 0x21), column);  // A1h..DFh -> 80h..BEh
+            ++column;
+        } else {
+            // A lead byte; at the end of the row it has no second byte and
+            // prints nothing.
+            uint8_t d = text[i++];
+            if (d == 0) break;
+            RasterizeFullWidth(GlyphIndex(MakeWord(c, d)), column);
+            column = static_cast<int16_t>(column + 2);
+        }
+    }
+    return page_end;
+}
+
+// The rest of an 11-inch form after `line_on_page` rows (the page's count
+// after this row): each model's row height times the rows left, then the
+// gap to the next page.
+void EndPage(uint16_t line_on_page) {
+    uint16_t rows_left = static_cast<uint16_t>(ROWS_PER_PAGE - line_on_page);
+    switch (print_settings.model) {
+        case EPSON9PIN:
+            PrinterSendByte(ESC), PrinterSendByte('A'), PrinterSendByte(18);  // 18/72 inch, one row
+            for (uint16_t i = 0; i < rows_left; ++i) SendCrLf();
+            PrinterSendByte(ESC), PrinterSendByte('A'), PrinterSendByte(72);  // one inch
+            SendCrLf();
+            break;
+        case EPSON24PIN:
+            PrinterSendByte(ESC), PrinterSendByte('3'), PrinterSendByte(40);   // 40/180 inch, one row
+            for (uint16_t i = 0; i < rows_left; ++i) SendCrLf();
+            PrinterSendByte(ESC), PrinterSendByte('3'), PrinterSendByte(190);  // twice 190/180 inch
+            SendCrLf();
+            SendCrLf();
+            break;
+        case LASERJET:
+            ResetPrinter();  // ejects the sheet
+            break;
+        default:
+            break;
+    }
+}
+
+void ShowPrinterError() {
+    text_pen.ink = INK_RED;
+    text_pen.paper = PAPER_GREY;
+    text_pen.column = MESSAGE_COLUMN;
+    text_pen.row = MESSAGE_ROW;
+    DrawString(PRINTER_ERROR_MESSAGE);
+    uint16_t word = 0;
+    WaitKeyOrClick(word);
+}
+
+}  // namespace
+
+void PrintDocument() {
+    printer_status.failed = 0;
+    printer_status.status = 0;
+    uint16_t line_on_page = 0;
+    bool uses_printer_font = print_settings.model != EPSON9PIN;
+    if (uses_printer_font) {
+        print_buffers.printer_font = DosOpen("YT32.FNT", "rb");
+        if (!print_buffers.printer_font) Terminate(EXIT_NO_24_DOT_FONT);
+    }
+    ShowPrintProgress(0);
+
+    for (uint16_t row = 0; row < document_info.row_count; ++row) {
+        uint8_t text[ROW_TEXT_BYTES] = {};
+        for (uint16_t c = 0; c < ROW_CELLS; ++c) text[c] = CellByte(ReadCell(c, row));
+        text[ROW_CELLS] = 0;
+        std::memset(print_buffers.band_buffer, 0, CLEARED_BAND_BYTES);
+        bool page_end = RasterizeRow(text, line_on_page);
+
+        ShowPrintProgress(line_on_page);
+        switch (print_settings.model) {
+            case EPSON9PIN:  SendEpson9PinBand(); break;
+            case EPSON24PIN: SendEpson24PinBand(); break;
+            case LASERJET:   SendLaserJetBand(line_on_page); break;
+            default: break;
+        }
+        ++line_on_page;
+        if (line_on_page == ROWS_PER_PAGE) page_end = true;
+        if (page_end) {
+            EndPage(line_on_page);
+            line_on_page = 0;
+        }
+        // A printer that reported an error gets nothing more of this job.
+        if (printer_status.failed) break;
+    }
+
+    if (uses_printer_font) {
+        DosClose(print_buffers.printer_font);
+        print_buffers.printer_font = nullptr;
+    }
+    if (printer_status.failed) ShowPrinterError();
+}
+
+void ResetPrinter() {
+    switch (print_settings.model) {
+        case EPSON9PIN:
+        case EPSON24PIN:
+            PrinterSendByte(ESC), PrinterSendByte('@');  // initialise the printer
+            break;
+        case LASERJET:
+            PrinterSendByte(ESC), PrinterSendByte('E');  // reset, printing the page in progress
+            break;
+        default:
+            break;
+    }
+}
+
+void ShowPrintProgress(uint16_t line_on_page) {
+    text_pen.ink = INK_BLACK;
+    text_pen.paper = PAPER_GREY;
+    text_pen.column = PROGRESS_COLUMN;
+    text_pen.row = PROGRESS_ROW;
+    // The number, then " 行 ": the text ends in a blank, so a shorter
+    // number drawn over a longer one leaves only blanks behind.
+    char counter[16] = {};
+    std::snprintf(counter, sizeof counter, "%u%s", static_cast<unsigned>(line_on_page + 1), PROGRESS_SUFFIX);
+    DrawString(counter);
+}

@@ -34,6 +34,18 @@ struct PrintBuffers {
 };
 extern PrintBuffers print_buffers;
 
+// What the program learnt from the machine while printing: whether
+// "YT3.CFG" could be written, and whether the printer service reported an
+// error. Both are ours, not the DOS program's, which looked at neither.
+constexpr uint8_t PRINTER_ERROR_BITS = 0x29;  // Int17h AH: 20h out of paper, 08h I/O error, 01h time-out
+
+struct PrinterStatus {
+    uint8_t settings_in_memory = 0;  // 1 after "YT3.CFG" could not be written: print_settings is the truth
+    uint8_t failed             = 0;  // 1 after a byte came back with an error bit; the job sends no more
+    uint8_t status             = 0;  // AH of the call that failed
+};
+extern PrinterStatus printer_status;
+
 // Configuration file (config.cpp): ReadPrinterConfig 1 valid, 2 missing or invalid.
 uint16_t ReadPrinterConfig();
 void WritePrinterConfig();

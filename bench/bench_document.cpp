@@ -1,0 +1,82 @@
+// Speed of loading a document: LoadDocument of a 4 MB Shift-JIS file into a
+// store of conventional and expanded memory, beside a plain read of the same
+// file through the same DOS text stream, both in MB/s. Loading should stay
+// within a small factor of the plain read.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/core.h"
+#include "document/document.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+namespace {
+
+size_t file_bytes = 0;
+
+// A temporary directory with BIG.TXT: lines of 39 kanji and CR LF.
+void PrepareFile() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    char pattern[] = "/tmp/yt_bench_document_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    std::filesystem::current_path(pattern);
+    std::string line;
+    for (int i = 0; i < 39; ++i) {
+        line += static_cast<char>(0x88 + i % 16);
+        line += static_cast<char>(0x9F + i);
+    }
+    line += "\r\n";
+    std::string text;
+    while (text.size() + line.size() <= (4u << 20)) text += line;
+    std::ofstream("BIG.TXT", std::ios::binary) << text;
+    file_bytes = text.size();
+    std::atexit([] {
+        std::filesystem::path dir = std::filesystem::current_path();
+        std::filesystem::current_path("/tmp");
+        std::filesystem::remove_all(dir);
+    });
+}
+
+void StartMachine() {
+    setenv("YT_VIDEO", "headless", 0);
+    EnsureMachineStarted();
+    PrepareFile();
+    machine_settings.ems_kb = 8192;
+    ResetMachine();
+    page_table = {};
+    AllocateConventionalPages();
+    if (DetectEms() == 1) AllocateEmsPages();
+    ComputeRowCapacity();
+    std::snprintf(document_info.path, PATH_BYTES, "BIG.TXT");
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    StartMachine();
+    for (auto _ : state) {
+        DosFile* file = DosOpenDocument(document_info.path);
+        uint32_t sum = 0;
+        for (int b = DosGetc(file); b != DOS_EOF; b = DosGetc(file)) sum += static_cast<uint32_t>(b);
+        DosClose(file);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(file_bytes) * state.iterations());
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocument(benchmark::State& state) {
+    StartMachine();
+    for (auto _ : state) benchmark::DoNotOptimize(LoadDocument());
+    state.SetBytesProcessed(static_cast<int64_t>(file_bytes) * state.iterations());
+    state.counters["rows"] = document_info.row_count;
+}
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The host's per-frame cost: turning display memory into the window's
+// pixels (RenderScreen) for one frame on each adapter, and the snapshot
+// (the same pixels, packed and compressed to PNG). A window presents at
+// most one frame a display refresh, so one RenderScreen must stay far
+// below a frame's 16 ms. The idle cost of a window is measured by
+// bench/idle_cpu.sh (process CPU time over a few seconds under Xvfb).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/host_seam.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+namespace {
+
+// A machine in the adapter's graphics mode with every byte of display
+// memory set, so no shortcut for blank memory flatters the figure.
+void EnterGraphics(uint8_t adapter) {
+    EnsureMachineStarted();
+    machine_settings.adapter = adapter;
+    ResetMachine();
+    HostReset();
+    if (adapter == ADAPTER_HERCULES) {
+        WritePortByte(0x3BF, 0x01);
+        WritePortByte(0x3B8, 0x0A);
+        for (uint32_t i = 0; i < 0x8000; i++) HerculesStore(static_cast<uint16_t>(i), static_cast<uint8_t>(i * 37));
+        return;
+    }
+    Registers r;
+    r.ax = adapter == ADAPTER_EGA ? 0x0010 : 0x0012;
+    Int10(r);
+    for (uint32_t i = 0; i < 65536; i++) vga_memory.planes[i] = i * 2654435761u;
+}
+
+void BM_RenderScreen(benchmark::State& state) {
+    EnterGraphics(static_cast<uint8_t>(state.range(0)));
+    std::vector<uint32_t> pixels(SCREEN_MAX_PIXELS);
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        RenderScreen(pixels.data(), width, height);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * width * height);
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+}
+BENCHMARK(BM_RenderScreen)->Arg(ADAPTER_VGA)->Arg(ADAPTER_EGA)->Arg(ADAPTER_HERCULES)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteSnapshot(benchmark::State& state) {
+    EnterGraphics(ADAPTER_VGA);
+    std::string path = "/tmp/yt-bench-snapshot-" + std::to_string(getpid()) + ".png";
+    for (auto _ : state) benchmark::DoNotOptimize(WriteSnapshot(path));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace

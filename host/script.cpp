@@ -1,0 +1,420 @@
+// The input script: a text file of commands that stands in for the user's
+// hands. It is parsed whole when the host starts, so a bad line stops the
+// run before the program has drawn anything. Commands run from HostPoll,
+// only while the BIOS keyboard buffer is empty, so each one waits until the
+// program has read and handled the keystroke before it. Key names become PC
+// scan codes (set 1) and shift flags, given to the BIOS keyboard interrupt
+// as a key press would; characters of `type` follow the US layout.
+// Ref: IBM PC/AT Technical Reference, "Keyboard scan codes, set 1".
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/host.h"
+#include "platform/host_seam.h"
+#include "platform/settings.h"
+
+InputScript input_script;
+
+namespace {
+
+// The US layout: scan code, the character unshifted and with Shift.
+struct LayoutKey {
+    uint8_t scan_code;
+    char normal;
+    char shifted;
+};
+constexpr LayoutKey US_LAYOUT[] = {
+    {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},  {0x06, '5', '%'},
+    {0x07, '6', '^'},  {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('},  {0x0B, '0', ')'},
+    {0x0C, '-', '_'},  {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'},  {0x12, 'e', 'E'},
+    {0x13, 'r', 'R'},  {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'},  {0x17, 'i', 'I'},
+    {0x18, 'o', 'O'},  {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'},  {0x1E, 'a', 'A'},
+    {0x1F, 's', 'S'},  {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'},  {0x23, 'h', 'H'},
+    {0x24, 'j', 'J'},  {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'},  {0x28, '\'', '"'},
+    {0x29, '`', '~'},  {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
+    {0x2F, 'v', 'V'},  {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'},  {0x33, ',', '<'},
+    {0x34, '.', '>'},  {0x35, '/', '?'}, {0x39, ' ', ' '},
+};
+
+// Named keys, matched without regard to case. The keypad digits are sent
+// with NumLock on, so the BIOS gives their digits.
+struct NamedKey {
+    const char* name;
+    uint8_t scan_code;
+    uint8_t shift_flags;
+};
+constexpr NamedKey NAMED_KEYS[] = {
+    {"Esc", 0x01, 0},   {"Enter", 0x1C, 0},  {"Tab", 0x0F, 0},    {"Space", 0x39, 0},
+    {"Backspace", 0x0E, 0},                  {"Up", 0x48, 0},     {"Down", 0x50, 0},
+    {"Left", 0x4B, 0},  {"Right", 0x4D, 0},  {"Home", 0x47, 0},   {"End", 0x4F, 0},
+    {"PgUp", 0x49, 0},  {"PgDn", 0x51, 0},   {"Ins", 0x52, 0},    {"Del", 0x53, 0},
+    {"F1", 0x3B, 0},    {"F2", 0x3C, 0},     {"F3", 0x3D, 0},     {"F4", 0x3E, 0},
+    {"F5", 0x3F, 0},    {"F6", 0x40, 0},     {"F7", 0x41, 0},     {"F8", 0x42, 0},
+    {"F9", 0x43, 0},    {"F10", 0x44, 0},    {"F11", 0x57, 0},    {"F12", 0x58, 0},
+    {"KP0", 0x52, SHIFT_NUMLOCK}, {"KP1", 0x4F, SHIFT_NUMLOCK}, {"KP2", 0x50, SHIFT_NUMLOCK},
+    {"KP3", 0x51, SHIFT_NUMLOCK}, {"KP4", 0x4B, SHIFT_NUMLOCK}, {"KP5", 0x4C, SHIFT_NUMLOCK},
+    {"KP6", 0x4D, SHIFT_NUMLOCK}, {"KP7", 0x47, SHIFT_NUMLOCK}, {"KP8", 0x48, SHIFT_NUMLOCK},
+    {"KP9", 0x49, SHIFT_NUMLOCK},
+};
+
+// Cells are 8 x 19 driver pixels; a move goes to the cell's centre.
+constexpr int CELL_WIDTH_PIXELS  = 8;
+constexpr int CELL_HEIGHT_PIXELS = 19;
+constexpr int SCRIPT_COLUMNS     = 80;
+constexpr int SCRIPT_ROWS        = 25;
+constexpr uint32_t WAIT_MS_MAX   = 3600000;  // an hour: more is surely a typo
+
+bool SameText(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool StartsWithText(const std::string& text, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return text.size() > n && SameText(text.substr(0, n), prefix);
+}
+
+// A character on the US layout as a scan code and shift flags.
+bool LayoutCharacter(char c, ScriptCommand& command) {
+    for (const LayoutKey& key : US_LAYOUT) {
+        if (key.normal == c || key.shifted == c) {
+            command.op = SCRIPT_KEY;
+            command.scan_code = key.scan_code;
+            command.shift_flags = key.normal == c ? 0 : SHIFT_LEFT;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseWhole(const std::string& text, uint32_t max, uint32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    uint32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (n > max) return false;
+    value = n;
+    return true;
+}
+
+bool EndsWithPng(const std::string& path) {
+    return path.size() > 4 && SameText(path.substr(path.size() - 4), ".png");
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+// The rest of the line after the command word, without the blanks around it.
+std::string Argument(const std::string& line) {
+    size_t start = line.find_first_not_of(" \t");
+    start = line.find_first_of(" \t", start);
+    if (start == std::string::npos) return "";
+    start = line.find_first_not_of(" \t", start);
+    if (start == std::string::npos) return "";
+    size_t end = line.find_last_not_of(" \t");
+    return line.substr(start, end - start + 1);
+}
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// One line into commands; false with the reason in error.
+bool ParseLine(const std::string& line, int line_number, std::vector<ScriptCommand>& out, std::string& error) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty() || words[0][0] == '#') return true;
+    const std::string& verb = words[0];
+    ScriptCommand command;
+    command.line = line_number;
+
+    if (verb == "key") {
+        if (words.size() != 2) {
+            error = "key takes one key name, as in 'key Enter' or 'key q'";
+            return false;
+        }
+        if (!ScriptKeyName(words[1], command)) {
+            error = "unknown key name '" + Printable(words[1]) + "'";
+            return false;
+        }
+        command.line = line_number;
+        out.push_back(command);
+        return true;
+    }
+    if (verb == "type") {
+        // The text is everything after "type " as written, inner blanks kept.
+        size_t start = line.find("type") + 4;
+        if (start >= line.size() || (line[start] != ' ' && line[start] != '\t') || start + 1 >= line.size()) {
+            error = "type needs the text to type";
+            return false;
+        }
+        std::string text = line.substr(start + 1);
+        std::vector<ScriptCommand> keys;
+        for (char c : text) {
+            ScriptCommand key;
+            key.line = line_number;
+            if (!LayoutCharacter(c, key)) {
+                error = "type: '" + Printable(std::string(1, c)) + "' has no key on the US layout";
+                return false;
+            }
+            keys.push_back(key);
+        }
+        out.insert(out.end(), keys.begin(), keys.end());
+        return true;
+    }
+    if (verb == "move" || verb == "click") {
+        uint32_t column = 0, row = 0;
+        if (words.size() != 3 || !ParseWhole(words[1], SCRIPT_COLUMNS - 1, column) ||
+            !ParseWhole(words[2], SCRIPT_ROWS - 1, row)) {
+            error = verb + " takes a column 0 to 79 and a row 0 to 24";
+            return false;
+        }
+        command.op = verb == "move" ? SCRIPT_MOVE : SCRIPT_MOVE_PRESS;
+        command.x = CELL_WIDTH_PIXELS * static_cast<int>(column) + CELL_WIDTH_PIXELS / 2;
+        command.y = CELL_HEIGHT_PIXELS * static_cast<int>(row) + CELL_HEIGHT_PIXELS / 2;
+        out.push_back(command);
+        if (verb == "click") {
+            ScriptCommand release;
+            release.op = SCRIPT_RELEASE;
+            release.line = line_number;
+            out.push_back(release);
+        }
+        return true;
+    }
+    if (verb == "press" || verb == "release") {
+        if (words.size() != 1) {
+            error = verb + " takes nothing after it";
+            return false;
+        }
+        command.op = verb == "press" ? SCRIPT_PRESS : SCRIPT_RELEASE;
+        out.push_back(command);
+        return true;
+    }
+    if (verb == "wait") {
+        if (words.size() != 2 || !ParseWhole(words[1], WAIT_MS_MAX, command.wait_ms)) {
+            error = "wait takes a whole number of milliseconds up to 3600000";
+            return false;
+        }
+        command.op = SCRIPT_WAIT;
+        out.push_back(command);
+        return true;
+    }
+    if (verb == "snapshot" || verb == "cells") {
+        command.path = Argument(line);
+        if (command.path.empty()) {
+            error = verb + " needs a file name";
+            return false;
+        }
+        if (verb == "snapshot" && !EndsWithPng(command.path)) {
+            error = "snapshot writes a PNG: its file name must end in .png";
+            return false;
+        }
+        command.op = verb == "snapshot" ? SCRIPT_SNAPSHOT : SCRIPT_CELLS;
+        out.push_back(command);
+        return true;
+    }
+    error = "unknown command '" + Printable(verb) + "'";
+    return false;
+}
+
+[[noreturn]] void ScriptFault(const ScriptCommand& command, const std::string& what) {
+    std::fprintf(stderr, "yomitoria: %s line %d: %s\n", input_script.file_name.c_str(), command.line, what.c_str());
+    HostExit(2);
+}
+
+void MouseStepRan(uint8_t device) {
+    // The poll that ran the step answers with the new state if it is the
+    // mouse's own; otherwise the program has yet to read it.
+    input_script.mouse_unseen = device == POLL_MOUSE ? 0 : 1;
+    input_script.polls_since_mouse = 0;
+}
+
+}  // namespace
+
+bool ScriptKeyName(const std::string& name, ScriptCommand& command) {
+    command = ScriptCommand{};
+    // A raw keystroke word: exactly four hex digits after 0x.
+    if (name.size() == 6 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
+        unsigned value = 0;
+        for (size_t i = 2; i < 6; i++) {
+            char c = name[i];
+            int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+            if (digit < 0) return false;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        command.op = SCRIPT_KEY_WORD;
+        command.word = static_cast<uint16_t>(value);
+        return true;
+    }
+    // Modifiers in front, in any order: Alt+, Ctrl+, Shift+.
+    std::string rest = name;
+    uint8_t modifiers = 0;
+    for (;;) {
+        if (StartsWithText(rest, "Alt+")) {
+            modifiers |= SHIFT_ALT;
+            rest = rest.substr(4);
+        } else if (StartsWithText(rest, "Ctrl+")) {
+            modifiers |= SHIFT_CTRL;
+            rest = rest.substr(5);
+        } else if (StartsWithText(rest, "Shift+")) {
+            modifiers |= SHIFT_LEFT;
+            rest = rest.substr(6);
+        } else {
+            break;
+        }
+    }
+    if (rest.size() == 1) {
+        if (!LayoutCharacter(rest[0], command)) return false;
+        command.shift_flags |= modifiers;
+        return true;
+    }
+    for (const NamedKey& key : NAMED_KEYS) {
+        if (SameText(rest, key.name)) {
+            command.op = SCRIPT_KEY;
+            command.scan_code = key.scan_code;
+            command.shift_flags = static_cast<uint8_t>(key.shift_flags | modifiers);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptParse(const std::string& text, const std::string& file_name, std::vector<ScriptCommand>& commands,
+                 std::string& error) {
+    std::vector<ScriptCommand> parsed;
+    std::istringstream in(text);
+    std::string line;
+    int line_number = 0;
+    while (std::getline(in, line)) {
+        line_number++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string why;
+        if (!ParseLine(line, line_number, parsed, why)) {
+            error = file_name + " line " + std::to_string(line_number) + ": " + why;
+            return false;
+        }
+    }
+    commands = std::move(parsed);
+    return true;
+}
+
+void ScriptLoadText(const std::string& text) {
+    input_script = InputScript{};
+    input_script.file_name = "script";
+    std::string error;
+    if (!ScriptParse(text, input_script.file_name, input_script.commands, error)) {
+        std::fprintf(stderr, "yomitoria: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
+
+// YT_SCRIPT at start: a file that cannot be read is a bad setting.
+void ScriptLoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s cannot be read\n", path.c_str());
+        std::exit(2);
+    }
+    input_script = InputScript{};
+    input_script.file_name = path;
+    std::string error;
+    if (!ScriptParse(text.str(), path, input_script.commands, error)) {
+        std::fprintf(stderr, "yomitoria: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
+
+bool ScriptFinished() {
+    return input_script.next >= input_script.commands.size() && !input_script.mouse_unseen &&
+           HostNowMs() >= input_script.resume_ms;
+}
+
+bool ScriptWantsPolls() {
+    return !ScriptFinished() && HostNowMs() >= input_script.resume_ms;
+}
+
+bool ScriptStep(uint8_t device) {
+    InputScript& script = input_script;
+    if (script.mouse_unseen) {
+        if (device == POLL_MOUSE) {
+            // This poll hands the program the mouse step; the next may follow.
+            script.mouse_unseen = 0;
+            return false;
+        }
+        if (++script.polls_since_mouse < SCRIPT_MOUSE_UNSEEN_POLLS) return false;
+        script.mouse_unseen = 0;  // the program is not reading the mouse now
+    }
+    if (HostNowMs() < script.resume_ms) return false;
+    if (!MachineKeyboardEmpty()) return false;
+    bool acted = false;
+    while (script.next < script.commands.size()) {
+        const ScriptCommand& command = script.commands[script.next++];
+        acted = true;
+        switch (command.op) {
+        case SCRIPT_SNAPSHOT:  // runs and lets the next command follow at once
+            if (!WriteSnapshot(command.path)) ScriptFault(command, "cannot write the snapshot " + command.path);
+            continue;
+        case SCRIPT_CELLS:
+            if (!WriteCellsDump(command.path)) ScriptFault(command, "cannot write the cells dump " + command.path);
+            continue;
+        case SCRIPT_KEY:
+            MachineKeyEvent(command.scan_code, command.shift_flags);
+            return true;
+        case SCRIPT_KEY_WORD:
+            MachineKeyStroke(command.word);
+            return true;
+        case SCRIPT_MOVE:
+            MachineMouseMoveTo(command.x, command.y);
+            MouseStepRan(device);
+            return true;
+        case SCRIPT_MOVE_PRESS:
+            MachineMouseMoveTo(command.x, command.y);
+            MachineMouseButtons(1);
+            MouseStepRan(device);
+            return true;
+        case SCRIPT_PRESS:
+            MachineMouseButtons(1);
+            MouseStepRan(device);
+            return true;
+        case SCRIPT_RELEASE:
+            MachineMouseButtons(0);
+            MouseStepRan(device);
+            return true;
+        case SCRIPT_WAIT:
+            script.resume_ms = HostNowMs() + command.wait_ms;
+            return true;
+        default:
+            ScriptFault(command, "internal: unknown script step");
+        }
+    }
+    return acted;
+}

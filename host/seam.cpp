@@ -1,0 +1,99 @@
+// The host's answer to the machine's seam: start (the script, then the
+// window or headless mode), the polls, the service calls of long jobs, the
+// clock and the exit. Headless, the screen lives in display memory only and
+// time is virtual: every HostTimeMs call and every poll moves it on by 1 ms,
+// so busy waits end and a scripted run is the same every time; it never
+// sleeps. In a window time is the steady clock, and an idle poll waits for
+// host events a few milliseconds so that an idle viewer costs next to nothing.
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/host.h"
+#include "platform/host_seam.h"
+#include "platform/settings.h"
+
+HostState host_state;
+
+namespace {
+
+// A poll with nothing to do waits this long for a host event: short enough
+// for the program's own busy loops, long enough to leave the core idle.
+constexpr uint32_t IDLE_WAIT_MS = 20;
+// HostService pumps the window at most this often.
+constexpr uint64_t SERVICE_INTERVAL_MS = 10;
+
+uint64_t last_service_ms = 0;
+
+}  // namespace
+
+void HostStart() {
+    if (host_state.started) return;
+    host_state.started = 1;
+    // The script first: a bad line stops the run before a window shows.
+    if (!machine_settings.script.empty()) ScriptLoadFile(machine_settings.script);
+    if (machine_settings.video == VIDEO_WINDOW) {
+        std::string error;
+        if (WindowOpen(error)) {
+            host_state.window = 1;
+        } else if (machine_settings.video_explicit) {
+            std::fprintf(stderr, "yomitoria: YT_VIDEO=window cannot open a window: %s\n", error.c_str());
+            std::exit(2);
+        } else {
+            machine_settings.video = VIDEO_HEADLESS;  // no display after all: run without one
+        }
+    }
+}
+
+uint64_t HostNowMs() { return host_state.window ? WindowTimeMs() : host_state.virtual_ms; }
+
+uint64_t HostTimeMs() {
+    if (host_state.window) return WindowTimeMs();
+    return host_state.virtual_ms++;
+}
+
+void HostPoll(uint8_t device) {
+    if (!host_state.started) EnsureMachineStarted();
+    if (!host_state.window) {
+        host_state.virtual_ms++;
+        if (!ScriptStep(device) && ScriptFinished() && MachineKeyboardEmpty()) {
+            std::fputs("yomitoria: input script ended\n", stderr);
+            HostExit(3);
+        }
+        return;
+    }
+    bool busy = WindowPump();
+    busy |= ScriptStep(device);
+    WindowPresentIfDue();
+    // A keystroke waiting or a script command ready: the program is about
+    // to act, so do not sleep.
+    if (!busy && MachineKeyboardEmpty() && !ScriptWantsPolls()) WindowIdle(IDLE_WAIT_MS);
+}
+
+void HostService() {
+    if (!host_state.window) return;
+    if (++host_state.service_calls % SERVICE_CHECK_CALLS != 0) return;
+    uint64_t now_ms = WindowTimeMs();
+    if (now_ms - last_service_ms < SERVICE_INTERVAL_MS) return;
+    last_service_ms = now_ms;
+    WindowPump();
+    WindowPresentIfDue();
+}
+
+void HostExit(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (host_state.window) {
+        host_state.window = 0;
+        WindowClose();
+    }
+    std::exit(status);
+}
+
+void HostReset() {
+    input_script = InputScript{};
+    uint8_t started = host_state.started, window = host_state.window;
+    host_state = HostState{};
+    host_state.started = started;
+    host_state.window = window;
+    last_service_ms = 0;
+}

@@ -1,0 +1,339 @@
+// The SDL2 window: the emulated screen (RenderScreen into a streaming
+// texture) scaled to fit the desktop, EGA and Hercules stretched to 4:3 as
+// their monitors showed them, presented only when display memory changed and
+// at most once a display frame. Host keys become PC scan codes (set 1) with
+// the shift state for the BIOS keyboard interrupt; the pointer's position in
+// the window becomes the driver's pixels. Alt+Enter toggles full screen;
+// closing the window ends the program as its Quit does.
+// Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "host/host.h"
+#include "platform/host_seam.h"
+#include "platform/settings.h"
+
+namespace {
+
+struct HostWindow {
+    SDL_Window* window     = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture   = nullptr;
+    int texture_width      = 0;        // native screen size the texture holds
+    int texture_height     = 0;
+    std::vector<uint32_t> pixels;      // RenderScreen's output, 0xRRGGBB
+    uint8_t dirty          = 1;        // 1 when the screen changed since the last present
+    uint8_t fullscreen     = 0;
+    uint16_t buttons       = 0;        // bit 0 left, bit 1 right, bit 2 middle
+    uint32_t frame_ms      = 16;       // one frame of the display's refresh rate
+    uint64_t presented_ms  = 0;        // WindowTimeMs of the last present
+    std::chrono::steady_clock::time_point opened = {};
+};
+HostWindow host_window;
+
+constexpr int DEFAULT_REFRESH_HZ = 60;
+constexpr uint8_t SHIFT_CAPSLOCK = 0x40;  // 0040:0017h bit 6: Caps Lock on
+constexpr int DECORATION_PIXELS  = 64;  // room left on the desktop for the title bar
+
+// SDL scancodes (the USB HID keyboard page, by key position) against PC scan
+// codes of set 1. Grey keys are the enhanced keyboard's duplicates, sent
+// with an E0h prefix; the BIOS gives them the plain keys' words whatever
+// NumLock or Shift say, so their flags drop both.
+// Ref: USB HID Usage Tables 1.12, section 10, with Microsoft's "Keyboard Scan
+// Code Specification", appendix C (HID usage to scan code set 1).
+struct ScanKey {
+    SDL_Scancode sdl;
+    uint8_t scan_code;
+    uint8_t grey;
+};
+constexpr ScanKey SCAN_KEYS[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01, 0},       {SDL_SCANCODE_1, 0x02, 0},
+    {SDL_SCANCODE_2, 0x03, 0},            {SDL_SCANCODE_3, 0x04, 0},
+    {SDL_SCANCODE_4, 0x05, 0},            {SDL_SCANCODE_5, 0x06, 0},
+    {SDL_SCANCODE_6, 0x07, 0},            {SDL_SCANCODE_7, 0x08, 0},
+    {SDL_SCANCODE_8, 0x09, 0},            {SDL_SCANCODE_9, 0x0A, 0},
+    {SDL_SCANCODE_0, 0x0B, 0},            {SDL_SCANCODE_MINUS, 0x0C, 0},
+    {SDL_SCANCODE_EQUALS, 0x0D, 0},       {SDL_SCANCODE_BACKSPACE, 0x0E, 0},
+    {SDL_SCANCODE_TAB, 0x0F, 0},          {SDL_SCANCODE_Q, 0x10, 0},
+    {SDL_SCANCODE_W, 0x11, 0},            {SDL_SCANCODE_E, 0x12, 0},
+    {SDL_SCANCODE_R, 0x13, 0},            {SDL_SCANCODE_T, 0x14, 0},
+    {SDL_SCANCODE_Y, 0x15, 0},            {SDL_SCANCODE_U, 0x16, 0},
+    {SDL_SCANCODE_I, 0x17, 0},            {SDL_SCANCODE_O, 0x18, 0},
+    {SDL_SCANCODE_P, 0x19, 0},            {SDL_SCANCODE_LEFTBRACKET, 0x1A, 0},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, 0}, {SDL_SCANCODE_RETURN, 0x1C, 0},
+    {SDL_SCANCODE_A, 0x1E, 0},            {SDL_SCANCODE_S, 0x1F, 0},
+    {SDL_SCANCODE_D, 0x20, 0},            {SDL_SCANCODE_F, 0x21, 0},
+    {SDL_SCANCODE_G, 0x22, 0},            {SDL_SCANCODE_H, 0x23, 0},
+    {SDL_SCANCODE_J, 0x24, 0},            {SDL_SCANCODE_K, 0x25, 0},
+    {SDL_SCANCODE_L, 0x26, 0},            {SDL_SCANCODE_SEMICOLON, 0x27, 0},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, 0},   {SDL_SCANCODE_GRAVE, 0x29, 0},
+    {SDL_SCANCODE_BACKSLASH, 0x2B, 0},    {SDL_SCANCODE_NONUSHASH, 0x2B, 0},
+    {SDL_SCANCODE_Z, 0x2C, 0},            {SDL_SCANCODE_X, 0x2D, 0},
+    {SDL_SCANCODE_C, 0x2E, 0},            {SDL_SCANCODE_V, 0x2F, 0},
+    {SDL_SCANCODE_B, 0x30, 0},            {SDL_SCANCODE_N, 0x31, 0},
+    {SDL_SCANCODE_M, 0x32, 0},            {SDL_SCANCODE_COMMA, 0x33, 0},
+    {SDL_SCANCODE_PERIOD, 0x34, 0},       {SDL_SCANCODE_SLASH, 0x35, 0},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, 0},  {SDL_SCANCODE_SPACE, 0x39, 0},
+    {SDL_SCANCODE_F1, 0x3B, 0},           {SDL_SCANCODE_F2, 0x3C, 0},
+    {SDL_SCANCODE_F3, 0x3D, 0},           {SDL_SCANCODE_F4, 0x3E, 0},
+    {SDL_SCANCODE_F5, 0x3F, 0},           {SDL_SCANCODE_F6, 0x40, 0},
+    {SDL_SCANCODE_F7, 0x41, 0},           {SDL_SCANCODE_F8, 0x42, 0},
+    {SDL_SCANCODE_F9, 0x43, 0},           {SDL_SCANCODE_F10, 0x44, 0},
+    {SDL_SCANCODE_KP_7, 0x47, 0},         {SDL_SCANCODE_KP_8, 0x48, 0},
+    {SDL_SCANCODE_KP_9, 0x49, 0},         {SDL_SCANCODE_KP_MINUS, 0x4A, 0},
+    {SDL_SCANCODE_KP_4, 0x4B, 0},         {SDL_SCANCODE_KP_5, 0x4C, 0},
+    {SDL_SCANCODE_KP_6, 0x4D, 0},         {SDL_SCANCODE_KP_PLUS, 0x4E, 0},
+    {SDL_SCANCODE_KP_1, 0x4F, 0},         {SDL_SCANCODE_KP_2, 0x50, 0},
+    {SDL_SCANCODE_KP_3, 0x51, 0},         {SDL_SCANCODE_KP_0, 0x52, 0},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, 0},    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, 0},
+    {SDL_SCANCODE_F11, 0x57, 0},          {SDL_SCANCODE_F12, 0x58, 0},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70, 0},  // katakana/hiragana
+    {SDL_SCANCODE_INTERNATIONAL1, 0x73, 0},  // ro (backslash and underscore)
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79, 0},  // henkan
+    {SDL_SCANCODE_INTERNATIONAL5, 0x7B, 0},  // muhenkan
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D, 0},  // yen
+    {SDL_SCANCODE_KP_ENTER, 0x1C, 1},     {SDL_SCANCODE_KP_DIVIDE, 0x35, 1},
+    {SDL_SCANCODE_HOME, 0x47, 1},         {SDL_SCANCODE_UP, 0x48, 1},
+    {SDL_SCANCODE_PAGEUP, 0x49, 1},       {SDL_SCANCODE_LEFT, 0x4B, 1},
+    {SDL_SCANCODE_RIGHT, 0x4D, 1},        {SDL_SCANCODE_END, 0x4F, 1},
+    {SDL_SCANCODE_DOWN, 0x50, 1},         {SDL_SCANCODE_PAGEDOWN, 0x51, 1},
+    {SDL_SCANCODE_INSERT, 0x52, 1},       {SDL_SCANCODE_DELETE, 0x53, 1},
+};
+
+// The screen's place in a window (or output) of the given size: the
+// largest 4:3 rectangle, centred, with black bars beside or below it.
+SDL_Rect ScreenRect(int width, int height) {
+    SDL_Rect rect{};
+    rect.w = std::min(width, height * 4 / 3);
+    rect.h = rect.w * 3 / 4;
+    rect.x = (width - rect.w) / 2;
+    rect.y = (height - rect.h) / 2;
+    return rect;
+}
+
+bool MakeTexture(int width, int height) {
+    if (host_window.texture) SDL_DestroyTexture(host_window.texture);
+    host_window.texture = SDL_CreateTexture(host_window.renderer, SDL_PIXELFORMAT_RGB888,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
+    host_window.texture_width = width;
+    host_window.texture_height = height;
+    return host_window.texture != nullptr;
+}
+
+void Present() {
+    int width = 0, height = 0;
+    RenderScreen(host_window.pixels.data(), width, height);
+    if (width != host_window.texture_width || height != host_window.texture_height) MakeTexture(width, height);
+    if (host_window.texture)
+        SDL_UpdateTexture(host_window.texture, nullptr, host_window.pixels.data(), width * 4);
+    int output_width = 0, output_height = 0;
+    SDL_GetRendererOutputSize(host_window.renderer, &output_width, &output_height);
+    SDL_Rect rect = ScreenRect(output_width, output_height);
+    SDL_SetRenderDrawColor(host_window.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(host_window.renderer);
+    if (host_window.texture) SDL_RenderCopy(host_window.renderer, host_window.texture, nullptr, &rect);
+    SDL_RenderPresent(host_window.renderer);
+    host_window.presented_ms = WindowTimeMs();
+    host_window.dirty = 0;
+}
+
+// A window position as the driver's pixels, through the screen pixel under it.
+void MoveMouseTo(int window_x, int window_y) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(host_window.window, &width, &height);
+    SDL_Rect rect = ScreenRect(width, height);
+    if (rect.w <= 0 || rect.h <= 0 || host_window.texture_width <= 0) return;
+    int screen_x = (window_x - rect.x) * host_window.texture_width / rect.w;
+    int screen_y = (window_y - rect.y) * host_window.texture_height / rect.h;
+    screen_x = std::clamp(screen_x, 0, host_window.texture_width - 1);
+    screen_y = std::clamp(screen_y, 0, host_window.texture_height - 1);
+    int mouse_x = 0, mouse_y = 0;
+    MachineScreenToMouse(screen_x, screen_y, mouse_x, mouse_y);
+    MachineMouseMoveTo(mouse_x, mouse_y);
+}
+
+uint16_t ButtonBit(uint8_t sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT:   return 0x0001;
+    case SDL_BUTTON_RIGHT:  return 0x0002;
+    case SDL_BUTTON_MIDDLE: return 0x0004;
+    default:                return 0;
+    }
+}
+
+void ToggleFullscreen() {
+    host_window.fullscreen ^= 1;
+    SDL_SetWindowFullscreen(host_window.window, host_window.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    host_window.dirty = 1;
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        // Closing the window is the user's Quit: the program ends as after
+        // its Quit dialog (text mode, closing box, status 0).
+        if (!host_state.terminating) {
+            host_state.terminating = 1;
+            Terminate(EXIT_QUIT);
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT)) {
+            if (!event.key.repeat) ToggleFullscreen();
+            break;
+        }
+        bool grey = false;
+        uint8_t scan_code = WindowScanCode(key.scancode, grey);
+        if (scan_code) MachineKeyEvent(scan_code, WindowShiftFlags(key.mod, grey));
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        MoveMouseTo(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        MoveMouseTo(event.button.x, event.button.y);
+        if (event.type == SDL_MOUSEBUTTONDOWN) host_window.buttons |= ButtonBit(event.button.button);
+        else host_window.buttons &= static_cast<uint16_t>(~ButtonBit(event.button.button));
+        MachineMouseButtons(host_window.buttons);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            host_window.dirty = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+uint8_t WindowScanCode(int sdl_scancode, bool& grey) {
+    for (const ScanKey& key : SCAN_KEYS) {
+        if (key.sdl == sdl_scancode) {
+            grey = key.grey != 0;
+            return key.scan_code;
+        }
+    }
+    grey = false;
+    return 0;
+}
+
+uint8_t WindowShiftFlags(uint16_t sdl_mod, bool grey) {
+    uint8_t flags = 0;
+    if (sdl_mod & KMOD_RSHIFT) flags |= SHIFT_RIGHT;
+    if (sdl_mod & KMOD_LSHIFT) flags |= SHIFT_LEFT;
+    if (sdl_mod & KMOD_CTRL) flags |= SHIFT_CTRL;
+    if (sdl_mod & KMOD_ALT) flags |= SHIFT_ALT;
+    if (sdl_mod & KMOD_NUM) flags |= SHIFT_NUMLOCK;
+    if (sdl_mod & KMOD_CAPS) flags |= SHIFT_CAPSLOCK;
+    if (grey) flags &= static_cast<uint8_t>(~(SHIFT_RIGHT | SHIFT_LEFT | SHIFT_NUMLOCK));
+    return flags;
+}
+
+uint64_t WindowTimeMs() {
+    auto elapsed = std::chrono::steady_clock::now() - host_window.opened;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+bool WindowOpen(std::string& error) {
+    host_window = HostWindow{};
+    host_window.opened = std::chrono::steady_clock::now();
+    host_window.pixels.assign(SCREEN_MAX_PIXELS, 0);
+    // Ctrl+C keeps ending the process as for any console program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Only drivers that show a real screen: the display the environment
+    // names (Wayland, X11), else the console's DRM. Without this SDL would
+    // fall back to its offscreen driver and "show" a window nobody sees.
+    // SDL_VIDEODRIVER in the environment still takes precedence.
+    std::string drivers;
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
+    if (std::getenv("DISPLAY")) drivers += "x11,";
+    drivers += "kmsdrm";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display could be reached (") + SDL_GetError() + ")";
+        return false;
+    }
+    int width = 0, height = 0;
+    RenderScreen(host_window.pixels.data(), width, height);
+    int shown_height = width * 3 / 4;  // EGA and Hercules shown at 4:3
+
+    int scale = static_cast<int>(machine_settings.scale);
+    if (scale == 0) {
+        SDL_Rect desktop{};
+        if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, shown_height};
+        scale = std::max(1, std::min(desktop.w / width, (desktop.h - DECORATION_PIXELS) / shown_height));
+    }
+    SDL_DisplayMode mode{};
+    int refresh_hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                       : DEFAULT_REFRESH_HZ;
+    host_window.frame_ms = static_cast<uint32_t>(std::max(1, 1000 / refresh_hz));
+
+    host_window.window = SDL_CreateWindow("Yomitoria 3.0", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
+    if (host_window.window)
+        host_window.renderer = SDL_CreateRenderer(host_window.window, -1, 0);
+    if (!host_window.window || !host_window.renderer || !MakeTexture(width, height)) {
+        error = SDL_GetError();
+        WindowClose();
+        return false;
+    }
+    SDL_StopTextInput();
+    // The program draws its own mouse pointer.
+    if (machine_settings.mouse) SDL_ShowCursor(SDL_DISABLE);
+    Present();
+    return true;
+}
+
+bool WindowPump() {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        any = true;
+        HandleEvent(event);
+    }
+    return any;
+}
+
+void WindowPresentIfDue() {
+    if (MachineTakeScreenChanged()) host_window.dirty = 1;
+    if (!host_window.dirty) return;
+    if (WindowTimeMs() - host_window.presented_ms < host_window.frame_ms) return;
+    Present();
+}
+
+void WindowIdle(uint32_t wait_ms) {
+    // A changed screen still waiting for its frame shortens the wait.
+    if (host_window.dirty) {
+        uint64_t since_ms = WindowTimeMs() - host_window.presented_ms;
+        wait_ms = since_ms >= host_window.frame_ms
+                      ? 0
+                      : std::min<uint32_t>(wait_ms, host_window.frame_ms - static_cast<uint32_t>(since_ms));
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms))) {
+        HandleEvent(event);
+        WindowPump();
+    }
+    WindowPresentIfDue();
+}
+
+void WindowClose() {
+    if (host_window.texture) SDL_DestroyTexture(host_window.texture);
+    if (host_window.renderer) SDL_DestroyRenderer(host_window.renderer);
+    if (host_window.window) SDL_DestroyWindow(host_window.window);
+    host_window.texture = nullptr;
+    host_window.renderer = nullptr;
+    host_window.window = nullptr;
+    SDL_Quit();
+}

@@ -1,0 +1,312 @@
+// DOS file streams as a C run-time library gives them: a pool of stream
+// records, each with a 16 KB buffer, over host file descriptors. Text mode
+// reads CR LF as LF (looking past a buffer refill for the LF), keeps a lone
+// CR, and ends the file for good at the first 1Ah; it writes LF as CR LF.
+// Only ordinary files are opened for reading: a directory, FIFO or device
+// fails to open instead of hanging the loader. Every refill lets the host
+// service its window, so long loads keep it alive.
+// Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_internal.h"
+#include "platform/host_seam.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+// DOS's FILES=20 handles, less the five it opens for every program (stdin,
+// stdout, stderr, stdaux, stdprn).
+constexpr int DOS_MAX_STREAMS = 15;
+constexpr uint8_t CR = 0x0D;
+constexpr uint8_t LF = 0x0A;
+constexpr uint8_t CTRL_Z = 0x1A;  // end of a text file
+
+struct DosStreams {
+    uint8_t in_use[DOS_MAX_STREAMS] = {};  // 1 while the stream record is open
+};
+
+DosStreams dos_streams;
+static DosFile stream_pool[DOS_MAX_STREAMS];
+
+static int StreamIndex(const DosFile* file) {
+    for (int i = 0; i < DOS_MAX_STREAMS; i++) {
+        if (file == &stream_pool[i] && dos_streams.in_use[i]) return i;
+    }
+    return -1;
+}
+
+static int StreamIndexOrAbort(const DosFile* file, const char* service) {
+    int index = StreamIndex(file);
+    if (index < 0) {
+        std::fprintf(stderr, "yomitoria: %s on a stream that is not open\n", service);
+        std::abort();
+    }
+    return index;
+}
+
+// Parses an fopen mode: "r", "w" or "a", then "b" (binary), "t" (text) or
+// "+" in any order. Anything else is the program's bug.
+struct OpenMode {
+    int flags = 0;
+    uint8_t text = 1;
+    uint8_t writing = 0;
+};
+
+static OpenMode ParseMode(const char* mode) {
+    OpenMode parsed;
+    switch (mode != nullptr ? mode[0] : 0) {
+        case 'r':
+            parsed.flags = O_RDONLY;
+            break;
+        case 'w':
+            parsed.flags = O_WRONLY | O_CREAT | O_TRUNC;
+            parsed.writing = 1;
+            break;
+        case 'a':
+            parsed.flags = O_WRONLY | O_CREAT | O_APPEND;
+            parsed.writing = 1;
+            break;
+        default:
+            std::fprintf(stderr, "yomitoria: DosOpen: unknown mode \"%s\"\n",
+                         mode != nullptr ? mode : "(null)");
+            std::abort();
+    }
+    for (const char* c = mode + 1; *c != 0; c++) {
+        if (*c == 'b')
+            parsed.text = 0;
+        else if (*c == 't')
+            parsed.text = 1;
+        else if (*c != '+') {
+            std::fprintf(stderr, "yomitoria: DosOpen: unknown mode \"%s\"\n", mode);
+            std::abort();
+        }
+    }
+    return parsed;
+}
+
+static bool IsDataFileName(const char* name) {
+    static const char* const DATA_FILES[] = {"YT31.FNT", "YT32.FNT", "YT3.DIC"};
+    for (const char* data_file : DATA_FILES) {
+        if (strcasecmp(name, data_file) == 0) return true;
+    }
+    return false;
+}
+
+// Opens the host file; a reading stream only on an ordinary file. O_NONBLOCK
+// keeps open() from waiting for a FIFO's other end; it is cleared after.
+static int OpenHostFile(const std::string& host_path, const OpenMode& mode) {
+    int fd = open(host_path.c_str(), mode.flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat info = {};
+    bool acceptable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (!mode.writing && !S_ISREG(info.st_mode)) acceptable = false;
+    if (acceptable) {
+        int flags = fcntl(fd, F_GETFL);
+        acceptable = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    }
+    if (!acceptable) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+DosFile* DosOpen(const char* name, const char* mode) {
+    EnsureMachineStarted();  // the data directory is a setting of the machine
+    OpenMode parsed = ParseMode(mode);
+    if (name == nullptr || name[0] == 0) return nullptr;
+    int index = 0;
+    while (index < DOS_MAX_STREAMS && dos_streams.in_use[index]) index++;
+    if (index == DOS_MAX_STREAMS) return nullptr;  // too many open files (DOS error 4)
+
+    bool found = false;
+    std::string host_path = DosHostPathOf(name, found);
+    // The data files are looked for in the current directory, then in the
+    // data directory, as if the data directory were on DOS's PATH.
+    if (!found && !parsed.writing && IsDataFileName(name) && !machine_settings.data_dir.empty()) {
+        std::string data_path = machine_settings.data_dir + "/" + name;
+        host_path = DosHostPathOf(data_path.c_str(), found);
+    }
+    int fd = OpenHostFile(host_path, parsed);
+    if (fd < 0) return nullptr;
+
+    DosFile* file = &stream_pool[index];
+    file->host_fd = fd;
+    file->text = parsed.text;
+    file->writing = parsed.writing;
+    file->at_end = 0;
+    file->error = 0;
+    file->pos = 0;
+    file->len = 0;
+    file->decoder = nullptr;
+    dos_streams.in_use[index] = 1;
+    return file;
+}
+
+DosFile* DosOpenDocument(const char* name) { return DosOpen(name, "r"); }
+
+// Fills the buffer from the file; false at the end of the file or on a read
+// error, which both end the stream for good.
+static bool Refill(DosFile* file) {
+    HostService();
+    file->pos = 0;
+    file->len = 0;
+    if (file->at_end || file->writing) return false;
+    for (;;) {
+        ssize_t got = read(file->host_fd, file->buffer, DOS_STREAM_BUFFER);
+        if (got > 0) {
+            file->len = uint32_t(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) file->error = 1;
+        file->at_end = 1;
+        return false;
+    }
+}
+
+// Ends a text stream at 1Ah: nothing after it is ever read, not even
+// through the inline fast path, which the empty buffer sends here.
+static int EndAtCtrlZ(DosFile* file) {
+    file->pos = 0;
+    file->len = 0;
+    file->at_end = 1;
+    return DOS_EOF;
+}
+
+int DosGetcSlow(DosFile* file) {
+    if (file->writing) return DOS_EOF;
+    if (file->pos >= file->len && !Refill(file)) return DOS_EOF;
+    uint8_t b = file->buffer[file->pos++];
+    if (!file->text) return b;
+    if (b == CTRL_Z) return EndAtCtrlZ(file);
+    if (b != CR) return b;
+    // CR LF reads as LF; the LF may start the next buffer.
+    if (file->pos >= file->len && !Refill(file)) return CR;
+    if (file->buffer[file->pos] == LF) {
+        file->pos++;
+        return LF;
+    }
+    return CR;
+}
+
+char* DosGets(char* line, int size, DosFile* file) {
+    if (size <= 0) return nullptr;
+    int count = 0;
+    while (count < size - 1) {
+        int c = DosGetc(file);
+        if (c == DOS_EOF) break;
+        line[count++] = char(c);
+        if (c == LF) break;
+    }
+    line[count] = 0;
+    if (count == 0 && size > 1) return nullptr;
+    return line;
+}
+
+size_t DosRead(void* data, size_t size, DosFile* file) {
+    uint8_t* out = static_cast<uint8_t*>(data);
+    size_t done = 0;
+    if (file->writing) return 0;
+    if (file->text) {
+        while (done < size) {
+            int c = DosGetc(file);
+            if (c == DOS_EOF) break;
+            out[done++] = uint8_t(c);
+        }
+        return done;
+    }
+    while (done < size) {
+        if (file->pos >= file->len && !Refill(file)) break;
+        size_t chunk = file->len - file->pos;
+        if (chunk > size - done) chunk = size - done;
+        std::memcpy(out + done, file->buffer + file->pos, chunk);
+        file->pos += uint32_t(chunk);
+        done += chunk;
+    }
+    return done;
+}
+
+// A writing stream keeps its pending bytes in buffer[0 .. pos) and len at
+// 0, so that the inline DosGetc never reads them back. Writes them out;
+// false (and the stream's error set) when the host refused them, so that
+// DosClose can report it.
+static bool FlushWrites(DosFile* file) {
+    uint32_t sent = 0;
+    while (sent < file->pos) {
+        ssize_t put = write(file->host_fd, file->buffer + sent, file->pos - sent);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            file->error = 1;
+            file->pos = 0;
+            return false;
+        }
+        sent += uint32_t(put);
+    }
+    file->pos = 0;
+    return true;
+}
+
+static bool PutRawByte(DosFile* file, uint8_t b) {
+    if (file->pos >= DOS_STREAM_BUFFER) {
+        HostService();
+        if (!FlushWrites(file)) return false;
+    }
+    file->buffer[file->pos++] = b;
+    return true;
+}
+
+int DosPutc(int byte, DosFile* file) {
+    if (!file->writing || file->error) return DOS_EOF;
+    uint8_t b = uint8_t(byte);
+    if (file->text && b == LF && !PutRawByte(file, CR)) return DOS_EOF;
+    if (!PutRawByte(file, b)) return DOS_EOF;
+    return b;
+}
+
+size_t DosWrite(const void* data, size_t size, DosFile* file) {
+    const uint8_t* in = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; i++) {
+        if (DosPutc(in[i], file) == DOS_EOF) return i;
+    }
+    return size;
+}
+
+int DosPuts(const char* text, DosFile* file) {
+    size_t length = std::strlen(text);
+    return DosWrite(text, length, file) == length ? 0 : DOS_EOF;
+}
+
+int DosSeek(DosFile* file, uint32_t offset) {
+    StreamIndexOrAbort(file, "DosSeek");
+    if (file->writing && !FlushWrites(file)) return -1;
+    if (lseek(file->host_fd, off_t(offset), SEEK_SET) < 0) return -1;
+    file->pos = 0;
+    file->len = 0;
+    file->at_end = 0;
+    return 0;
+}
+
+int DosClose(DosFile* file) {
+    int index = StreamIndexOrAbort(file, "DosClose");
+    bool ok = !file->error || !file->writing;
+    if (file->writing) ok = FlushWrites(file) && ok;
+    if (close(file->host_fd) != 0 && file->writing) ok = false;
+    *file = {};
+    dos_streams.in_use[index] = 0;
+    return ok ? 0 : DOS_EOF;
+}
+
+void DosCloseAll() {
+    for (int i = 0; i < DOS_MAX_STREAMS; i++) {
+        if (dos_streams.in_use[i]) DosClose(&stream_pool[i]);
+    }
+}
+
+void ResetDosFiles() { DosCloseAll(); }

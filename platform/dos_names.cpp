@@ -1,0 +1,449 @@
+// The host directory as DOS sees it. A host name that is a valid 8.3 name
+// (after UTF-8 Japanese is turned into Shift-JIS) is shown upper-cased; any
+// other gets a short alias in the style of LONGNA~1.TXT, numbered in the
+// directory's order (host names sorted bytewise) so that no alias meets a
+// real name. Only ordinary files that are not host dot-files are listed.
+// DOS names and aliases open their host files; the directory search of
+// functions 4Eh/4Fh walks one listing read at find-first.
+// Ref: Microsoft FAT specification (8.3 names, short-name generation).
+#include <dirent.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/dos_internal.h"
+#include "platform/platform.h"
+
+constexpr size_t DOS_BASE_BYTES = 8;
+constexpr size_t DOS_EXTENSION_BYTES = 3;
+constexpr size_t ALIAS_BASE_BYTES = 6;          // before "~N" while N has one digit
+constexpr uint32_t ALIAS_MAX_NUMBER = 9999999;  // "~9999999" leaves no byte of the base
+constexpr uint8_t ATTRIBUTE_ARCHIVE = 0x20;     // what an ordinary file shows under DOS
+
+struct DosDirEntry {
+    std::string host_name;    // the name on the host, as readdir gave it
+    char dos_name[13] = {};   // 8.3 name or alias, NUL-terminated
+    uint32_t size_bytes = 0;  // clipped to 32 bits, as DOS's directory entry holds it
+};
+
+struct DosSearch {
+    std::vector<DosDirEntry> entries;  // the files of the last find-first that match its pattern
+    uint32_t generation = 0;           // counts find-firsts; a DosFindData belongs to one
+};
+
+DosSearch dos_search;
+
+void ResetDosNames() {
+    dos_search.entries = {};  // gives the memory back
+    dos_search.generation++;  // a search begun before the reset finds nothing more
+}
+
+// ---------------------------------------------------------------------------
+// Shift-JIS bytes of a name.
+
+static bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// A character of a DOS name: one byte, or the two bytes of a Shift-JIS
+// double-byte character, which are never split or case-converted.
+struct NameUnit {
+    uint8_t bytes[2] = {};
+    uint8_t length = 0;
+};
+
+static std::vector<NameUnit> SjisUnits(const std::string& bytes) {
+    std::vector<NameUnit> units;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        NameUnit unit;
+        unit.bytes[0] = uint8_t(bytes[i]);
+        unit.length = 1;
+        if (IsSjisLead(unit.bytes[0]) && i + 1 < bytes.size()) {
+            unit.bytes[1] = uint8_t(bytes[++i]);
+            unit.length = 2;
+        }
+        units.push_back(unit);
+    }
+    return units;
+}
+
+// Characters DOS refuses in a file name, besides control bytes.
+static bool IsValidNameUnit(const NameUnit& unit) {
+    if (unit.length == 2) return true;
+    uint8_t b = unit.bytes[0];
+    if (b <= 0x20 || b == 0x7F) return false;
+    return std::strchr("\"*+,./:;<=>?[\\]|", b) == nullptr;
+}
+
+static void AppendUnit(std::string& out, const NameUnit& unit) {
+    uint8_t b = unit.bytes[0];
+    if (unit.length == 1 && b >= 'a' && b <= 'z') b = uint8_t(b - 'a' + 'A');
+    out.push_back(char(b));
+    if (unit.length == 2) out.push_back(char(unit.bytes[1]));
+}
+
+// The DOS form of bytes already in Shift-JIS: upper-cased 8.3, or empty
+// when they are no valid 8.3 name.
+static std::string ValidDosName(const std::string& sjis) {
+    std::vector<NameUnit> units = SjisUnits(sjis);
+    std::string base, extension;
+    bool in_extension = false;
+    for (const NameUnit& unit : units) {
+        if (unit.length == 1 && unit.bytes[0] == '.') {
+            if (in_extension) return {};
+            in_extension = true;
+            continue;
+        }
+        if (!IsValidNameUnit(unit)) return {};
+        AppendUnit(in_extension ? extension : base, unit);
+    }
+    if (base.empty() || base.size() > DOS_BASE_BYTES) return {};
+    if (in_extension && (extension.empty() || extension.size() > DOS_EXTENSION_BYTES)) return {};
+    return in_extension ? base + "." + extension : base;
+}
+
+// ---------------------------------------------------------------------------
+// Host names (UTF-8) to Shift-JIS.
+
+// Length of the UTF-8 sequence at text[i] (1 to 4), 0 when it is invalid:
+// a stray continuation byte, a cut sequence, an overlong form, a surrogate
+// or a code point above 10FFFFh.
+static size_t Utf8SequenceLength(const std::string& text, size_t i) {
+    uint8_t b = uint8_t(text[i]);
+    if (b < 0x80) return 1;
+    size_t length = 0;
+    uint32_t code = 0;
+    if (b >= 0xC2 && b <= 0xDF)
+        length = 2, code = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+        length = 3, code = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4)
+        length = 4, code = b & 0x07;
+    else
+        return 0;
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; k++) {
+        uint8_t c = uint8_t(text[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        code = code << 6 | (c & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF) return 0;
+    if (code >= 0xD800 && code <= 0xDFFF) return 0;
+    return length;
+}
+
+// One UTF-8 character in code page 932; empty when it has no place there.
+static std::string Utf8CharToSjis(const char* utf8, size_t length) {
+    static iconv_t converter = iconv_open("CP932", "UTF-8");
+    if (converter == iconv_t(-1)) return {};
+    char input[4] = {};
+    std::memcpy(input, utf8, length);
+    char output[8] = {};
+    char* in = input;
+    char* out = output;
+    size_t in_left = length, out_left = sizeof output;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &in, &in_left, &out, &out_left) == size_t(-1) || in_left != 0) return {};
+    return std::string(output, sizeof output - out_left);
+}
+
+// The host name in Shift-JIS, character by character. complete is false
+// when some character could not be carried over: invalid UTF-8 keeps only
+// its ASCII bytes, a character outside code page 932 is dropped.
+static std::string HostNameToSjis(const std::string& host_name, bool& complete) {
+    complete = true;
+    std::string sjis;
+    bool valid_utf8 = true;
+    for (size_t i = 0; i < host_name.size();) {
+        size_t length = Utf8SequenceLength(host_name, i);
+        if (length == 0) {
+            valid_utf8 = false;
+            break;
+        }
+        i += length;
+    }
+    if (!valid_utf8) {
+        complete = false;
+        for (char c : host_name) {
+            if (uint8_t(c) < 0x80) sjis.push_back(c);
+        }
+        return sjis;
+    }
+    for (size_t i = 0; i < host_name.size();) {
+        size_t length = Utf8SequenceLength(host_name, i);
+        if (length == 1) {
+            sjis.push_back(host_name[i]);
+        } else {
+            std::string converted = Utf8CharToSjis(host_name.data() + i, length);
+            if (converted.empty()) complete = false;
+            sjis += converted;
+        }
+        i += length;
+    }
+    return sjis;
+}
+
+static std::string DosNameOfHostName(const std::string& host_name) {
+    bool complete = false;
+    std::string sjis = HostNameToSjis(host_name, complete);
+    return complete ? ValidDosName(sjis) : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Aliases.
+
+// The characters an alias is made of: the valid characters of the name up
+// to its last dot, and of the part after it.
+struct AliasParts {
+    std::vector<NameUnit> base;
+    std::string extension;  // up to 3 bytes, upper-cased
+};
+
+static AliasParts AliasPartsOf(const std::string& host_name) {
+    bool complete = false;
+    std::vector<NameUnit> units = SjisUnits(HostNameToSjis(host_name, complete));
+    size_t last_dot = units.size();
+    for (size_t i = 0; i < units.size(); i++) {
+        if (units[i].length == 1 && units[i].bytes[0] == '.') last_dot = i;
+    }
+    AliasParts parts;
+    size_t base_bytes = 0;
+    for (size_t i = 0; i < last_dot; i++) {
+        if (!IsValidNameUnit(units[i])) continue;
+        if (base_bytes + units[i].length > ALIAS_BASE_BYTES) break;
+        parts.base.push_back(units[i]);
+        base_bytes += units[i].length;
+        if (base_bytes == ALIAS_BASE_BYTES) break;
+    }
+    for (size_t i = last_dot + 1; i < units.size(); i++) {
+        if (!IsValidNameUnit(units[i])) continue;
+        if (parts.extension.size() + units[i].length > DOS_EXTENSION_BYTES) break;
+        AppendUnit(parts.extension, units[i]);
+    }
+    return parts;
+}
+
+static std::string AliasName(const AliasParts& parts, uint32_t number) {
+    std::string tail = "~" + std::to_string(number);
+    std::string alias;
+    for (const NameUnit& unit : parts.base) {
+        if (alias.size() + unit.length + tail.size() > DOS_BASE_BYTES) break;
+        AppendUnit(alias, unit);
+    }
+    alias += tail;
+    if (!parts.extension.empty()) alias += "." + parts.extension;
+    return alias;
+}
+
+// ---------------------------------------------------------------------------
+// Listings.
+
+static std::string HostDirectoryOf(const std::string& directory) {
+    return directory.empty() ? "." : directory;
+}
+
+// The ordinary, not hidden files of a host directory with their DOS names,
+// sorted by host name. A real 8.3 name keeps its name unless an earlier
+// host name already showed as it; every other file gets the first free
+// alias of its stem, counting on from the last one handed out.
+static std::vector<DosDirEntry> ReadListing(const std::string& directory) {
+    std::vector<DosDirEntry> entries;
+    DIR* dir = opendir(HostDirectoryOf(directory).c_str());
+    if (dir == nullptr) return entries;
+    int dir_fd = dirfd(dir);
+    while (dirent* found = readdir(dir)) {
+        if (found->d_name[0] == '.') continue;
+        struct stat info = {};
+        if (fstatat(dir_fd, found->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+        DosDirEntry entry;
+        entry.host_name = found->d_name;
+        entry.size_bytes = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(info.st_size);
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const DosDirEntry& a, const DosDirEntry& b) { return a.host_name < b.host_name; });
+
+    std::unordered_set<std::string> taken;
+    std::vector<uint8_t> needs_alias(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); i++) {
+        std::string name = DosNameOfHostName(entries[i].host_name);
+        if (name.empty() || !taken.insert(name).second) {
+            needs_alias[i] = 1;
+            continue;
+        }
+        std::memcpy(entries[i].dos_name, name.c_str(), name.size() + 1);
+    }
+    std::unordered_map<std::string, uint32_t> next_number;  // by alias stem "~" extension
+    std::vector<DosDirEntry> listed;
+    listed.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); i++) {
+        if (needs_alias[i]) {
+            AliasParts parts = AliasPartsOf(entries[i].host_name);
+            std::string stem = AliasName(parts, 0);
+            uint32_t& number = next_number[stem];
+            std::string alias;
+            do {
+                alias = AliasName(parts, ++number);
+            } while (number <= ALIAS_MAX_NUMBER && !taken.insert(alias).second);
+            if (number > ALIAS_MAX_NUMBER) continue;  // no short name left: DOS cannot see it
+            std::memcpy(entries[i].dos_name, alias.c_str(), alias.size() + 1);
+        }
+        listed.push_back(std::move(entries[i]));
+    }
+    return listed;
+}
+
+// Splits a path after its last separator: the directory part (with its
+// separator, '\' turned into '/') and the last component. In a DOS name
+// (Shift-JIS) a 5Ch that is the second byte of a double-byte character is
+// no backslash, as DOS/V reads it; '/' is never such a second byte. A host
+// path (UTF-8) is split at every '/' and '\'.
+static void SplitPath(const char* path, bool shift_jis, std::string& directory, std::string& last) {
+    size_t last_start = 0;
+    for (size_t i = 0; path[i] != 0; i++) {
+        uint8_t b = uint8_t(path[i]);
+        if (b == '/' || b == '\\') {
+            last_start = i + 1;
+        } else if (shift_jis && IsSjisLead(b) && path[i + 1] != 0 && path[i + 1] != '/') {
+            i++;
+        }
+    }
+    directory.clear();
+    for (size_t i = 0; i < last_start; i++) {
+        uint8_t b = uint8_t(path[i]);
+        if (shift_jis && IsSjisLead(b) && i + 1 < last_start && path[i + 1] != '/') {
+            directory.push_back(char(b));
+            directory.push_back(path[++i]);
+            continue;
+        }
+        directory.push_back(b == '\\' ? '/' : char(b));
+    }
+    last = path + last_start;
+}
+
+static std::string FoldDosName(const std::string& name) {
+    std::string folded;
+    for (const NameUnit& unit : SjisUnits(name)) AppendUnit(folded, unit);
+    return folded;
+}
+
+std::string DosHostPathOf(const char* dos_name, bool& found) {
+    std::string directory, last;
+    SplitPath(dos_name, true, directory, last);
+    found = false;
+    if (last.empty()) return directory;
+    struct stat info = {};
+    if (stat((directory + last).c_str(), &info) == 0) {
+        found = true;
+        return directory + last;
+    }
+    std::vector<DosDirEntry> entries = ReadListing(directory);
+    std::string folded = FoldDosName(last);
+    for (const DosDirEntry& entry : entries) {
+        if (folded == entry.dos_name) {
+            found = true;
+            return directory + entry.host_name;
+        }
+    }
+    for (const DosDirEntry& entry : entries) {
+        if (strcasecmp(last.c_str(), entry.host_name.c_str()) == 0) {
+            found = true;
+            return directory + entry.host_name;
+        }
+    }
+    return directory + last;
+}
+
+size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size) {
+    std::string directory, last;
+    SplitPath(host_path, false, directory, last);
+    std::string name;
+    if (!last.empty()) {
+        for (const DosDirEntry& entry : ReadListing(directory)) {
+            if (entry.host_name == last) {
+                name = entry.dos_name;
+                break;
+            }
+        }
+        if (name.empty()) name = DosNameOfHostName(last);
+        if (name.empty()) name = last;
+    }
+    // The directory part exactly as given, separators and all.
+    std::string shown(host_path, std::strlen(host_path) - last.size());
+    shown += name;
+    if (size > 0) {
+        size_t copied = std::min(size - 1, shown.size());
+        std::memcpy(dos_path, shown.data(), copied);
+        dos_path[copied] = 0;
+    }
+    return shown.size();
+}
+
+// ---------------------------------------------------------------------------
+// Directory search.
+
+// An 8.3 name or pattern in the 11 bytes of a directory entry: base padded
+// with blanks to 8, extension to 3; '*' fills the rest of its field with '?'.
+static void FcbForm(const char* name, char form[11]) {
+    std::memset(form, ' ', 11);
+    size_t field = 0, at = 0, limit = DOS_BASE_BYTES;
+    for (const char* c = name; *c != 0; c++) {
+        if (*c == '.' && field == 0) {
+            field = 1, at = DOS_BASE_BYTES, limit = 11;
+            continue;
+        }
+        if (*c == '*') {
+            while (at < limit) form[at++] = '?';
+            continue;
+        }
+        if (at < limit) form[at++] = *c;
+    }
+}
+
+static bool MatchesPattern(const char* dos_name, const char* pattern_form) {
+    char name_form[11];
+    FcbForm(dos_name, name_form);
+    for (int i = 0; i < 11; i++) {
+        if (pattern_form[i] != '?' && pattern_form[i] != name_form[i]) return false;
+    }
+    return true;
+}
+
+int DosFindFirst(const char* pattern, uint8_t attribute, DosFindData& data) {
+    // Attribute 0 asks for ordinary files; hidden, system, label and
+    // directory entries are never shown, whatever else is asked.
+    (void)attribute;
+    std::string directory, last;
+    SplitPath(pattern, true, directory, last);
+    char pattern_form[11];
+    FcbForm(FoldDosName(last).c_str(), pattern_form);
+    std::vector<DosDirEntry> entries = ReadListing(directory);
+    dos_search.entries.clear();
+    dos_search.entries.shrink_to_fit();
+    for (DosDirEntry& entry : entries) {
+        if (MatchesPattern(entry.dos_name, pattern_form)) dos_search.entries.push_back(std::move(entry));
+    }
+    dos_search.generation++;
+    data = {};
+    data.generation = dos_search.generation;
+    return DosFindNext(data);
+}
+
+int DosFindNext(DosFindData& data) {
+    if (data.generation != dos_search.generation || data.next_index >= dos_search.entries.size()) {
+        return DOS_NO_MORE_FILES;
+    }
+    const DosDirEntry& entry = dos_search.entries[data.next_index++];
+    std::memcpy(data.name, entry.dos_name, sizeof data.name);
+    data.attribute = ATTRIBUTE_ARCHIVE;
+    data.size_bytes = entry.size_bytes;
+    return 0;
+}

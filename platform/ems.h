@@ -1,0 +1,34 @@
+// The LIM 4.0 expanded memory manager behind interrupt 67h, functions 40h
+// to 45h. Expanded memory is a host memfd of YT_EMS_KB kilobytes; the page
+// frame is the 64 KB at E000:0000 inside the first megabyte, four physical
+// pages of 16 KB. Mapping a logical page remaps the frame's host memory onto
+// the memfd (mmap MAP_FIXED | MAP_SHARED), as an EMS board switches its
+// frame: nothing is copied, and a page keeps its contents when unmapped.
+// Ref: Lotus/Intel/Microsoft Expanded Memory Specification 4.0.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t EMS_FRAME_SEGMENT = 0xE000;
+constexpr uint32_t EMS_PAGE_BYTES = 16384;
+constexpr int EMS_PHYSICAL_PAGES = 4;
+constexpr int EMS_HANDLES = 255;  // handles 1 to 255; 0 is the system's
+constexpr uint16_t EMS_NO_PAGE = 0xFFFF;
+
+struct EmsHandle {
+    uint8_t open = 0;           // 1 while allocated
+    uint16_t page_count = 0;    // logical pages 0 .. page_count - 1
+    uint16_t* pages = nullptr;  // memfd page of each logical page
+};
+
+struct EmsManager {
+    int memfd = -1;            // the expanded memory, total_pages * 16 KB
+    uint16_t total_pages = 0;  // YT_EMS_KB / 16
+    uint16_t free_pages = 0;
+    uint8_t* page_used = nullptr;  // per memfd page: 1 when a handle holds it
+    EmsHandle handles[EMS_HANDLES + 1] = {};
+    uint16_t mapped_handle[EMS_PHYSICAL_PAGES] = {};  // per physical page, 0 when unmapped
+    uint16_t mapped_logical[EMS_PHYSICAL_PAGES] = {EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE};
+    uint32_t map_calls = 0;  // function 44h calls so far (tests count remaps with it)
+};
+extern EmsManager ems_manager;

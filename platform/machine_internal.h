@@ -1,0 +1,73 @@
+// What the hardware blocks of the virtual PC share among themselves: the host
+// mapping of the first megabyte, the BIOS data area's addresses, the video
+// BIOS state, the reset of each block and the loud stop for an unmodelled
+// port, register or BIOS function. The program never includes this header;
+// it reaches the machine through platform/platform.h.
+// Ref: IBM PC/AT Technical Reference, "BIOS Data Area"; Ralf Brown's Interrupt List.
+#pragma once
+
+#include <cstdint>
+
+// The first megabyte (plus the 64 KB above it that FFFF:FFFF reaches), one
+// host mapping so that the EMS page frame inside it can be remapped.
+constexpr uint32_t REAL_MEMORY_BYTES = 0x110000;
+
+struct FirstMegabyte {
+    uint8_t* base = nullptr;  // host address of 0000:0000; stays the same across resets
+};
+extern FirstMegabyte first_megabyte;
+
+// BIOS data area, segment 0040h.
+constexpr uint16_t BDA_SEGMENT = 0x0040;
+constexpr uint16_t BDA_EQUIPMENT = 0x0010;            // word: bits 4-5 initial video mode
+constexpr uint16_t BDA_SHIFT_FLAGS = 0x0017;          // byte: SHIFT_... of platform/host_seam.h
+constexpr uint16_t BDA_KEYBOARD_HEAD = 0x001A;        // word: offset of the next keystroke to read
+constexpr uint16_t BDA_KEYBOARD_TAIL = 0x001C;        // word: offset of the next free slot
+constexpr uint16_t BDA_KEYBOARD_FIRST = 0x001E;       // first of sixteen 2-byte slots
+constexpr uint16_t BDA_KEYBOARD_END = 0x003E;         // one past the last slot: wrap here
+constexpr uint16_t BDA_VIDEO_MODE = 0x0049;           // byte: current BIOS video mode
+constexpr uint16_t BDA_VIDEO_COLUMNS = 0x004A;        // word: text columns
+constexpr uint16_t BDA_CURSOR_POSITIONS = 0x0050;     // 8 words, one a page: column low, row high
+constexpr uint16_t BDA_ACTIVE_PAGE = 0x0062;          // byte
+constexpr uint16_t BDA_CRTC_BASE = 0x0063;            // word: 3D4h colour, 3B4h monochrome
+constexpr uint16_t BDA_KEYBOARD_START_WORD = 0x0080;  // word: buffer start offset (AT BIOS)
+constexpr uint16_t BDA_KEYBOARD_END_WORD = 0x0082;    // word: buffer end offset (AT BIOS)
+
+inline uint8_t* BdaAddress(uint16_t offset) { return first_megabyte.base + 0x400 + offset; }
+inline uint16_t BdaWord(uint16_t offset) {
+    const uint8_t* p = BdaAddress(offset);
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline void SetBdaWord(uint16_t offset, uint16_t value) {
+    uint8_t* p = BdaAddress(offset);
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+// The video BIOS's view of the screen, beside the mode byte in the BIOS
+// data area, and the flag the host reads through MachineTakeScreenChanged.
+struct VideoState {
+    uint8_t screen_changed = 1;  // 1 after a mode or display register change not yet presented
+};
+extern VideoState video_state;
+inline void MarkScreenChanged() { video_state.screen_changed = 1; }
+inline uint8_t BiosVideoMode() { return *BdaAddress(BDA_VIDEO_MODE); }
+
+// An unmodelled port, register or service is a fault of ours: one line on
+// standard error and abort(), so the test that reached it fails on the spot.
+[[noreturn]] void MachineFault(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The power-on state of each block, called by ResetMachine in this order
+// after memory, vectors and the BIOS data area.
+void ResetVideo();
+void ResetHercules();
+void ResetKeyboard();
+void ResetMouse();
+void ResetEms();
+void ResetPrinters();
+
+// Port handlers of the blocks, chosen by platform/ports.cpp.
+uint8_t ReadGraphicsControllerPort(uint16_t port);  // 3C4h, 3C5h, 3CEh, 3CFh
+void WriteGraphicsControllerPort(uint16_t port, uint8_t value);
+uint8_t ReadHerculesPort(uint16_t port);  // 3B4h, 3B5h, 3B8h, 3BAh, 3BFh
+void WriteHerculesPort(uint16_t port, uint8_t value);

@@ -1,0 +1,104 @@
+// The virtual PC's settings, read from the environment once when the machine
+// starts. Each variable is checked against what it accepts; a value that is
+// not understood ends the process at once with one line naming the variable
+// and exit status 2, before any device exists. An empty value counts as not
+// given, as shells leave variables that were cleared with VAR=.
+#include "platform/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef YT_INSTALL_DATA_DIR
+#define YT_INSTALL_DATA_DIR "/usr/local/share/yomitoria"
+#endif
+
+MachineSettings machine_settings;
+
+// LIM 4.0 addresses at most 2048 logical pages of 16 KB.
+constexpr uint32_t EMS_KB_MAX = 32768;
+constexpr uint32_t SCALE_MAX = 16;
+
+namespace {
+
+const char* Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+[[noreturn]] void RefuseSetting(const char* name, const char* value, const char* accepted) {
+    std::fprintf(stderr, "yomitoria: %s=%s is not understood; it accepts %s\n", name, value, accepted);
+    std::exit(2);
+}
+
+// A whole number in decimal digits, no sign, at most max.
+uint32_t WholeNumberSetting(const char* name, const char* value, uint32_t max, const char* accepted) {
+    uint64_t number = 0;
+    for (const char* p = value; *p; p++) {
+        if (*p < '0' || *p > '9') RefuseSetting(name, value, accepted);
+        number = number * 10 + static_cast<uint64_t>(*p - '0');
+        if (number > max) RefuseSetting(name, value, accepted);
+    }
+    return static_cast<uint32_t>(number);
+}
+
+bool DisplayReachable() { return Setting("DISPLAY") != nullptr || Setting("WAYLAND_DISPLAY") != nullptr; }
+
+}  // namespace
+
+void ReadMachineSettings() {
+    machine_settings = {};
+    machine_settings.data_dir = YT_INSTALL_DATA_DIR;
+
+    machine_settings.video = DisplayReachable() ? VIDEO_WINDOW : VIDEO_HEADLESS;
+    if (const char* v = Setting("YT_VIDEO")) {
+        if (std::strcmp(v, "window") == 0)
+            machine_settings.video = VIDEO_WINDOW;
+        else if (std::strcmp(v, "headless") == 0)
+            machine_settings.video = VIDEO_HEADLESS;
+        else
+            RefuseSetting("YT_VIDEO", v, "window or headless");
+        machine_settings.video_explicit = 1;
+    }
+
+    if (const char* v = Setting("YT_ADAPTER")) {
+        if (std::strcmp(v, "vga") == 0)
+            machine_settings.adapter = ADAPTER_VGA;
+        else if (std::strcmp(v, "ega") == 0)
+            machine_settings.adapter = ADAPTER_EGA;
+        else if (std::strcmp(v, "hercules") == 0)
+            machine_settings.adapter = ADAPTER_HERCULES;
+        else if (std::strcmp(v, "none") == 0)
+            machine_settings.adapter = ADAPTER_NONE;
+        else
+            RefuseSetting("YT_ADAPTER", v, "vga, ega, hercules or none");
+    }
+
+    if (const char* v = Setting("YT_MOUSE")) {
+        if (std::strcmp(v, "on") == 0)
+            machine_settings.mouse = 1;
+        else if (std::strcmp(v, "off") == 0)
+            machine_settings.mouse = 0;
+        else
+            RefuseSetting("YT_MOUSE", v, "on or off");
+    }
+
+    if (const char* v = Setting("YT_EMS_KB"))
+        machine_settings.ems_kb =
+            WholeNumberSetting("YT_EMS_KB", v, EMS_KB_MAX, "a whole number of KB from 0 to 32768");
+    if (const char* v = Setting("YT_CONV_KB"))
+        machine_settings.conv_kb =
+            WholeNumberSetting("YT_CONV_KB", v, CONV_KB_MAX, "a whole number of KB from 0 to 576");
+
+    for (int port = 0; port < 4; port++) {
+        char name[] = "YT_LPT1";
+        name[6] = static_cast<char>('1' + port);
+        if (const char* v = Setting(name)) machine_settings.lpt[port] = v;
+    }
+
+    if (const char* v = Setting("YT_DATA_DIR")) machine_settings.data_dir = v;
+    if (const char* v = Setting("YT_SCRIPT")) machine_settings.script = v;
+    if (const char* v = Setting("YT_SCALE"))
+        machine_settings.scale =
+            WholeNumberSetting("YT_SCALE", v, SCALE_MAX, "a whole number from 1 to 16 (0 fits the desktop)");
+}

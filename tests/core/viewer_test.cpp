@@ -1,0 +1,211 @@
+// The viewer's screens read back from display memory on the three adapters:
+// the first screen of a run, and the screen after every movement command
+// and its limits (first and last row, a single-row document, full-width
+// characters at both ends of a row, paging near the end, End, PgUp at the
+// top, End and PgDn in a document that fits the screen), each driven through
+// the viewer's own loop one keystroke at a time.
+#include <sstream>
+
+#include "core/viewer_fixture.h"
+
+namespace viewer_test {
+namespace {
+
+constexpr uint16_t UP = 0x4800, DOWN = 0x5000, LEFT = 0x4B00, RIGHT = 0x4D00;
+constexpr uint16_t HOME = 0x4700, END = 0x4F00, PGUP = 0x4900, PGDN = 0x5100;
+
+// "Down*22 PgDn Up" -> keystroke words.
+std::vector<uint16_t> ParseKeys(const std::string& keys) {
+    std::vector<uint16_t> words;
+    std::istringstream in(keys);
+    std::string token;
+    while (in >> token) {
+        int count = 1;
+        size_t star = token.find('*');
+        if (star != std::string::npos) {
+            count = std::stoi(token.substr(star + 1));
+            token = token.substr(0, star);
+        }
+        uint16_t word = token == "Up" ? UP : token == "Down" ? DOWN : token == "Left" ? LEFT
+                      : token == "Right" ? RIGHT : token == "Home" ? HOME : token == "End" ? END
+                      : token == "PgUp" ? PGUP : token == "PgDn" ? PGDN : 0;
+        EXPECT_NE(word, 0) << "unknown key " << token;
+        for (int i = 0; i < count; ++i) words.push_back(word);
+    }
+    return words;
+}
+
+// Fixture documents, Shift-JIS bytes.
+std::string Document(const std::string& name) {
+    if (name == "long") return NumberedLines(100);
+    if (name == "short") return NumberedLines(5);
+    if (name == "single") return "ONLY ONE ROW";
+    // final_row + 2 = last_row on VGA: a screenful and one row more.
+    if (name == "screenful_and_one") return NumberedLines(23);
+    // 漢 in columns 0 and 1, 字 in 2 and 3, then ASCII.
+    if (name == "kanji_first") return "\x8A\xBF\x8E\x9A" "AB\nSECOND\n";
+    // 78 ASCII bytes, then 字 in columns 78 and 79.
+    if (name == "kanji_last") return std::string(78, 'a') + "\x8E\x9A\nNEXT\n";
+    if (name == "twelve_thousand") return NumberedLines(12366);
+    ADD_FAILURE() << "no document " << name;
+    return "";
+}
+
+struct MoveCase {
+    const char* name;
+    uint8_t adapter;
+    const char* document;
+    const char* keys;
+    uint16_t doc_row, doc_column, screen_row;
+};
+
+const MoveCase MOVE_CASES[] = {
+    {"first_screen_vga", ADAPTER_VGA, "long", "", 0, 0, 2},
+    {"first_screen_ega", ADAPTER_EGA, "long", "", 0, 0, 2},
+    {"first_screen_hercules", ADAPTER_HERCULES, "long", "", 0, 0, 2},
+    {"up_on_the_first_row_does_nothing", ADAPTER_VGA, "long", "Up", 0, 0, 2},
+    {"down_on_the_last_row_does_nothing", ADAPTER_VGA, "short", "Down*4 Down", 4, 0, 6},
+    {"single_row_document_down_does_nothing", ADAPTER_VGA, "single", "Down Right*3 Down", 0, 3, 2},
+    {"down_on_the_bottom_row_scrolls_up", ADAPTER_VGA, "long", "Down*22", 22, 0, 23},
+    {"down_scrolls_up_on_ega", ADAPTER_EGA, "long", "Down*16", 16, 0, 16},
+    {"down_scrolls_up_on_hercules", ADAPTER_HERCULES, "long", "Down*15", 15, 0, 15},
+    {"up_on_row_2_scrolls_down", ADAPTER_VGA, "long", "PgDn Right Up", 21, 1, 2},
+    {"up_scrolls_down_on_ega", ADAPTER_EGA, "long", "PgDn Up*2", 13, 0, 2},
+    {"up_scrolls_down_on_hercules", ADAPTER_HERCULES, "long", "Down*20 Up*20", 0, 0, 2},
+    {"right_skips_a_second_byte", ADAPTER_VGA, "kanji_first", "Right", 0, 2, 2},
+    {"left_lands_on_a_second_byte", ADAPTER_VGA, "kanji_first", "Right*2 Left", 0, 3, 2},
+    {"left_from_a_first_byte_skips_to_the_second_byte_before", ADAPTER_VGA, "kanji_first", "Right*2 Left*2", 0, 1, 2},
+    {"left_from_a_second_byte_at_column_1_to_column_0", ADAPTER_VGA, "kanji_first", "Right Left*2", 0, 0, 2},
+    {"left_at_column_0_does_nothing", ADAPTER_VGA, "kanji_first", "Left", 0, 0, 2},
+    {"right_onto_a_kanji_in_column_78", ADAPTER_VGA, "kanji_last", "Right*78", 0, 78, 2},
+    {"right_from_78_to_its_second_byte_in_79", ADAPTER_VGA, "kanji_last", "Right*79", 0, 79, 2},
+    {"right_at_column_79_does_nothing", ADAPTER_VGA, "kanji_last", "Right*81", 0, 79, 2},
+    {"right_walks_empty_cells_to_79", ADAPTER_VGA, "short", "Down Right*90", 1, 79, 3},
+    {"pgdn_keeps_the_screen_position", ADAPTER_VGA, "long", "Down*3 Right*2 PgDn", 25, 2, 5},
+    {"pgdn_by_15_on_ega", ADAPTER_EGA, "long", "PgDn", 15, 0, 2},
+    {"pgdn_by_14_on_hercules", ADAPTER_HERCULES, "long", "PgDn", 14, 0, 2},
+    {"pgdn_near_the_end_stops_at_the_last_row", ADAPTER_VGA, "long", "PgDn*3 Down PgDn", 79, 0, 3},
+    {"pgdn_at_the_end_stays", ADAPTER_VGA, "long", "PgDn*9", 78, 0, 2},
+    {"end_gives_the_last_screenful", ADAPTER_VGA, "long", "End", 78, 0, 2},
+    {"end_keeps_the_screen_row", ADAPTER_VGA, "long", "Down*3 Right End", 81, 1, 5},
+    {"end_on_hercules", ADAPTER_HERCULES, "long", "End", 86, 0, 2},
+    {"pgup_at_the_top_keeps_the_cursor", ADAPTER_VGA, "long", "Down*2 Right PgUp", 2, 1, 4},
+    {"pgdn_then_pgup_returns", ADAPTER_VGA, "long", "Down*3 PgDn PgUp", 3, 0, 5},
+    {"pgup_stops_at_the_top", ADAPTER_VGA, "long", "PgDn Down*5 Up*10 PgUp", 0, 0, 2},
+    {"home_from_the_middle", ADAPTER_VGA, "long", "PgDn Down*3 Right*5 Home", 0, 0, 2},
+    {"end_does_nothing_in_a_screenful_and_one", ADAPTER_VGA, "screenful_and_one", "End", 0, 0, 2},
+    {"pgdn_does_nothing_in_a_screenful_and_one", ADAPTER_VGA, "screenful_and_one", "Down PgDn", 1, 0, 3},
+    {"down_still_reaches_the_last_row_of_a_screenful_and_one", ADAPTER_VGA, "screenful_and_one", "Down*30", 22, 0,
+     23},
+    {"end_and_pgdn_do_nothing_in_a_short_document", ADAPTER_VGA, "short", "Down End PgDn", 1, 0, 3},
+    {"line_counter_shows_12345", ADAPTER_VGA, "twelve_thousand", "End", 12344, 0, 2},
+};
+
+class MoveTest : public ViewerFixture, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveTest, ScreenShowsTheView) {
+    const MoveCase& c = GetParam();
+    Start(c.adapter, Document(c.document));
+    for (uint16_t word : ParseKeys(c.keys)) Key(word);
+    EXPECT_EQ(view_state.doc_row, c.doc_row);
+    EXPECT_EQ(view_state.doc_column, c.doc_column);
+    EXPECT_EQ(view_state.screen_column, c.doc_column);
+    EXPECT_EQ(view_state.screen_row, c.screen_row);
+    EXPECT_EQ(view_state.ruler_marker, c.doc_column);
+    EXPECT_EQ(view_state.shown_line, c.doc_row);
+    ExpectScreenMatchesView();
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, MoveTest, ::testing::ValuesIn(MOVE_CASES),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+// The frame's colours on the first screen: black on cyan status line, the
+// ruler green on black with the marker black on green in column 0, the
+// key-bar words as brown fields (lit on Hercules) with black gaps.
+struct FirstScreenCase {
+    const char* name;
+    uint8_t adapter;
+    uint32_t status_paper, marker_paper, key_paper;
+};
+const FirstScreenCase FIRST_SCREEN_CASES[] = {
+    {"vga", ADAPTER_VGA, CYAN, GREEN, BROWN},
+    {"ega", ADAPTER_EGA, CYAN, GREEN, BROWN},
+    {"hercules", ADAPTER_HERCULES, WHITE, WHITE, WHITE},
+};
+
+class FirstScreenTest : public ViewerFixture, public ::testing::WithParamInterface<FirstScreenCase> {};
+
+TEST_P(FirstScreenTest, FrameColours) {
+    const FirstScreenCase& c = GetParam();
+    Start(c.adapter, NumberedLines(3));
+    Screen s = TakeScreen();
+    uint16_t bar = display_info.last_row;
+    EXPECT_EQ(PaperOf(s, 0, 0), c.status_paper);
+    EXPECT_EQ(PaperOf(s, 79, 0), c.status_paper);
+    EXPECT_EQ(PaperOf(s, 0, 1), c.marker_paper) << "marker on column 0";
+    for (int col = 1; col < 80; ++col) EXPECT_EQ(PaperOf(s, col, 1), BLACK) << "ruler cell " << col;
+    std::vector<bool> in_word(80, false);
+    for (const KeyWord& word : KEY_BAR)
+        for (size_t i = 0; i < std::strlen(word.text); ++i) in_word[word.column + i] = true;
+    for (int col : {0, 7, 14, 21, 27, 32, 37, 42, 47, 54, 61, 71, 78, 79}) {
+        EXPECT_FALSE(in_word[col]);
+        EXPECT_TRUE(CellAll(s, col, bar, BLACK)) << "key-bar gap at column " << col;
+    }
+    for (int col = 0; col < 80; ++col) {
+        if (in_word[col]) {
+            EXPECT_EQ(PaperOf(s, col, bar), c.key_paper) << "key-bar word at column " << col;
+        }
+    }
+    ExpectScreenMatchesView();
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, FirstScreenTest, ::testing::ValuesIn(FIRST_SCREEN_CASES),
+                         [](const ::testing::TestParamInfo<FirstScreenCase>& info) { return std::string(info.param.name); });
+
+class ViewerTest : public ViewerFixture {};
+
+// Line moves redraw nothing but the new row and the counters: a row moved
+// by the scroll keeps its pixels, even where a redraw would differ.
+TEST_F(ViewerTest, ScrollMovesPixelsInsteadOfRedrawing) {
+    Start(ADAPTER_VGA, NumberedLines(100));
+    for (int i = 0; i < 21; ++i) Key(DOWN);
+    // Mark screen row 10 with a pixel no glyph draws there (a gap scanline).
+    uint16_t offset = static_cast<uint16_t>(1520 * 10 + 80 * 18 + 40);
+    vga_memory.planes[offset] = 0x00000001;  // plane 0, rightmost dot of column 40
+    Key(DOWN);  // scrolls: row 10 moves to row 9
+    EXPECT_EQ(vga_memory.planes[static_cast<uint16_t>(offset - 1520)], 0x00000001u);
+    EXPECT_EQ(view_state.screen_row, 23);
+    vga_memory.planes[static_cast<uint16_t>(offset - 1520)] = 0;
+    Key(UP);
+    ExpectScreenMatchesView();
+}
+
+// A move within a row redraws the column counter and ruler only; a move
+// within a column, the line counter only.
+TEST_F(ViewerTest, MovesInOneRowLeaveTheLineCounter) {
+    Start(ADAPTER_VGA, NumberedLines(30));
+    Key(DOWN);
+    Screen before = TakeScreen();
+    Key(RIGHT);
+    Screen after = TakeScreen();
+    for (int col = 65; col <= 69; ++col) EXPECT_TRUE(CellEqual(before, after, col, 0)) << "line counter " << col;
+    EXPECT_FALSE(CellEqual(before, after, 76, 0)) << "the column counter changed";
+    before = after;
+    Key(DOWN);
+    after = TakeScreen();
+    for (int col = 0; col < 80; ++col) EXPECT_TRUE(CellEqual(before, after, col, 1)) << "ruler cell " << col;
+    for (int col = 75; col <= 76; ++col) EXPECT_TRUE(CellEqual(before, after, col, 0)) << "column counter " << col;
+}
+
+// A document that cannot be opened leaves an empty text area; the run goes on.
+TEST_F(ViewerTest, MissingDocumentShowsAnEmptyTextArea) {
+    Start(ADAPTER_VGA, "", 0, false);
+    std::strcpy(document_info.path, "NOSUCH.TXT");
+    StartViewerRun();
+    Key(DOWN);
+    EXPECT_EQ(view_state.doc_row, 0);
+    ExpectScreenMatchesView();
+}
+
+}  // namespace
+}  // namespace viewer_test

@@ -1,0 +1,182 @@
+// Shared set-up of the dialog tests: a freshly reset machine on a chosen
+// adapter with the fonts of this build loaded, a screen full of coloured
+// text to restore, a temporary working directory made current, and small
+// helpers to read the screen as RGB pixels (live or from a snapshot PNG
+// written by the input script while a dialog is open).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "dialogs/dialogs.h"
+#include "display/display.h"
+#include "document/document.h"
+#include "fonts/fonts.h"
+#include "host/host.h"
+#include "input/input.h"
+#include "platform/host_seam.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+namespace dialog_test {
+
+constexpr uint32_t GREY  = 0xAAAAAA;
+constexpr uint32_t BLUE  = 0x0000AA;
+constexpr uint32_t BLACK = 0x000000;
+constexpr uint32_t WHITE = 0xFFFFFF;
+
+struct Screen {
+    int width  = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+inline Screen TakeScreen() {
+    Screen s;
+    s.pixels.assign(SCREEN_MAX_PIXELS, 0);
+    RenderScreen(s.pixels.data(), s.width, s.height);
+    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+    return s;
+}
+
+inline Screen ReadPng(const std::string& path) {
+    Screen s;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return s;
+    s.width = static_cast<int>(image.width);
+    s.height = static_cast<int>(image.height);
+    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+    for (size_t i = 0; i < s.pixels.size(); ++i) {
+        s.pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
+    }
+    return s;
+}
+
+// Scanlines per text row in the screen's pixels.
+inline int RowHeight() { return display_info.adapter == HERCULES ? 20 : 19; }
+
+// Pixels of the text cells (left..right, top..bottom) of two screens differ.
+inline bool CellsEqual(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
+    int h = RowHeight();
+    for (int y = top * h; y < (bottom + 1) * h && y < a.height; ++y)
+        for (int x = left * 8; x < (right + 1) * 8; ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+// The colour of the bottom (gap) scanline of a cell, which holds only paper.
+inline uint32_t PaperOf(const Screen& s, int column, int row) {
+    return s.At(column * 8 + 1, row * RowHeight() + RowHeight() - 1);
+}
+
+// Every pixel of the cell is the given colour.
+inline bool CellIs(const Screen& s, int column, int row, uint32_t colour) {
+    int h = RowHeight();
+    for (int y = row * h; y < (row + 1) * h; ++y)
+        for (int x = column * 8; x < column * 8 + 8; ++x)
+            if (s.At(x, y) != colour) return false;
+    return true;
+}
+inline bool CellIsBlank(const Screen& s, int column, int row) { return CellIs(s, column, row, GREY); }
+
+// A machine on the given adapter, fonts loaded, a text screen drawn over
+// every row, the program's records as a viewer run would leave them.
+class DialogFixture : public ::testing::Test {
+protected:
+    void StartMachine(uint8_t adapter, uint8_t mouse) {
+        EnsureMachineStarted();
+        machine_settings.adapter = adapter;
+        machine_settings.mouse = mouse;
+        ResetMachine();
+        HostReset();
+        display_info = {};
+        view_state = {};
+        document_info = {};
+        mouse_state = {};
+        text_pen = {};
+        fonts = {};
+        page_table = {};
+        file_list = FileList();
+        file_dialog = {};
+        DetectDisplayAdapter();
+        ASSERT_NE(display_info.adapter, NONE);
+        ASSERT_EQ(LoadFontsAndStore(), 1) << "YT31.FNT of this build must be in YT_DATA_DIR";
+        ResetGraphicsController();
+        DrawBackground();
+        if (mouse) {
+            mouse_state.present = MouseReset();
+            ASSERT_EQ(mouse_state.present, 1);
+            SetMouseLimits(0, 2, 79, display_info.last_row);
+            mouse_state.pointer_state = POINTER_HIDDEN;
+        }
+    }
+
+    // Every row in changing colours, with full-width text, so that a
+    // restore that misses a cell or a scanline shows.
+    void DrawBackground() {
+        static const char* LINES[] = {
+            "\x88\x9F\x88\xA0 ABC xyz 0123 \x82\xA0\x82\xA2 \x83\x41\x83\x43 |[]{}#$%&",
+            "The quick brown fox \x8A\xBF\x8E\x9A jumps over the lazy dog \x81\x9A\x81\x9B",
+        };
+        for (uint16_t row = 0; row <= display_info.last_row; ++row) {
+            for (uint16_t c = 0; c < 2; ++c) {
+                text_pen.ink = static_cast<uint8_t>((row + c) % 7 + 1);
+                text_pen.paper = static_cast<uint8_t>((row + 3 * c) % 2 == 0 ? 0 : 1);
+                text_pen.column = static_cast<uint16_t>(40 * c);
+                text_pen.row = row;
+                DrawString(LINES[(row + c) % 2]);
+            }
+        }
+    }
+
+    // Shows the pointer where the mouse is, as the viewer leaves it before a command.
+    void ShowPointerAt(uint16_t column, uint16_t row) {
+        MachineMouseMoveTo(8 * column + 4, 19 * row + 9);
+        mouse_state.drawn_column = column;
+        mouse_state.drawn_row = row;
+        DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    }
+};
+
+// A temporary directory for one test, made current unless asked not to,
+// removed afterwards.
+class TempDirectory {
+public:
+    explicit TempDirectory(bool make_current = true) : made_current_(make_current) {
+        char pattern[] = "/tmp/yt_dialogs_XXXXXX";
+        path_ = mkdtemp(pattern);
+        previous_ = std::filesystem::current_path();
+        if (made_current_) std::filesystem::current_path(path_);
+    }
+    ~TempDirectory() {
+        if (made_current_) std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(path_ / name, std::ios::binary);
+        out << bytes;
+    }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+    bool made_current_ = true;
+};
+
+}  // namespace dialog_test

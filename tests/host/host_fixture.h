@@ -1,0 +1,75 @@
+// The fixture of the host's tests: a headless machine reset to power-on with
+// the adapter a test asks for, the host's records (script, virtual clock)
+// back at their start, and a fresh directory for the files a test writes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/host_seam.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Rebuild(ADAPTER_VGA);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("yt-host-test-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    static void Rebuild(uint8_t adapter) {
+        EnsureMachineStarted();
+        ReadMachineSettings();
+        machine_settings.adapter = adapter;
+        ResetMachine();
+        HostReset();
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+};
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t format = 0;          // the PNG's own colour type, as libpng reads it
+    std::vector<uint8_t> rgb;
+    uint32_t At(uint32_t x, uint32_t y) const {
+        size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    }
+};
+
+inline bool ReadPicture(const std::string& path, Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    picture.format = image.format;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}

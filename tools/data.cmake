@@ -1,0 +1,109 @@
+# The data files "YT31.FNT", "YT32.FNT" and "YT3.DIC", made at build time
+# into ${YT_DATA_BUILD_DIR} by the target yt_data from Debian's fonts and
+# KANJIDIC (data/README names every source and its licence), and installed
+# with the licences of their sources. Each source is a cache path that can
+# be pointed elsewhere; a missing one is named at configure time, and the
+# tools refuse to run without it.
+
+set(YT_X11_FONT_DIR "/usr/share/fonts/X11/misc")
+set(YT_SOURCE_SCREEN_JIS "${YT_X11_FONT_DIR}/shnmk16.pcf.gz" CACHE FILEPATH
+    "16-dot JIS X 0208 font (xfonts-shinonome)")
+set(YT_SOURCE_SCREEN_HALF "${YT_X11_FONT_DIR}/shnm8x16r.pcf.gz" CACHE FILEPATH
+    "8 x 16 JIS X 0201 font (xfonts-shinonome)")
+set(YT_SOURCE_SCREEN_SPECIALS "${YT_X11_FONT_DIR}/f16.pcf.gz" CACHE FILEPATH
+    "16-dot Unicode font for the NEC characters of row 13 (xfonts-efont-unicode)")
+set(YT_SOURCE_SCREEN_PICTURES "${YT_X11_FONT_DIR}/h16.pcf.gz" CACHE FILEPATH
+    "8 x 16 Unicode font for the control-code pictures (xfonts-efont-unicode)")
+set(YT_SOURCE_PRINTER_JIS "${YT_X11_FONT_DIR}/jiskan24.pcf.gz" CACHE FILEPATH
+    "24-dot JIS X 0208 font (xfonts-base)")
+set(YT_SOURCE_PRINTER_HALF "${YT_X11_FONT_DIR}/12x24rk.pcf.gz" CACHE FILEPATH
+    "12 x 24 JIS X 0201 font (xfonts-base)")
+set(YT_SOURCE_PRINTER_SPECIALS "${YT_X11_FONT_DIR}/f24.pcf.gz" CACHE FILEPATH
+    "24-dot Unicode font for the NEC characters of row 13 (xfonts-efont-unicode)")
+set(YT_SOURCE_PRINTER_PICTURES "${YT_X11_FONT_DIR}/h24.pcf.gz" CACHE FILEPATH
+    "12 x 24 Unicode font for the control-code pictures (xfonts-efont-unicode)")
+set(YT_SOURCE_PRINTER_OUTLINE "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf" CACHE FILEPATH
+    "outline font for the row-13 characters efont f24 lacks (fonts-vlgothic)")
+set(YT_SOURCE_KANJIDIC "/usr/share/edict/kanjidic" CACHE FILEPATH "KANJIDIC in EUC-JP (kanjidic)")
+
+# The licence files installed beside the data, one per source package.
+set(YT_SOURCE_PACKAGES xfonts-shinonome xfonts-efont-unicode xfonts-base fonts-vlgothic kanjidic)
+
+# A source that is there becomes a dependency of its data file; a missing
+# one is reported now and left to the tool, which names it and refuses.
+function(yt_data_sources out_var)
+  set(found "")
+  foreach(var ${ARGN})
+    if(EXISTS "${${var}}")
+      list(APPEND found "${${var}}")
+    else()
+      message(WARNING "Data source ${${var}} is missing: install the Debian package named in "
+                      "data/README or set ${var}; the data files cannot be built without it.")
+    endif()
+  endforeach()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+add_library(yt_font_tools STATIC
+  glyph_codes.cpp fontsource.cpp line_drawing.cpp font_building.cpp tool_output.cpp)
+target_include_directories(yt_font_tools PUBLIC "${CMAKE_SOURCE_DIR}")
+target_link_libraries(yt_font_tools PUBLIC PkgConfig::FREETYPE)
+
+add_executable(yt_make_fonts make_fonts.cpp)
+target_link_libraries(yt_make_fonts PRIVATE yt_font_tools)
+
+add_executable(yt_make_dictionary make_dictionary.cpp)
+target_link_libraries(yt_make_dictionary PRIVATE yt_font_tools)
+
+set(YT_SCREEN_FONT_FILE "${YT_DATA_BUILD_DIR}/YT31.FNT")
+set(YT_PRINTER_FONT_FILE "${YT_DATA_BUILD_DIR}/YT32.FNT")
+set(YT_DICTIONARY_FILE "${YT_DATA_BUILD_DIR}/YT3.DIC")
+
+yt_data_sources(screen_sources
+  YT_SOURCE_SCREEN_JIS YT_SOURCE_SCREEN_HALF YT_SOURCE_SCREEN_SPECIALS YT_SOURCE_SCREEN_PICTURES)
+add_custom_command(OUTPUT "${YT_SCREEN_FONT_FILE}"
+  COMMAND yt_make_fonts screen "${YT_SCREEN_FONT_FILE}"
+          --jis "${YT_SOURCE_SCREEN_JIS}" --half "${YT_SOURCE_SCREEN_HALF}"
+          --specials "${YT_SOURCE_SCREEN_SPECIALS}" --pictures "${YT_SOURCE_SCREEN_PICTURES}"
+  DEPENDS yt_make_fonts ${screen_sources}
+  COMMENT "Screen fonts YT31.FNT")
+
+yt_data_sources(printer_sources
+  YT_SOURCE_PRINTER_JIS YT_SOURCE_PRINTER_HALF YT_SOURCE_PRINTER_SPECIALS YT_SOURCE_PRINTER_PICTURES
+  YT_SOURCE_PRINTER_OUTLINE)
+add_custom_command(OUTPUT "${YT_PRINTER_FONT_FILE}"
+  COMMAND yt_make_fonts printer "${YT_PRINTER_FONT_FILE}"
+          --jis "${YT_SOURCE_PRINTER_JIS}" --half "${YT_SOURCE_PRINTER_HALF}"
+          --specials "${YT_SOURCE_PRINTER_SPECIALS}" --pictures "${YT_SOURCE_PRINTER_PICTURES}"
+          --outline "${YT_SOURCE_PRINTER_OUTLINE}"
+  DEPENDS yt_make_fonts ${printer_sources}
+  COMMENT "Printer font YT32.FNT")
+
+yt_data_sources(dictionary_sources YT_SOURCE_KANJIDIC)
+add_custom_command(OUTPUT "${YT_DICTIONARY_FILE}"
+  COMMAND yt_make_dictionary "${YT_SOURCE_KANJIDIC}" "${YT_DICTIONARY_FILE}"
+  DEPENDS yt_make_dictionary ${dictionary_sources}
+  COMMENT "Kanji dictionary YT3.DIC from KANJIDIC")
+
+add_custom_target(yt_data_files
+  DEPENDS "${YT_SCREEN_FONT_FILE}" "${YT_PRINTER_FONT_FILE}" "${YT_DICTIONARY_FILE}")
+add_dependencies(yt_data yt_data_files)
+
+# Installed: the three files where the viewer looks for them, and beside
+# the documentation the sources' licences (KANJIDIC's asks for its licence
+# and documentation to go with every package that uses it).
+install(FILES "${YT_SCREEN_FONT_FILE}" "${YT_PRINTER_FONT_FILE}" "${YT_DICTIONARY_FILE}"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria")
+install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria")
+install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME README.data)
+foreach(package ${YT_SOURCE_PACKAGES})
+  if(EXISTS "/usr/share/doc/${package}/copyright")
+    install(FILES "/usr/share/doc/${package}/copyright"
+            DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences" RENAME "${package}.copyright")
+  endif()
+endforeach()
+foreach(document kanjidic_doc.html kanjidic_doc_legacy.html)
+  if(EXISTS "/usr/share/doc/kanjidic/${document}")
+    install(FILES "/usr/share/doc/kanjidic/${document}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences")
+  endif()
+endforeach()

@@ -1,0 +1,126 @@
+// The character of every full-width glyph: the ranges of Shift-JIS codes
+// in glyph order (the same table GlyphIndex follows), turned around into
+// one code per glyph index, with the code's JIS row and cell and its
+// Unicode character from iconv's CP932 table.
+#include "tools/glyph_codes.h"
+
+#include <iconv.h>
+
+#include <cstring>
+
+namespace {
+
+// A range of Shift-JIS codes whose glyphs follow one another from
+// first_index on. The kanji blocks skip the codes whose trail byte is not a
+// trail byte (7Fh, and below 40h or above FCh), as GlyphIndex's formula does.
+struct CodeRange {
+    uint16_t first_code  = 0;
+    uint16_t last_code   = 0;
+    uint16_t first_index = 0;
+};
+
+constexpr CodeRange CODE_RANGES[] = {
+    {0x8140, 0x817E, 0},    {0x8180, 0x81AC, 63},   {0x81B8, 0x81BF, 108},  {0x81C8, 0x81CE, 116},
+    {0x81DA, 0x81E8, 123},  {0x81F0, 0x81F7, 138},  {0x81FC, 0x81FC, 146},  {0x824F, 0x8258, 147},
+    {0x8260, 0x8279, 157},  {0x8281, 0x829A, 183},  {0x829F, 0x82F1, 209},  {0x8340, 0x837E, 292},
+    {0x8380, 0x8396, 355},  {0x839F, 0x83B6, 378},  {0x83BF, 0x83D6, 402},  {0x8440, 0x8460, 426},
+    {0x8470, 0x847E, 459},  {0x8480, 0x8491, 474},  {0x849F, 0x84BE, 492},  {0x8740, 0x875D, 524},
+    {0x875F, 0x8775, 554},  {0x8780, 0x879C, 577},  {0x889F, 0x9872, 606},  {0x989F, 0x9FFC, 3571},
+    {0xE040, 0xEAA2, 4981},
+};
+
+bool IsTrailByte(uint8_t trail) { return trail >= 0x40 && trail <= 0xFC && trail != 0x7F; }
+
+// One character through an open iconv descriptor; the output bytes, or an
+// empty string when the character has no equivalent.
+std::string Convert(iconv_t cd, const char* in_bytes, size_t in_length) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[8] = {};
+    std::memcpy(in, in_bytes, in_length);
+    char out[16] = {};
+    char* inp = in;
+    char* outp = out;
+    size_t in_left = in_length;
+    size_t out_left = sizeof out;
+    if (iconv(cd, &inp, &in_left, &outp, &out_left) == static_cast<size_t>(-1) || in_left != 0) return {};
+    return std::string(out, sizeof out - out_left);
+}
+
+uint32_t UnicodeOfShiftJis(iconv_t cd, uint16_t shift_jis) {
+    const char in[2] = {static_cast<char>(shift_jis >> 8), static_cast<char>(shift_jis & 0xFF)};
+    std::string out = Convert(cd, in, 2);
+    if (out.size() != 4) return 0;
+    uint32_t unicode = 0;
+    for (char c : out) unicode = unicode << 8 | static_cast<uint8_t>(c);
+    return unicode;
+}
+
+}  // namespace
+
+uint16_t JisOfShiftJis(uint16_t shift_jis) {
+    uint8_t lead = static_cast<uint8_t>(shift_jis >> 8);
+    uint8_t trail = static_cast<uint8_t>(shift_jis & 0xFF);
+    int row = (lead <= 0x9F ? lead - 0x81 : lead - 0xC1) * 2 + 1;
+    int cell = 0;
+    if (trail >= 0x9F) {
+        row += 1;
+        cell = trail - 0x9E;
+    } else {
+        cell = trail < 0x80 ? trail - 0x3F : trail - 0x40;
+    }
+    return static_cast<uint16_t>((row + 0x20) << 8 | (cell + 0x20));
+}
+
+uint16_t JisOfUnicode(uint32_t unicode) {
+    iconv_t cd = iconv_open("EUC-JP", "UTF-32BE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    const char in[4] = {static_cast<char>(unicode >> 24), static_cast<char>(unicode >> 16),
+                        static_cast<char>(unicode >> 8), static_cast<char>(unicode)};
+    std::string out = Convert(cd, in, 4);
+    iconv_close(cd);
+    // Two bytes of A1h to FEh are a JIS X 0208 character; 8Eh and 8Fh
+    // lead the half-width katakana and JIS X 0212.
+    if (out.size() != 2) return 0;
+    uint8_t first = static_cast<uint8_t>(out[0]);
+    uint8_t second = static_cast<uint8_t>(out[1]);
+    if (first < 0xA1 || first > 0xFE || second < 0xA1 || second > 0xFE) return 0;
+    return static_cast<uint16_t>((first & 0x7F) << 8 | (second & 0x7F));
+}
+
+bool BuildGlyphCodes(GlyphCodeTable& table, std::string& error) {
+    iconv_t cd = iconv_open("UTF-32BE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        error = "iconv has no CP932 table";
+        return false;
+    }
+    table = {};
+    std::array<bool, FULL_WIDTH_GLYPHS> filled{};
+    bool ok = true;
+    for (const CodeRange& range : CODE_RANGES) {
+        uint32_t index = range.first_index;
+        for (uint32_t code = range.first_code; code <= range.last_code && ok; ++code) {
+            if (!IsTrailByte(static_cast<uint8_t>(code & 0xFF))) continue;
+            if (index >= FULL_WIDTH_GLYPHS || filled[index]) {
+                error = "glyph order: index " + std::to_string(index) + " out of place";
+                ok = false;
+                break;
+            }
+            GlyphCode& glyph = table[index];
+            glyph.shift_jis = static_cast<uint16_t>(code);
+            glyph.jis = JisOfShiftJis(glyph.shift_jis);
+            glyph.row = static_cast<uint8_t>((glyph.jis >> 8) - 0x20);
+            glyph.cell = static_cast<uint8_t>((glyph.jis & 0xFF) - 0x20);
+            glyph.unicode = UnicodeOfShiftJis(cd, glyph.shift_jis);
+            filled[index] = true;
+            ++index;
+        }
+    }
+    iconv_close(cd);
+    for (uint32_t index = 0; ok && index < FULL_WIDTH_GLYPHS; ++index) {
+        if (!filled[index]) {
+            error = "glyph order: index " + std::to_string(index) + " has no code";
+            ok = false;
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,141 @@
+// yomitoria-printout: shows what a printer would have printed from a
+// capture of its port (the file of YT_LPTn). Reads Epson ESC/P bit-image
+// streams (9-pin and 24-pin) and HP PCL raster streams, says which it
+// found, and writes each sheet as a PNG at the printer's dot pitch and all
+// sheets as one PDF at the true paper size. A capture it cannot read is
+// refused with the reason and the byte where it stopped.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/printout/printout.h"
+
+namespace {
+
+constexpr int STATUS_OK = 0;
+constexpr int STATUS_REFUSED = 1;  // unreadable capture or output that cannot be written
+constexpr int STATUS_USAGE = 2;
+
+void PrintUsage(FILE* to) {
+    std::fputs(
+        "usage: yomitoria-printout [options] CAPTURE\n"
+        "\n"
+        "Renders a capture of printer-port bytes (for example LPT1.PRN, where the\n"
+        "Yomitoria virtual PC puts what is sent to LPT1) as the printer would\n"
+        "print it, on US Letter sheets (8.5 x 11 inches):\n"
+        "  Epson ESC/P   ESC @, ESC P, ESC A n, ESC 3 n, ESC * 6 (9-pin, 90 x 72 dpi)\n"
+        "                and ESC * 39 (24-pin, 180 x 180 dpi) bit images, CR, LF, FF,\n"
+        "                blanks; the paper is fanfold, cut into 11-inch forms\n"
+        "  HP PCL        ESC E, ESC *t#R, ESC *p#X, ESC *p#Y, ESC *r#A, ESC *rB,\n"
+        "                ESC *b#W raster rows (300 dpi), FF; a reset or FF ejects a sheet\n"
+        "Anything else (printer text, other commands) is refused with its offset.\n"
+        "\n"
+        "Writes PREFIX-001.png, PREFIX-002.png, ... (one per sheet, one pixel per\n"
+        "printer dot, black ink on white, the dot pitch recorded in the PNG) and\n"
+        "PREFIX.pdf (all sheets at their true size).\n"
+        "\n"
+        "options:\n"
+        "  -o PREFIX    output file prefix (default: CAPTURE without its extension)\n"
+        "  --no-png     do not write the PNG files\n"
+        "  --no-pdf     do not write the PDF file\n"
+        "  -h, --help   show this help\n"
+        "\n"
+        "exit status: 0 rendered, 1 capture refused or output not written, 2 usage\n",
+        to);
+}
+
+std::string DefaultPrefix(const std::string& capture) {
+    size_t slash = capture.find_last_of('/');
+    size_t dot = capture.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return capture.substr(0, dot);
+    return capture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string capture_path;
+    std::string prefix;
+    bool png = true;
+    bool pdf = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            PrintUsage(stdout);
+            return STATUS_OK;
+        } else if (arg == "--no-png") {
+            png = false;
+        } else if (arg == "--no-pdf") {
+            pdf = false;
+        } else if (arg == "-o") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "yomitoria-printout: -o needs a prefix\n");
+                return STATUS_USAGE;
+            }
+            prefix = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            std::fprintf(stderr, "yomitoria-printout: unknown option %s (see --help)\n", arg.c_str());
+            return STATUS_USAGE;
+        } else if (capture_path.empty()) {
+            capture_path = arg;
+        } else {
+            std::fprintf(stderr, "yomitoria-printout: one capture at a time (see --help)\n");
+            return STATUS_USAGE;
+        }
+    }
+    if (capture_path.empty()) {
+        PrintUsage(stderr);
+        return STATUS_USAGE;
+    }
+    if (prefix.empty()) prefix = DefaultPrefix(capture_path);
+
+    std::ifstream file(capture_path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "yomitoria-printout: %s: cannot open (%s)\n", capture_path.c_str(), std::strerror(errno));
+        return STATUS_REFUSED;
+    }
+    std::vector<uint8_t> capture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+
+    printout::Printout result = printout::RenderCapture(capture);
+    if (result.language == printout::LANGUAGE_UNKNOWN) {
+        std::fprintf(stderr, "yomitoria-printout: %s: not a printer stream this viewer reads: %s\n",
+                     capture_path.c_str(), result.error.c_str());
+        return STATUS_REFUSED;
+    }
+    std::printf("%s: %s\n", capture_path.c_str(), printout::LanguageName(result.language));
+    if (!result.error.empty()) {
+        std::fprintf(stderr, "yomitoria-printout: %s: refused: %s\n", capture_path.c_str(), result.error.c_str());
+        return STATUS_REFUSED;
+    }
+    std::printf("%zu sheet%s\n", result.pages.size(), result.pages.size() == 1 ? "" : "s");
+    if (result.clipped_dots)
+        std::printf("warning: %llu dots fell outside the sheet\n", static_cast<unsigned long long>(result.clipped_dots));
+    if (result.unejected_page) std::printf("warning: the last sheet was never ejected (no ESC E or FF after it)\n");
+    if (result.pages.empty()) return STATUS_OK;
+
+    std::string error;
+    if (png) {
+        for (size_t n = 0; n < result.pages.size(); ++n) {
+            char number[32];
+            std::snprintf(number, sizeof number, "-%03zu.png", n + 1);
+            std::string path = prefix + number;
+            if (!printout::WritePagePng(result.pages[n], result.dpi_x, result.dpi_y, path, error)) {
+                std::fprintf(stderr, "yomitoria-printout: %s\n", error.c_str());
+                return STATUS_REFUSED;
+            }
+            std::printf("wrote %s\n", path.c_str());
+        }
+    }
+    if (pdf) {
+        std::string path = prefix + ".pdf";
+        if (!printout::WritePdf(result, path, error)) {
+            std::fprintf(stderr, "yomitoria-printout: %s\n", error.c_str());
+            return STATUS_REFUSED;
+        }
+        std::printf("wrote %s\n", path.c_str());
+    }
+    return STATUS_OK;
+}

@@ -1,0 +1,63 @@
+// The printout viewer's renderer: reads a capture of the bytes a program
+// sent to a printer port, tells whether it is Epson ESC/P or HP PCL, and
+// lays its bit images out on pages of US Letter paper (8.5 x 11 inches) at
+// the printer's own dot pitch: 90 x 72 dpi for 9-pin ESC/P bit images
+// (ESC * 6), 180 x 180 dpi for 24-pin ones (ESC * 39), 300 dpi for PCL
+// raster graphics. Host-side, independent of the program and the machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace printout {
+
+enum Language : uint8_t {
+    LANGUAGE_UNKNOWN = 0,
+    LANGUAGE_ESCP_9PIN,   // ESC/P with ESC * 6 bit images, 1/72-inch pins
+    LANGUAGE_ESCP_24PIN,  // ESC/P with ESC * 39 bit images, 1/180-inch pins
+    LANGUAGE_PCL,         // PCL raster graphics
+};
+
+constexpr double PAPER_WIDTH_INCHES = 8.5;
+constexpr double PAPER_HEIGHT_INCHES = 11.0;
+
+// One sheet: a dot per pixel, rows of width_dots bits, bit 7 of a byte the
+// leftmost dot, 1 = ink.
+struct Page {
+    int width_dots = 0;
+    int height_dots = 0;
+    int row_bytes = 0;
+    std::vector<uint8_t> bits;
+};
+
+struct Printout {
+    Language language = LANGUAGE_UNKNOWN;
+    int dpi_x = 0;
+    int dpi_y = 0;
+    std::vector<Page> pages;
+    uint64_t clipped_dots = 0;  // ink that fell outside the sheet
+    bool unejected_page = false;  // PCL: the last page had ink but was never ejected
+    std::string error;            // set when the capture was refused; pages then empty
+};
+
+bool PageDot(const Page& page, int x, int y);
+void SetPageDot(Page& page, int x, int y);
+
+// The language of a capture from its first command, or LANGUAGE_UNKNOWN
+// with the reason in `why`. Tells 9-pin and 24-pin ESC/P apart by the
+// bit-image modes and line spacings it uses.
+Language DetectLanguage(const std::vector<uint8_t>& capture, std::string& why);
+const char* LanguageName(Language language);
+
+// Renders the whole capture. On a byte the renderer cannot show (text, an
+// unknown command, a cut-off command) it refuses: error says what and where.
+Printout RenderCapture(const std::vector<uint8_t>& capture);
+
+// Output through libpng (1-bit grey with the dot pitch in pHYs) and cairo's
+// PDF surface (each page at the paper's true size). false and a message on
+// failure.
+bool WritePagePng(const Page& page, int dpi_x, int dpi_y, const std::string& path, std::string& error);
+bool WritePdf(const Printout& printout, const std::string& path, std::string& error);
+
+}  // namespace printout

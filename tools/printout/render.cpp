@@ -1,0 +1,537 @@
+// Lays a printer capture out on sheets of US Letter paper, one dot per
+// pixel at the printer's dot pitch. ESC/P: the print head's position is
+// tracked in 1/720 inch across and 1/1080 inch down (units in which every
+// pitch and line spacing of 9-pin and 24-pin printers is whole), the paper
+// is one fanfold of 11-inch forms starting at the top of the first, and a
+// bit-image column prints its pins downward from the head's line. PCL: the
+// cursor in 1/300 inch on the logical page, which on a portrait Letter
+// sheet starts 75 dots (1/4 inch) in from the left edge; raster rows go down
+// one row at a time, and a reset or form feed ejects the sheet.
+// Ref: Epson ESC/P Reference Manual; HP PCL 5 Printer Language Technical
+//      Reference (parameterised escape syntax, raster graphics, logical page).
+//
+// Commands read, all others refused:
+//     ESC/P   ESC @   ESC P   ESC A n   ESC 3 n   ESC * 6|39 nL nH data
+//             CR  LF  FF  blank
+//     PCL     ESC E   ESC *t#R   ESC *p#X   ESC *p#Y   ESC *r#A   ESC *rB|C
+//             ESC *b#W data   ESC *b0M   CR  LF  FF
+#include "tools/printout/printout.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace printout {
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t CR = 0x0D;
+constexpr uint8_t LF = 0x0A;
+constexpr uint8_t FF = 0x0C;
+constexpr uint8_t BLANK = 0x20;
+
+std::string At(size_t offset) {
+    char text[48];
+    std::snprintf(text, sizeof text, "at byte %zu (0x%zX)", offset, offset);
+    return text;
+}
+
+std::string ByteName(uint8_t b) {
+    char text[24];
+    if (b >= 0x21 && b < 0x7F)
+        std::snprintf(text, sizeof text, "%02Xh '%c'", b, b);
+    else
+        std::snprintf(text, sizeof text, "%02Xh", b);
+    return text;
+}
+
+Page MakePage(int dpi_x, int dpi_y) {
+    Page page;
+    page.width_dots = static_cast<int>(std::lround(PAPER_WIDTH_INCHES * dpi_x));
+    page.height_dots = static_cast<int>(std::lround(PAPER_HEIGHT_INCHES * dpi_y));
+    page.row_bytes = (page.width_dots + 7) / 8;
+    page.bits.assign(static_cast<size_t>(page.row_bytes) * page.height_dots, 0);
+    return page;
+}
+
+// ---------------------------------------------------------------------------
+// ESC/P.
+
+enum EscpKind : uint8_t { ESCP_INIT, ESCP_PITCH_10, ESCP_SPACING_72, ESCP_SPACING_3, ESCP_IMAGE, ESCP_CR, ESCP_LF, ESCP_FF, ESCP_BLANK };
+
+struct EscpCommand {
+    EscpKind kind = ESCP_INIT;
+    uint8_t value = 0;      // n of ESC A / ESC 3, mode of ESC *
+    uint16_t columns = 0;   // ESC *: nL + 256 nH
+    size_t data = 0;        // ESC *: offset of the first data byte
+};
+
+constexpr uint8_t MODE_9PIN = 6;    // 90 dpi, 8 pins, one byte a column
+constexpr uint8_t MODE_24PIN = 39;  // 180 dpi, 24 pins, three bytes a column
+
+bool Tokenize(const std::vector<uint8_t>& in, std::vector<EscpCommand>& out, std::string& error) {
+    size_t i = 0;
+    auto need = [&](size_t count, const char* what) {
+        if (i + count <= in.size()) return true;
+        error = std::string(what) + " cut off by the end of the capture " + At(i);
+        return false;
+    };
+    while (i < in.size()) {
+        uint8_t b = in[i];
+        EscpCommand command;
+        if (b == CR || b == LF || b == FF || b == BLANK) {
+            command.kind = b == CR ? ESCP_CR : b == LF ? ESCP_LF : b == FF ? ESCP_FF : ESCP_BLANK;
+            out.push_back(command);
+            ++i;
+            continue;
+        }
+        if (b != ESC) {
+            error = "text or control byte " + ByteName(b) + " " + At(i) +
+                    ": only ESC/P bit images can be shown, not the printer's own characters";
+            return false;
+        }
+        if (!need(2, "ESC command")) return false;
+        uint8_t c = in[i + 1];
+        switch (c) {
+            case '@': command.kind = ESCP_INIT; i += 2; break;
+            case 'P': command.kind = ESCP_PITCH_10; i += 2; break;
+            case 'A':
+            case '3':
+                if (!need(3, c == 'A' ? "ESC A" : "ESC 3")) return false;
+                command.kind = c == 'A' ? ESCP_SPACING_72 : ESCP_SPACING_3;
+                command.value = in[i + 2];
+                i += 3;
+                break;
+            case '*': {
+                if (!need(5, "ESC *")) return false;
+                uint8_t mode = in[i + 2];
+                if (mode != MODE_9PIN && mode != MODE_24PIN) {
+                    error = "ESC * bit-image mode " + std::to_string(mode) + " " + At(i) +
+                            " is not one this viewer renders (6 and 39 only)";
+                    return false;
+                }
+                command.kind = ESCP_IMAGE;
+                command.value = mode;
+                command.columns = static_cast<uint16_t>(in[i + 3] | in[i + 4] << 8);
+                command.data = i + 5;
+                size_t bytes = static_cast<size_t>(command.columns) * (mode == MODE_24PIN ? 3 : 1);
+                i += 5;
+                if (!need(bytes, "ESC * bit-image data")) return false;
+                i += bytes;
+                break;
+            }
+            default:
+                error = "ESC/P command ESC " + ByteName(c) + " " + At(i) + " is not one this viewer reads";
+                return false;
+        }
+        out.push_back(command);
+    }
+    return true;
+}
+
+// 9-pin or 24-pin from the bit-image modes, else from the line spacing
+// commands (ESC A is the 9-pin program's, ESC 3 the 24-pin's).
+Language EscpFamily(const std::vector<EscpCommand>& commands, std::string& error) {
+    int mode = -1;
+    for (const EscpCommand& c : commands) {
+        if (c.kind != ESCP_IMAGE) continue;
+        if (mode >= 0 && c.value != mode) {
+            error = "the capture mixes 9-pin (ESC * 6) and 24-pin (ESC * 39) bit images";
+            return LANGUAGE_UNKNOWN;
+        }
+        mode = c.value;
+    }
+    if (mode == MODE_9PIN) return LANGUAGE_ESCP_9PIN;
+    if (mode == MODE_24PIN) return LANGUAGE_ESCP_24PIN;
+    for (const EscpCommand& c : commands) {
+        if (c.kind == ESCP_SPACING_72) return LANGUAGE_ESCP_9PIN;
+        if (c.kind == ESCP_SPACING_3) return LANGUAGE_ESCP_24PIN;
+    }
+    return LANGUAGE_ESCP_9PIN;
+}
+
+// The fanfold: sheets appended as the paper moves on.
+struct Fanfold {
+    Printout& out;
+    int64_t width = 0;   // dots of one sheet
+    int64_t height = 0;
+    void Plot(int64_t x, int64_t y) {
+        if (x < 0 || y < 0 || x >= width) {
+            ++out.clipped_dots;
+            return;
+        }
+        size_t sheet = static_cast<size_t>(y / height);
+        Reach(sheet);
+        SetPageDot(out.pages[sheet], static_cast<int>(x), static_cast<int>(y % height));
+    }
+    void Reach(size_t sheet) {
+        while (out.pages.size() <= sheet) out.pages.push_back(MakePage(out.dpi_x, out.dpi_y));
+    }
+};
+
+void RenderEscp(const std::vector<uint8_t>& in, const std::vector<EscpCommand>& commands, Printout& out) {
+    bool pins24 = out.language == LANGUAGE_ESCP_24PIN;
+    out.dpi_x = pins24 ? 180 : 90;
+    out.dpi_y = pins24 ? 180 : 72;
+    // Positions: x in 1/720 inch, y in 1/1080 inch.
+    constexpr int64_t DEFAULT_SPACING = 180;  // 1/6 inch
+    constexpr int64_t PITCH_10 = 72;          // a blank at 10 characters per inch
+    const int64_t y_per_dot = 1080 / out.dpi_y;
+    const int64_t x_per_column = 720 / out.dpi_x;
+    const int64_t spacing_72 = pins24 ? 18 : 15;  // ESC A n: n/60 on 24-pin printers, n/72 on 9-pin
+    const int64_t spacing_3 = pins24 ? 6 : 5;     // ESC 3 n: n/180 on 24-pin printers, n/216 on 9-pin
+    const int64_t form_length = static_cast<int64_t>(PAPER_HEIGHT_INCHES * 1080);
+    const int pins = pins24 ? 24 : 8;
+    const int bytes_per_column = pins / 8;
+
+    Fanfold fanfold{out, std::lround(PAPER_WIDTH_INCHES * out.dpi_x), std::lround(PAPER_HEIGHT_INCHES * out.dpi_y)};
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t spacing = DEFAULT_SPACING;
+    for (const EscpCommand& c : commands) {
+        switch (c.kind) {
+            case ESCP_INIT: spacing = DEFAULT_SPACING; break;
+            case ESCP_PITCH_10: break;
+            case ESCP_SPACING_72: spacing = spacing_72 * c.value; break;
+            case ESCP_SPACING_3: spacing = spacing_3 * c.value; break;
+            case ESCP_CR: x = 0; break;
+            case ESCP_LF: y += spacing; x = 0; break;
+            case ESCP_FF: y = (y / form_length + 1) * form_length; x = 0; break;
+            case ESCP_BLANK: x += PITCH_10; break;
+            case ESCP_IMAGE: {
+                int64_t top = y / y_per_dot;
+                for (uint16_t column = 0; column < c.columns; ++column) {
+                    int64_t dot_x = (x + column * x_per_column) / x_per_column;
+                    for (int byte = 0; byte < bytes_per_column; ++byte) {
+                        uint8_t dots = in[c.data + static_cast<size_t>(column) * bytes_per_column + byte];
+                        for (int k = 0; k < 8; ++k)
+                            if (dots & (0x80 >> k)) fanfold.Plot(dot_x, top + 8 * byte + k);
+                    }
+                }
+                x += c.columns * x_per_column;
+                break;
+            }
+        }
+    }
+    // The sheets the paper has moved onto, blank ones included.
+    int64_t end = y / y_per_dot;
+    if (end > 0) fanfold.Reach(static_cast<size_t>((end + fanfold.height - 1) / fanfold.height - 1));
+}
+
+// ---------------------------------------------------------------------------
+// PCL.
+
+constexpr int PCL_DPI = 300;
+constexpr int LOGICAL_PAGE_LEFT = 75;  // portrait Letter: 1/4 inch in from the sheet's edge
+constexpr int PCL_LINE_DOTS = 50;      // LF at the default 6 lines per inch
+
+struct PclState {
+    int resolution = 75;  // raster dots per inch; 75 after a reset
+    int64_t x = 0;        // cursor in 1/300 inch on the logical page
+    int64_t y = 0;
+    bool raster = false;  // raster graphics started
+    int64_t raster_left = 0;
+    bool marked = false;  // the sheet has had raster data
+    Page page;
+};
+
+void Eject(PclState& s, Printout& out) {
+    out.pages.push_back(std::move(s.page));
+    s.page = MakePage(PCL_DPI, PCL_DPI);
+    s.marked = false;
+}
+
+void PlotPcl(PclState& s, Printout& out, int64_t x, int64_t y) {
+    int64_t sheet_x = x + LOGICAL_PAGE_LEFT;
+    if (sheet_x < 0 || y < 0 || sheet_x >= s.page.width_dots || y >= s.page.height_dots) {
+        ++out.clipped_dots;
+        return;
+    }
+    SetPageDot(s.page, static_cast<int>(sheet_x), static_cast<int>(y));
+}
+
+void RasterRow(PclState& s, Printout& out, const uint8_t* data, size_t count) {
+    if (!s.raster) {
+        // Raster data outside raster graphics starts it at the left edge.
+        s.raster = true;
+        s.raster_left = 0;
+    }
+    int scale = PCL_DPI / s.resolution;
+    for (size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < 8; ++k) {
+            if (!(data[i] & (0x80 >> k))) continue;
+            int64_t dot = static_cast<int64_t>(8 * i + k);
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx) PlotPcl(s, out, s.raster_left + dot * scale + dx, s.y + dy);
+        }
+    }
+    s.y += scale;
+    s.marked = true;
+}
+
+bool RenderPcl(const std::vector<uint8_t>& in, Printout& out) {
+    out.dpi_x = PCL_DPI;
+    out.dpi_y = PCL_DPI;
+    PclState s;
+    s.page = MakePage(PCL_DPI, PCL_DPI);
+    size_t i = 0;
+    while (i < in.size()) {
+        uint8_t b = in[i];
+        if (b == CR) { s.x = 0; ++i; continue; }
+        if (b == LF) { s.y += PCL_LINE_DOTS; ++i; continue; }
+        if (b == FF) { Eject(s, out); s.x = 0; s.y = 0; s.raster = false; ++i; continue; }
+        if (b != ESC) {
+            out.error = "text or control byte " + ByteName(b) + " " + At(i) +
+                        ": only PCL raster graphics can be shown, not the printer's own characters";
+            return false;
+        }
+        size_t start = i;
+        if (i + 1 >= in.size()) {
+            out.error = "ESC cut off by the end of the capture " + At(i);
+            return false;
+        }
+        uint8_t c = in[i + 1];
+        if (c == 'E') {
+            if (s.marked) Eject(s, out);
+            // Everything back to its power-on state; the sheet stays loaded.
+            Page page = std::move(s.page);
+            s = PclState{};
+            s.page = std::move(page);
+            i += 2;
+            continue;
+        }
+        if (c < 0x21 || c > 0x2F || i + 2 >= in.size() || in[i + 2] < 0x60 || in[i + 2] > 0x7E) {
+            out.error = "PCL command ESC " + ByteName(c) + " " + At(i) + " is not one this viewer reads";
+            return false;
+        }
+        uint8_t group = in[i + 2];
+        i += 3;
+        // Parameter fields: [sign] digits [. digits] letter; a lower-case
+        // letter continues the command with another field, an upper-case
+        // one ends it.
+        for (;;) {
+            int sign = 0;
+            if (i < in.size() && (in[i] == '+' || in[i] == '-')) sign = in[i++] == '+' ? 1 : -1;
+            int64_t value = 0;
+            while (i < in.size() && in[i] >= '0' && in[i] <= '9') {
+                value = value * 10 + (in[i++] - '0');
+                if (value > 1000000000) value = 1000000000;
+            }
+            if (i < in.size() && in[i] == '.') {
+                ++i;
+                while (i < in.size() && in[i] >= '0' && in[i] <= '9') ++i;
+            }
+            if (i >= in.size()) {
+                out.error = "PCL command cut off by the end of the capture " + At(start);
+                return false;
+            }
+            uint8_t letter = in[i++];
+            bool last = letter >= 0x40 && letter <= 0x5E;
+            if (!last && !(letter >= 0x60 && letter <= 0x7E)) {
+                out.error = "malformed PCL command " + At(start);
+                return false;
+            }
+            uint8_t key = last ? letter : static_cast<uint8_t>(letter - 0x20);
+            std::string name = std::string("ESC ") + static_cast<char>(c) + static_cast<char>(group) +
+                               std::to_string(sign < 0 ? -value : value) + static_cast<char>(key);
+            if (c == '*' && group == 't' && key == 'R') {
+                if (value != 75 && value != 100 && value != 150 && value != 300) {
+                    out.error = name + " " + At(start) + ": raster resolution not one of 75, 100, 150, 300";
+                    return false;
+                }
+                if (!s.raster) s.resolution = static_cast<int>(value);
+            } else if (c == '*' && group == 'p' && (key == 'X' || key == 'Y')) {
+                // Moving the cursor ends raster graphics.
+                s.raster = false;
+                int64_t& axis = key == 'X' ? s.x : s.y;
+                axis = sign == 0 ? value : axis + sign * value;
+            } else if (c == '*' && group == 'r' && key == 'A') {
+                if (!s.raster) {
+                    s.raster = true;
+                    s.raster_left = value == 1 ? s.x : 0;
+                }
+            } else if (c == '*' && group == 'r' && (key == 'B' || key == 'C')) {
+                s.raster = false;
+            } else if (c == '*' && group == 'b' && key == 'M') {
+                if (value != 0) {
+                    out.error = name + " " + At(start) + ": compressed raster data is not one this viewer reads";
+                    return false;
+                }
+            } else if (c == '*' && group == 'b' && key == 'W') {
+                if (in.size() - i < static_cast<size_t>(value)) {
+                    out.error = "raster data of " + name + " cut off by the end of the capture " + At(start);
+                    return false;
+                }
+                RasterRow(s, out, in.data() + i, static_cast<size_t>(value));
+                i += static_cast<size_t>(value);
+            } else {
+                out.error = "PCL command " + name + " " + At(start) + " is not one this viewer reads";
+                return false;
+            }
+            if (last) break;
+        }
+    }
+    if (s.marked) {
+        out.unejected_page = true;
+        Eject(s, out);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PageDot(const Page& page, int x, int y) {
+    if (x < 0 || y < 0 || x >= page.width_dots || y >= page.height_dots) return false;
+    return page.bits[static_cast<size_t>(y) * page.row_bytes + x / 8] & (0x80 >> (x % 8));
+}
+
+void SetPageDot(Page& page, int x, int y) {
+    page.bits[static_cast<size_t>(y) * page.row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+}
+
+const char* LanguageName(Language language) {
+    switch (language) {
+        case LANGUAGE_ESCP_9PIN:  return "Epson ESC/P, 9-pin bit images (ESC * 6, 90 x 72 dpi)";
+        case LANGUAGE_ESCP_24PIN: return "Epson ESC/P, 24-pin bit images (ESC * 39, 180 x 180 dpi)";
+        case LANGUAGE_PCL:        return "HP PCL raster graphics (300 dpi)";
+        default:                  return "unknown";
+    }
+}
+
+Language DetectLanguage(const std::vector<uint8_t>& capture, std::string& why) {
+    if (capture.empty()) {
+        why = "the capture is empty";
+        return LANGUAGE_UNKNOWN;
+    }
+    size_t i = 0;
+    while (i < capture.size() && (capture[i] == CR || capture[i] == LF || capture[i] == FF)) ++i;
+    if (i == capture.size()) {
+        why = "the capture holds only line and form feeds, no printer command";
+        return LANGUAGE_UNKNOWN;
+    }
+    if (capture[i] != ESC || i + 1 >= capture.size()) {
+        why = "the capture does not start with an ESC/P or PCL command (first byte " + ByteName(capture[i]) + ")";
+        return LANGUAGE_UNKNOWN;
+    }
+    uint8_t c = capture[i + 1];
+    bool pcl = c == 'E' || (c >= 0x21 && c <= 0x2F && i + 2 < capture.size() && capture[i + 2] >= 0x60 &&
+                            capture[i + 2] <= 0x7E);
+    if (pcl) return LANGUAGE_PCL;
+    std::vector<EscpCommand> commands;
+    if (!Tokenize(capture, commands, why)) return LANGUAGE_UNKNOWN;
+    return EscpFamily(commands, why);
+}
+
+Printout RenderCapture(const std::vector<uint8_t>& capture) {
+    Printout out;
+    out.language = DetectLanguage(capture, out.error);
+    if (out.language == LANGUAGE_UNKNOWN) return out;
+    if (out.language == LANGUAGE_PCL) {
+        if (!RenderPcl(capture, out)) out.pages.clear();
+        return out;
+    }
+    std::vector<EscpCommand> commands;
+    Tokenize(capture, commands, out.error);
+    RenderEscp(capture, commands, out);
+    return out;
+}
+
+bool WritePagePng(const Page& page, int dpi_x, int dpi_y, const std::string& path, std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot create " + path;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        error = "cannot write " + path;
+        return false;
+    }
+    png_init_io(png, file);
+    // 1-bit grey, 0 black: ink is written as 0, paper as 1.
+    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width_dots), static_cast<png_uint_32>(page.height_dots), 1,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(dpi_x / 0.0254)),
+                 static_cast<png_uint_32>(std::lround(dpi_y / 0.0254)), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(static_cast<size_t>(page.row_bytes));
+    for (int y = 0; y < page.height_dots; ++y) {
+        const uint8_t* bits = page.bits.data() + static_cast<size_t>(y) * page.row_bytes;
+        for (int i = 0; i < page.row_bytes; ++i) row[i] = static_cast<uint8_t>(~bits[i]);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool WritePdf(const Printout& printout, const std::string& path, std::string& error) {
+    constexpr double POINTS = 72.0;
+    cairo_surface_t* pdf =
+        cairo_pdf_surface_create(path.c_str(), PAPER_WIDTH_INCHES * POINTS, PAPER_HEIGHT_INCHES * POINTS);
+    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+        error = "cannot create " + path + ": " + cairo_status_to_string(cairo_surface_status(pdf));
+        cairo_surface_destroy(pdf);
+        return false;
+    }
+    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "yomitoria-printout");
+    cairo_t* cr = cairo_create(pdf);
+    for (const Page& page : printout.pages) {
+        // Cairo's A1 pixels: 32-bit words in the machine's byte order, the
+        // first pixel in the low bit on a little-endian machine.
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, page.width_dots, page.height_dots);
+        cairo_surface_flush(mask);
+        uint8_t* data = cairo_image_surface_get_data(mask);
+        int stride = cairo_image_surface_get_stride(mask);
+        const bool little_endian = [] {
+            uint16_t one = 1;
+            return *reinterpret_cast<uint8_t*>(&one) == 1;
+        }();
+        for (int y = 0; y < page.height_dots; ++y) {
+            uint32_t* words = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+            const uint8_t* bits = page.bits.data() + static_cast<size_t>(y) * page.row_bytes;
+            for (int i = 0; i < page.row_bytes; ++i) {
+                if (bits[i] == 0) continue;
+                for (int k = 0; k < 8; ++k) {
+                    int x = 8 * i + k;
+                    if (!(bits[i] & (0x80 >> k)) || x >= page.width_dots) continue;
+                    words[x / 32] |= little_endian ? 1u << (x % 32) : 0x80000000u >> (x % 32);
+                }
+            }
+        }
+        cairo_surface_mark_dirty(mask);
+        cairo_save(cr);
+        cairo_scale(cr, POINTS / printout.dpi_x, POINTS / printout.dpi_y);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+        cairo_mask(cr, pattern);
+        cairo_pattern_destroy(pattern);
+        cairo_restore(cr);
+        cairo_surface_destroy(mask);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(pdf);
+    cairo_status_t status = cairo_surface_status(pdf);
+    cairo_surface_destroy(pdf);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace printout
