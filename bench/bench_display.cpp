@@ -59,7 +59,8 @@ void BM_RedrawDocumentArea(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(vga_memory.planes[2 * 1520]);
     }
-    state.counters["glyphs/s"] = benchmark::Counter(22.0 * 80 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["glyphs/s"] =
+        benchmark::Counter(22.0 * 80 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RedrawDocumentArea)->Unit(benchmark::kMicrosecond);
 

@@ -60,8 +60,9 @@ uint16_t DictionaryOrdinal(uint16_t code);
 // Reads record ordinal + 1 of "YT3.DIC" through DICTIONARY_SUBSTITUTION and
 // splits it into the on part (on[], 60 bytes) and the kun part (kun[], 160
 // bytes): each text runs to its first 0 or the buffer's end, "#" turned
-// into "、" within the buffer, zeros after the text. Returns 1 when the record was read, 0 when the
-// file cannot be opened or ends before the record (both buffers empty).
+// into "、" within the buffer, zeros after the text. Returns 1 when the
+// record was read, 0 when the file cannot be opened or ends before the
+// record (both buffers empty).
 uint16_t ReadDictionaryReadings(uint16_t ordinal, char on[ON_BUFFER_BYTES], char kun[KUN_BUFFER_BYTES]);
 // The same split over a 160-byte plain record already in memory.
 void SplitDictionaryRecord(const uint8_t record[DICTIONARY_RECORD_BYTES], char on[ON_BUFFER_BYTES],

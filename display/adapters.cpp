@@ -6,7 +6,6 @@
 // Ref: IBM VGA Technical Reference; Ralf Brown's Interrupt List (INT 10h
 //      AH=00h, 02h, 0Fh, 12h/BL=10h, 1Ah); Hercules Graphics Card manual.
 #include "display/display.h"
-
 #include "platform/platform.h"
 
 DisplayInfo display_info;
@@ -14,8 +13,8 @@ DisplayInfo display_info;
 namespace {
 
 constexpr uint16_t HERCULES_RETRACE_READS = 30000;  // a count, not a duration
-constexpr uint8_t HERCULES_RETRACE_BIT    = 0x80;   // 3BAh bit 7: vertical retrace
-constexpr uint16_t HERCULES_PAGE_BYTES    = 7830;   // 87 lines of 90 bytes per bank
+constexpr uint8_t HERCULES_RETRACE_BIT = 0x80;      // 3BAh bit 7: vertical retrace
+constexpr uint16_t HERCULES_PAGE_BYTES = 7830;      // 87 lines of 90 bytes per bank
 
 // 6845 registers 0 to 11 for 720 x 348: 45 character clocks of 16 pixels,
 // 87 character rows of 4 scanlines (one per bank).
@@ -45,18 +44,18 @@ void DetectDisplayAdapter() {
     Int10(r);
     if (LowByte(r.ax) == 0x1A) {
         SetVgaGraphicsMode();
-        display_info.adapter  = VGA;
+        display_info.adapter = VGA;
         display_info.last_row = 24;
         return;
     }
 
-    r    = {};
+    r = {};
     r.ax = 0x1200;  // return EGA configuration: BL stays 10h without an EGA BIOS
     r.bx = 0x0010;
     Int10(r);
     if (LowByte(r.bx) != 0x10) {
         SetEgaGraphicsMode();
-        display_info.adapter  = EGA;
+        display_info.adapter = EGA;
         display_info.last_row = 17;
         return;
     }
@@ -67,7 +66,7 @@ void DetectDisplayAdapter() {
         if ((ReadPortByte(0x3BA) & HERCULES_RETRACE_BIT) != kept) {
             SetHerculesGraphicsMode();
             display_info.last_row = 16;
-            display_info.adapter  = HERCULES;
+            display_info.adapter = HERCULES;
             return;
         }
     }
@@ -115,15 +114,16 @@ void ClearTextArea() {
         for (uint16_t line = 900; line <= 7110; line += HERCULES_LINE_BYTES) {
             for (uint16_t bank = 0; bank < 4; ++bank) {
                 uint16_t base = static_cast<uint16_t>(bank * HERCULES_BANK_BYTES + line);
-                for (uint16_t c = 0; c < HERCULES_LINE_BYTES; ++c) HerculesStore(static_cast<uint16_t>(base + c), 0);
+                for (uint16_t c = 0; c < HERCULES_LINE_BYTES; ++c)
+                    HerculesStore(static_cast<uint16_t>(base + c), 0);
             }
         }
         return;
     }
     if (display_info.last_row < 2) return;  // no adapter: no document rows
-    WritePortWord(0x3CE, 0x0205);  // write mode 2
-    WritePortWord(0x3CE, 0x0003);  // replace, no rotation
-    WritePortWord(0x3CE, 0xFF08);  // bit mask: all dots
+    WritePortWord(0x3CE, 0x0205);           // write mode 2
+    WritePortWord(0x3CE, 0x0003);           // replace, no rotation
+    WritePortWord(0x3CE, 0xFF08);           // bit mask: all dots
     uint16_t bytes = static_cast<uint16_t>((display_info.last_row - 2) * EGA_ROW_BYTES);
     uint16_t first = 2 * EGA_ROW_BYTES;
     for (uint16_t i = 0; i < bytes; ++i) VgaStore(static_cast<uint16_t>(first + i), 0);

@@ -16,11 +16,11 @@ TextPen text_pen;
 
 namespace {
 
-constexpr uint16_t FIRST_LINE_DRAWING_GLYPH = 8;   // 08h to 1Dh continue into the row gap
-constexpr uint16_t LAST_LINE_DRAWING_GLYPH  = 29;
-constexpr uint16_t FIRST_BOX_DRAWING_CODE   = 0x849F;
-constexpr uint16_t LAST_BOX_DRAWING_CODE    = 0x84BE;
-constexpr uint16_t LAST_COLUMN              = 79;
+constexpr uint16_t FIRST_LINE_DRAWING_GLYPH = 8;  // 08h to 1Dh continue into the row gap
+constexpr uint16_t LAST_LINE_DRAWING_GLYPH = 29;
+constexpr uint16_t FIRST_BOX_DRAWING_CODE = 0x849F;
+constexpr uint16_t LAST_BOX_DRAWING_CODE = 0x84BE;
+constexpr uint16_t LAST_COLUMN = 79;
 
 // Half-width glyph numbers above 190 are not in the font: they draw as a
 // blank cell rather than reading beyond the 3056 bytes of the font.
@@ -39,6 +39,7 @@ inline void EgaProgramReplace() {
     WritePortWord(0x3CE, 0xFF08);  // bit mask: all 8 dots
 }
 
+// Stores `colour` into scanlines K... of the cell at base.
 template <size_t... K>
 inline void EgaFill(uint16_t base, uint8_t colour, std::index_sequence<K...>) {
     (VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), colour), ...);
@@ -46,7 +47,8 @@ inline void EgaFill(uint16_t base, uint8_t colour, std::index_sequence<K...>) {
 
 template <size_t... K>
 inline void EgaHalfDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
-    ((WritePortWord(0x3CE, BitMaskWord(glyph[K])), VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), ink)),
+    ((WritePortWord(0x3CE, BitMaskWord(glyph[K])),
+      VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), ink)),
      ...);
 }
 
@@ -63,20 +65,19 @@ inline void EgaFullDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::i
 constexpr auto EGA_GAP = std::index_sequence<16, 17, 18>{};
 constexpr auto HERCULES_GAP = std::index_sequence<16, 17, 18, 19>{};
 
-template <size_t... K>
-inline void EgaStoreLines(uint16_t base, uint8_t colour, std::index_sequence<K...>) {
-    (VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), colour), ...);
-}
 
 template <size_t... K>
 inline void HerculesHalfDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
-    (HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)), static_cast<uint8_t>(glyph[K] ^ flip)), ...);
+    (HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)), static_cast<uint8_t>(glyph[K] ^ flip)),
+     ...);
 }
 
 template <size_t... K>
 inline void HerculesFullDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
-    ((HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)), static_cast<uint8_t>(glyph[2 * K + 1] ^ flip)),
-      HerculesStore(static_cast<uint16_t>(base + 1 + HerculesScanline(K)), static_cast<uint8_t>(glyph[2 * K] ^ flip))),
+    ((HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)),
+                    static_cast<uint8_t>(glyph[2 * K + 1] ^ flip)),
+      HerculesStore(static_cast<uint16_t>(base + 1 + HerculesScanline(K)),
+                    static_cast<uint8_t>(glyph[2 * K] ^ flip))),
      ...);
 }
 
@@ -116,7 +117,7 @@ void DrawHalfWidthGlyph(uint16_t number) {
     EgaFill(base, text_pen.paper, std::make_index_sequence<EGA_ROW_SCANLINES>{});
     VgaLoad(static_cast<uint16_t>(base + EGA_LINE_BYTES * 18));  // latch the paper for all 8 dots
     EgaHalfDots(base, glyph, ink, std::make_index_sequence<GLYPH_DOT_ROWS>{});
-    if (extends) EgaStoreLines(base, ink, EGA_GAP);  // the bit mask still holds dot row 15
+    if (extends) EgaFill(base, ink, EGA_GAP);  // the bit mask still holds dot row 15
 }
 
 void DrawHalfWidthGlyphAt(uint16_t column, uint16_t row, uint16_t number) {
@@ -160,7 +161,8 @@ void DrawBoxDrawingGlyph(uint16_t glyph_index) {
         uint16_t base = static_cast<uint16_t>(HERCULES_ROW_BYTES * row + base_column);
         uint8_t flip = HerculesFlip();
         HerculesStoreLines(base, static_cast<uint8_t>(glyph[31] ^ flip), HERCULES_GAP);
-        HerculesStoreLines(static_cast<uint16_t>(base + 1), static_cast<uint8_t>(glyph[30] ^ flip), HERCULES_GAP);
+        HerculesStoreLines(static_cast<uint16_t>(base + 1), static_cast<uint8_t>(glyph[30] ^ flip),
+                           HERCULES_GAP);
         return;
     }
 
@@ -168,9 +170,9 @@ void DrawBoxDrawingGlyph(uint16_t glyph_index) {
     uint16_t base = static_cast<uint16_t>(EGA_ROW_BYTES * row + base_column);
     uint8_t ink = text_pen.ink;
     WritePortWord(0x3CE, BitMaskWord(glyph[31]));
-    EgaStoreLines(base, ink, EGA_GAP);
+    EgaFill(base, ink, EGA_GAP);
     WritePortWord(0x3CE, BitMaskWord(glyph[30]));
-    EgaStoreLines(static_cast<uint16_t>(base + 1), ink, EGA_GAP);
+    EgaFill(static_cast<uint16_t>(base + 1), ink, EGA_GAP);
 }
 
 void DrawString(const char* text) {

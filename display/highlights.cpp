@@ -57,11 +57,16 @@ void ToggleWideCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 
 void ToggleTextCursor() {
     Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
     switch (CellKind(cell)) {
-    case KIND_SINGLE: ToggleNarrowCursor(view_state.screen_column, view_state.screen_row); break;
-    case KIND_FIRST: ToggleWideCursor(view_state.screen_column, view_state.screen_row); break;
-    case KIND_SECOND:  // the block covers the first half to the left as well
-        ToggleWideCursor(static_cast<uint16_t>(view_state.screen_column - 1), view_state.screen_row);
-        break;
-    default: break;  // not a kind the loader writes: nothing is drawn
+        case KIND_SINGLE:
+            ToggleNarrowCursor(view_state.screen_column, view_state.screen_row);
+            break;
+        case KIND_FIRST:
+            ToggleWideCursor(view_state.screen_column, view_state.screen_row);
+            break;
+        case KIND_SECOND:  // the block covers the first half to the left as well
+            ToggleWideCursor(static_cast<uint16_t>(view_state.screen_column - 1), view_state.screen_row);
+            break;
+        default:
+            break;  // not a kind the loader writes: nothing is drawn
     }
 }

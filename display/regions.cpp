@@ -104,9 +104,9 @@ void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bott
     text_pen.ink = 7;
     text_pen.paper = 0;
     char line[82] = {};
-    line[left] = 0x15;  // top-left corner
+    line[left] = 0x15;                                                                  // top-left corner
     for (uint16_t c = static_cast<uint16_t>(left + 1); c < right; ++c) line[c] = 0x13;  // horizontal line
-    line[right] = 0x16;  // top-right corner
+    line[right] = 0x16;                                                                 // top-right corner
     line[right + 1] = 0;
     text_pen.column = left;
     text_pen.row = top;

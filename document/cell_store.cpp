@@ -17,7 +17,7 @@ PageTable page_table;
 namespace {
 
 constexpr uint8_t EMS_NAME_OFFSET = 10;  // device header: name field of the driver
-constexpr char EMS_NAME[8]        = {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'};
+constexpr char EMS_NAME[8] = {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'};
 
 // Slot 0, the page inside the program's data area.
 uint16_t near_page[PAGE_CELLS];
@@ -52,7 +52,8 @@ uint16_t DetectEms() {
     Int21(r);
     uint16_t segment = r.es;
     for (uint16_t i = 0; i < 8; ++i)
-        if (PeekByte(segment, static_cast<uint16_t>(EMS_NAME_OFFSET + i)) != static_cast<uint8_t>(EMS_NAME[i]))
+        if (PeekByte(segment, static_cast<uint16_t>(EMS_NAME_OFFSET + i)) !=
+            static_cast<uint8_t>(EMS_NAME[i]))
             return 0;
     r = {};
     r.ax = 0x4000;  // get status: AH = 0 when the manager works

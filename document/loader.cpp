@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint16_t LAST_TEXT_COLUMN = 78;
-constexpr uint16_t CLEARED_ROWS     = 25;
+constexpr uint16_t CLEARED_ROWS = 25;
 
 inline bool IsSingleByte(int b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
 

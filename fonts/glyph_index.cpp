@@ -15,39 +15,40 @@ inline bool In(uint8_t t, uint8_t first, uint8_t last) { return t >= first && t 
 
 uint16_t NonKanji(uint8_t lead, uint8_t t) {
     switch (lead) {
-    case 0x81:
-        if (In(t, 0x40, 0x7E)) return 0 + (t - 0x40);    // ideographic space to x
-        if (In(t, 0x80, 0xAC)) return 63 + (t - 0x80);   // division sign to geta mark
-        if (In(t, 0xB8, 0xBF)) return 108 + (t - 0xB8);  // set symbols
-        if (In(t, 0xC8, 0xCE)) return 116 + (t - 0xC8);  // logic symbols
-        if (In(t, 0xDA, 0xE8)) return 123 + (t - 0xDA);  // mathematical symbols
-        if (In(t, 0xF0, 0xF7)) return 138 + (t - 0xF0);  // angstrom to pilcrow
-        if (t == 0xFC) return 146;                       // large circle
-        break;
-    case 0x82:
-        if (In(t, 0x4F, 0x58)) return 147 + (t - 0x4F);  // full-width digits
-        if (In(t, 0x60, 0x79)) return 157 + (t - 0x60);  // full-width capitals
-        if (In(t, 0x81, 0x9A)) return 183 + (t - 0x81);  // full-width small letters
-        if (In(t, 0x9F, 0xF1)) return 209 + (t - 0x9F);  // hiragana
-        break;
-    case 0x83:
-        if (In(t, 0x40, 0x7E)) return 292 + (t - 0x40);  // katakana to mi
-        if (In(t, 0x80, 0x96)) return 355 + (t - 0x80);  // katakana mu to small ke
-        if (In(t, 0x9F, 0xB6)) return 378 + (t - 0x9F);  // Greek capitals
-        if (In(t, 0xBF, 0xD6)) return 402 + (t - 0xBF);  // Greek small letters
-        break;
-    case 0x84:
-        if (In(t, 0x40, 0x60)) return 426 + (t - 0x40);  // Cyrillic capitals
-        if (In(t, 0x70, 0x7E)) return 459 + (t - 0x70);  // Cyrillic small a to n
-        if (In(t, 0x80, 0x91)) return 474 + (t - 0x80);  // Cyrillic small o to ya
-        if (In(t, 0x9F, 0xBE)) return 492 + (t - 0x9F);  // box drawing
-        break;
-    case 0x87:                                           // NEC row 13
-        if (In(t, 0x40, 0x5D)) return 524 + (t - 0x40);  // circled numbers, Roman numerals
-        if (In(t, 0x5F, 0x75)) return 554 + (t - 0x5F);  // unit symbols
-        if (In(t, 0x80, 0x9C)) return 577 + (t - 0x80);  // quotation marks to union
-        break;
-    default: break;
+        case 0x81:
+            if (In(t, 0x40, 0x7E)) return 0 + (t - 0x40);    // ideographic space to x
+            if (In(t, 0x80, 0xAC)) return 63 + (t - 0x80);   // division sign to geta mark
+            if (In(t, 0xB8, 0xBF)) return 108 + (t - 0xB8);  // set symbols
+            if (In(t, 0xC8, 0xCE)) return 116 + (t - 0xC8);  // logic symbols
+            if (In(t, 0xDA, 0xE8)) return 123 + (t - 0xDA);  // mathematical symbols
+            if (In(t, 0xF0, 0xF7)) return 138 + (t - 0xF0);  // angstrom to pilcrow
+            if (t == 0xFC) return 146;                       // large circle
+            break;
+        case 0x82:
+            if (In(t, 0x4F, 0x58)) return 147 + (t - 0x4F);  // full-width digits
+            if (In(t, 0x60, 0x79)) return 157 + (t - 0x60);  // full-width capitals
+            if (In(t, 0x81, 0x9A)) return 183 + (t - 0x81);  // full-width small letters
+            if (In(t, 0x9F, 0xF1)) return 209 + (t - 0x9F);  // hiragana
+            break;
+        case 0x83:
+            if (In(t, 0x40, 0x7E)) return 292 + (t - 0x40);  // katakana to mi
+            if (In(t, 0x80, 0x96)) return 355 + (t - 0x80);  // katakana mu to small ke
+            if (In(t, 0x9F, 0xB6)) return 378 + (t - 0x9F);  // Greek capitals
+            if (In(t, 0xBF, 0xD6)) return 402 + (t - 0xBF);  // Greek small letters
+            break;
+        case 0x84:
+            if (In(t, 0x40, 0x60)) return 426 + (t - 0x40);  // Cyrillic capitals
+            if (In(t, 0x70, 0x7E)) return 459 + (t - 0x70);  // Cyrillic small a to n
+            if (In(t, 0x80, 0x91)) return 474 + (t - 0x80);  // Cyrillic small o to ya
+            if (In(t, 0x9F, 0xBE)) return 492 + (t - 0x9F);  // box drawing
+            break;
+        case 0x87:                                           // NEC row 13
+            if (In(t, 0x40, 0x5D)) return 524 + (t - 0x40);  // circled numbers, Roman numerals
+            if (In(t, 0x5F, 0x75)) return 554 + (t - 0x5F);  // unit symbols
+            if (In(t, 0x80, 0x9C)) return 577 + (t - 0x80);  // quotation marks to union
+            break;
+        default:
+            break;
     }
     return MISSING_GLYPH;
 }

@@ -26,6 +26,18 @@ FT_Face Face(const FontSource& font) { return static_cast<FT_Face>(font.face); }
 
 std::string Where(const std::string& role, const std::string& path) { return "the " + role + " " + path; }
 
+// FreeType is often built without its error strings; these are the errors
+// a file that is not a font gives.
+std::string FreeTypeReason(FT_Error status) {
+    if (const char* reason = FT_Error_String(status); reason != nullptr) return reason;
+    switch (status) {
+    case FT_Err_Unknown_File_Format: return "unknown file format";
+    case FT_Err_Invalid_File_Format: return "broken file";
+    case FT_Err_Cannot_Open_Resource: return "cannot open it";
+    default: return "FreeType error " + std::to_string(status);
+    }
+}
+
 // Opens the face after checking the file can be read at all, so that a
 // missing file is reported as such rather than as a FreeType error number.
 bool OpenFace(FontSource& font, const std::string& path, const std::string& role, std::string& error) {
@@ -34,7 +46,8 @@ bool OpenFace(FontSource& font, const std::string& path, const std::string& role
     font.role = role;
     std::FILE* probe = std::fopen(path.c_str(), "rb");
     if (probe == nullptr) {
-        error = "cannot read " + Where(role, path) + ": " + std::strerror(errno);
+        error = "cannot read " + Where(role, path) + ": " + std::strerror(errno) +
+                " (data/README names the Debian package that installs it)";
         return false;
     }
     std::fclose(probe);
@@ -46,9 +59,7 @@ bool OpenFace(FontSource& font, const std::string& path, const std::string& role
     FT_Face face = nullptr;
     FT_Error status = FT_New_Face(freetype_library.library, path.c_str(), 0, &face);
     if (status != 0) {
-        const char* reason = FT_Error_String(status);
-        error = Where(role, path) + " is not a font FreeType can read (" +
-                (reason != nullptr ? reason : "error " + std::to_string(status)) + ")";
+        error = Where(role, path) + " is not a font FreeType can read (" + FreeTypeReason(status) + ")";
         if (freetype_library.open_faces == 0) {
             FT_Done_FreeType(freetype_library.library);
             freetype_library.library = nullptr;

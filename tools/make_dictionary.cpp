@@ -166,7 +166,9 @@ int main(int argc, char** argv) {
     const std::string source = argv[1];
     const std::string output = argv[2];
     std::ifstream input(source, std::ios::binary);
-    if (!input) Fail(source, std::string("cannot read KANJIDIC: ") + std::strerror(errno));
+    if (!input)
+        Fail(source, std::string("cannot read KANJIDIC: ") + std::strerror(errno) +
+                         " (Debian package kanjidic installs it as /usr/share/edict/kanjidic)");
 
     std::string line;
     if (!std::getline(input, line) || line.rfind("# KANJIDIC", 0) != 0)

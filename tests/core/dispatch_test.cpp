@@ -68,6 +68,8 @@ struct ClickCase {
     int column, row;
     uint16_t doc_row, doc_column, screen_row;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
 const ClickCase CLICK_CASES[] = {
     {"moves_the_cursor", "", 10, 5, 3, 10, 5},
     {"last_shown_row_of_a_short_document", "", 3, 6, 4, 3, 6},
@@ -113,6 +115,8 @@ struct ZoneCase {
     int column;
     uint16_t key;
 };
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
+
 const ZoneCase ZONE_CASES[] = {
     {"pgup_1", 1, 0x4900},   {"pgup_6", 6, 0x4900},   {"pgdn_8", 8, 0x5100},   {"pgdn_13", 13, 0x5100},
     {"home_15", 15, 0x4700}, {"home_20", 20, 0x4700}, {"end_22", 22, 0x4F00},  {"end_26", 26, 0x4F00},
@@ -166,6 +170,8 @@ struct PointerCase {
     int column, row;
     const char* cells;
 };
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.name; }
+
 const PointerCase POINTER_CASES[] = {
     {"vga_first_half", ADAPTER_VGA, 4, 3, "4 5 "},
     {"vga_second_half", ADAPTER_VGA, 5, 3, "4 5 "},
@@ -206,7 +212,7 @@ TEST_F(DispatchTest, DictOverAHalfWidthCharacterShowsTheMessage) {
         Key(0x4D00);
         std::string png = directory + "/message.png";
         MachineKeyStroke(0x2064);
-        ScriptLoadText("snapshot " + png + "\nkey Enter\n");
+        ScriptLoadText("snapshot " + png + "\nkey Enter\nwait 3600000\n");
         ViewerPass();
         EXPECT_TRUE(MachineKeyboardEmpty()) << "the Enter that closed the message was consumed";
         Screen open = ReadPng(png);
@@ -264,11 +270,11 @@ TEST_F(DispatchTest, ChoosingAFileStartsANewRun) {
     Start(ADAPTER_VGA, NumberedLines(40), 1);
     WriteHostFile("OTHER.TXT", "THE OTHER DOCUMENT\nROW TWO\n");
     // DOC.TXT, OTHER.TXT in the directory's order: Down picks the second.
-    ScriptLoadText("key f\nkey Down\nkey Enter\n");
+    ScriptLoadText("key f\nkey Down\nkey Enter\nwait 3600000\n");
     RunViewer();
     EXPECT_STREQ(document_info.path, "OTHER.TXT");
     BuildTitle();
-    ScriptLoadText("");
+    ScriptLoadText("wait 3600000\n");
     StartViewerRun();
     EXPECT_STREQ(document_info.title, "OTHER.TXT");
     EXPECT_EQ(document_info.final_row, 1);

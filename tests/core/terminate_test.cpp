@@ -32,6 +32,8 @@ struct ReasonCase {
     int status;
     const char* console;
 };
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
 const ReasonCase REASON_CASES[] = {
     {"no_adapter", EXIT_NO_ADAPTER, 1,
      "*** ERROR ***  Yomitoria 3.0 was unable to set the video card to VGA\n"
@@ -111,6 +113,8 @@ struct TitleCase {
     const char* title;      // as BuildTitle stores it
     const char* shown;      // after the status line upper-cased it
 };
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
 const TitleCase TITLE_CASES[] = {
     {"bare_name", "README.TXT", "README.TXT", "README.TXT"},
     {"lower_case_shown_upper", "readme.txt", "readme.txt", "README.TXT"},

@@ -58,6 +58,8 @@ struct MoveCase {
     const char* keys;
     uint16_t doc_row, doc_column, screen_row;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 
 const MoveCase MOVE_CASES[] = {
     {"first_screen_vga", ADAPTER_VGA, "long", "", 0, 0, 2},
@@ -127,6 +129,8 @@ struct FirstScreenCase {
     uint8_t adapter;
     uint32_t status_paper, marker_paper, key_paper;
 };
+void PrintTo(const FirstScreenCase& c, std::ostream* os) { *os << c.name; }
+
 const FirstScreenCase FIRST_SCREEN_CASES[] = {
     {"vga", ADAPTER_VGA, CYAN, GREEN, BROWN},
     {"ega", ADAPTER_EGA, CYAN, GREEN, BROWN},

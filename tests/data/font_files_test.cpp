@@ -162,6 +162,23 @@ TEST_P(DotRowTest, MatchesTheSourceFont) {
 INSTANTIATE_TEST_SUITE_P(Glyphs, DotRowTest, ::testing::ValuesIn(DOT_ROW_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The NEC characters that repeat a character of row 2 are drawn with that
+// character's glyph, on screen and on paper; the others of row 13 are not.
+TEST_F(FontFilesTest, NecRepeatsOfRowTwoLookLikeIt) {
+    ScreenFonts fonts = UnscrambleScreenFonts(screen_file);
+    auto same = [&](uint16_t a, uint16_t b) {
+        uint32_t i = GlyphIndex(a), j = GlyphIndex(b);
+        bool screen = std::equal(&fonts.full_width[32 * i], &fonts.full_width[32 * i + 32], &fonts.full_width[32 * j]);
+        bool paper = PrinterRows(printer_file, HALF_WIDTH_GLYPHS + i) == PrinterRows(printer_file, HALF_WIDTH_GLYPHS + j);
+        return screen && paper;
+    };
+    EXPECT_TRUE(same(0x8790, 0x81E0));   // nearly equal
+    EXPECT_TRUE(same(0x8792, 0x81E7));   // integral
+    EXPECT_TRUE(same(0x879B, 0x81BF));   // intersection
+    EXPECT_TRUE(same(0x879C, 0x81BE));   // union
+    EXPECT_FALSE(same(0x8793, 0x81E7));  // contour integral, from the special-character fonts
+}
+
 // Every glyph has the character the program's GlyphIndex gives it, and the
 // characters at the ends of each block are the right ones.
 TEST(GlyphCodes, FollowGlyphIndex) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,6 +66,14 @@ inline Screen ReadPng(const std::string& path) {
     return s;
 }
 
+// Starts the machine with this build's data files when YT_DATA_DIR is not
+// given (a test run by hand, or by a CTest that lost the variable).
+inline void StartTestMachine() {
+    setenv("YT_DATA_DIR", YT_DATA_BUILD_DIR, 0);
+    setenv("YT_VIDEO", "headless", 0);
+    EnsureMachineStarted();
+}
+
 // Scanlines per text row in the screen's pixels.
 inline int RowHeight() { return display_info.adapter == HERCULES ? 20 : 19; }
 
@@ -98,7 +107,7 @@ inline bool CellIsBlank(const Screen& s, int column, int row) { return CellIs(s,
 class DialogFixture : public ::testing::Test {
 protected:
     void StartMachine(uint8_t adapter, uint8_t mouse) {
-        EnsureMachineStarted();
+        StartTestMachine();
         machine_settings.adapter = adapter;
         machine_settings.mouse = mouse;
         ResetMachine();

@@ -196,7 +196,7 @@ std::string DictionaryFile(const std::vector<std::string>& records, bool end_las
 class DictionaryFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureMachineStarted();
+        StartTestMachine();
         saved_data_dir_ = machine_settings.data_dir;
         // No data directory to fall back on: only the test's own file is found.
         machine_settings.data_dir = empty_.path().string();
@@ -276,7 +276,7 @@ TEST_F(DictionaryFileTest, NameIsMatchedWithoutRegardToCase) {
 
 // The dictionary of this build: 亜 has an on reading in katakana.
 TEST(DictionaryOfThisBuild, FirstKanjiHasReadings) {
-    EnsureMachineStarted();
+    StartTestMachine();
     ResetMachine();
     TempDirectory dir;
     Buffers b;
@@ -310,7 +310,7 @@ const WindowCase WINDOW_CASES[] = {
 class DictionaryWindowTest : public DialogFixture, public ::testing::WithParamInterface<WindowCase> {
 protected:
     void SetUp() override {
-        EnsureMachineStarted();
+        StartTestMachine();
         saved_data_dir_ = machine_settings.data_dir;
     }
     void TearDown() override { machine_settings.data_dir = saved_data_dir_; }

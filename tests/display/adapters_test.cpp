@@ -68,7 +68,8 @@ TEST_F(DisplayAdapterTest, ClearTextAreaClearsTheDocumentRowsOnly) {
             bool in_area;
             if (adapter == ADAPTER_HERCULES) {
                 uint32_t in_bank = i % HERCULES_BANK_BYTES;
-                in_area = i < HERCULES_PAGE1 && in_bank >= 900 && in_bank < 7200;  // all 90 bytes of lines 10-79
+                in_area =
+                    i < HERCULES_PAGE1 && in_bank >= 900 && in_bank < 7200;  // all 90 bytes of lines 10-79
             } else {
                 in_area = i >= 3040 && i < 3040u + (display_info.last_row - 2u) * 1520u;
             }

@@ -22,7 +22,9 @@
 namespace display_test {
 
 // Half-width glyph n, dot row k; full-width glyph i, byte j.
-inline uint8_t HalfDots(uint16_t n, uint16_t k) { return static_cast<uint8_t>((n * 0x35 + k * 0x1D + 0x5A) ^ (k << 4)); }
+inline uint8_t HalfDots(uint16_t n, uint16_t k) {
+    return static_cast<uint8_t>((n * 0x35 + k * 0x1D + 0x5A) ^ (k << 4));
+}
 inline uint8_t FullByte(uint32_t i, uint32_t j) { return static_cast<uint8_t>(i * 7 + j * 13 + 0x21); }
 
 inline std::vector<uint8_t>& HalfFont() {

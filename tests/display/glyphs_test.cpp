@@ -133,18 +133,58 @@ struct WalkCase {
 
 TEST_F(GlyphTest, DrawStringByteClasses) {
     const std::vector<WalkCase> cases = {
-        {"ASCII advances one a byte", "Ab", 6, {{4, Expect::HALF, 'A', false}, {5, Expect::HALF, 'b', false}, {6, Expect::UNTOUCHED, 0, false}}},
-        {"control bytes are glyphs, 08h extends", "\x08\x1E", 6, {{4, Expect::HALF, 8, true}, {5, Expect::HALF, 0x1E, false}}},
-        {"katakana A1h is glyph 80h, DFh is BEh", "\xA1\xDF", 6, {{4, Expect::HALF, 0x80, false}, {5, Expect::HALF, 0xBE, false}}},
-        {"kanji takes two cells", "\x88\x9F" "A", 7, {{4, Expect::FULL_LEFT, 606, false}, {5, Expect::FULL_RIGHT, 606, false}, {6, Expect::HALF, 'A', false}}},
-        {"849Fh is extended", "\x84\x9F", 6, {{4, Expect::FULL_LEFT, 492, true}, {5, Expect::FULL_RIGHT, 492, true}}},
-        {"84BEh is extended", "\x84\xBE", 6, {{4, Expect::FULL_LEFT, 523, true}, {5, Expect::FULL_RIGHT, 523, true}}},
-        {"849Eh is not", "\x84\x9E", 6, {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
-        {"84BFh is not", "\x84\xBF", 6, {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
-        {"80h is a lead byte", "\x80\x41", 6, {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
-        {"A0h is a lead byte", "\xA0\x41", 6, {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
-        {"FFh is a lead byte", "\xFF\xFF" "B", 7, {{4, Expect::FULL_LEFT, 95, false}, {6, Expect::HALF, 'B', false}}},
-        {"lone lead byte at the end draws nothing", "A\x88", 5, {{4, Expect::HALF, 'A', false}, {5, Expect::UNTOUCHED, 0, false}, {6, Expect::UNTOUCHED, 0, false}}},
+        {"ASCII advances one a byte",
+         "Ab",
+         6,
+         {{4, Expect::HALF, 'A', false}, {5, Expect::HALF, 'b', false}, {6, Expect::UNTOUCHED, 0, false}}},
+        {"control bytes are glyphs, 08h extends",
+         "\x08\x1E",
+         6,
+         {{4, Expect::HALF, 8, true}, {5, Expect::HALF, 0x1E, false}}},
+        {"katakana A1h is glyph 80h, DFh is BEh",
+         "\xA1\xDF",
+         6,
+         {{4, Expect::HALF, 0x80, false}, {5, Expect::HALF, 0xBE, false}}},
+        {"kanji takes two cells",
+         "\x88\x9F"
+         "A",
+         7,
+         {{4, Expect::FULL_LEFT, 606, false},
+          {5, Expect::FULL_RIGHT, 606, false},
+          {6, Expect::HALF, 'A', false}}},
+        {"849Fh is extended",
+         "\x84\x9F",
+         6,
+         {{4, Expect::FULL_LEFT, 492, true}, {5, Expect::FULL_RIGHT, 492, true}}},
+        {"84BEh is extended",
+         "\x84\xBE",
+         6,
+         {{4, Expect::FULL_LEFT, 523, true}, {5, Expect::FULL_RIGHT, 523, true}}},
+        {"849Eh is not",
+         "\x84\x9E",
+         6,
+         {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
+        {"84BFh is not",
+         "\x84\xBF",
+         6,
+         {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
+        {"80h is a lead byte",
+         "\x80\x41",
+         6,
+         {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
+        {"A0h is a lead byte",
+         "\xA0\x41",
+         6,
+         {{4, Expect::FULL_LEFT, 95, false}, {5, Expect::FULL_RIGHT, 95, false}}},
+        {"FFh is a lead byte",
+         "\xFF\xFF"
+         "B",
+         7,
+         {{4, Expect::FULL_LEFT, 95, false}, {6, Expect::HALF, 'B', false}}},
+        {"lone lead byte at the end draws nothing",
+         "A\x88",
+         5,
+         {{4, Expect::HALF, 'A', false}, {5, Expect::UNTOUCHED, 0, false}, {6, Expect::UNTOUCHED, 0, false}}},
         {"empty string", "", 4, {{4, Expect::UNTOUCHED, 0, false}}},
     };
     for (uint8_t adapter : ADAPTERS) {
@@ -161,10 +201,20 @@ TEST_F(GlyphTest, DrawStringByteClasses) {
             for (const Expect& e : c.cells) {
                 SCOPED_TRACE(e.column);
                 switch (e.what) {
-                case Expect::HALF: EXPECT_EQ(CellBytes(e.column, 5), ExpectedBytes(HalfCell(e.glyph, e.extends), 7, 1)); break;
-                case Expect::FULL_LEFT: EXPECT_EQ(CellBytes(e.column, 5), ExpectedBytes(FullCell(e.glyph, 0, e.extends), 7, 1)); break;
-                case Expect::FULL_RIGHT: EXPECT_EQ(CellBytes(e.column, 5), ExpectedBytes(FullCell(e.glyph, 1, e.extends), 7, 1)); break;
-                case Expect::UNTOUCHED: EXPECT_EQ(CellBytes(e.column, 5), before[e.column]); break;
+                    case Expect::HALF:
+                        EXPECT_EQ(CellBytes(e.column, 5), ExpectedBytes(HalfCell(e.glyph, e.extends), 7, 1));
+                        break;
+                    case Expect::FULL_LEFT:
+                        EXPECT_EQ(CellBytes(e.column, 5),
+                                  ExpectedBytes(FullCell(e.glyph, 0, e.extends), 7, 1));
+                        break;
+                    case Expect::FULL_RIGHT:
+                        EXPECT_EQ(CellBytes(e.column, 5),
+                                  ExpectedBytes(FullCell(e.glyph, 1, e.extends), 7, 1));
+                        break;
+                    case Expect::UNTOUCHED:
+                        EXPECT_EQ(CellBytes(e.column, 5), before[e.column]);
+                        break;
                 }
             }
             EXPECT_EQ(CellBytes(3, 5), before[3]);
@@ -192,7 +242,8 @@ TEST_F(GlyphTest, GlyphsPastColumn79AreNotDrawn) {
         auto after = ScreenBytes();
         // Only cell (79, 6) changed.
         for (uint16_t k = 0; k < Scanlines(); ++k) {
-            uint16_t at = display_info.adapter == HERCULES ? HerculesCellOffset(79, 6, k) : EgaCellOffset(79, 6, k);
+            uint16_t at =
+                display_info.adapter == HERCULES ? HerculesCellOffset(79, 6, k) : EgaCellOffset(79, 6, k);
             after[at] = screen[at];
         }
         EXPECT_TRUE(after == screen);

@@ -22,7 +22,8 @@ std::vector<uint32_t> RowBytes(uint16_t row) {
         for (uint16_t k = 0; k < 20; ++k)
             for (uint16_t c = 0; c < 90; ++c) bytes.push_back(HerculesLoad(HerculesCellOffset(c, row, k)));
     } else {
-        for (uint16_t i = 0; i < EGA_ROW_BYTES; ++i) bytes.push_back(vga_memory.planes[EGA_ROW_BYTES * row + i]);
+        for (uint16_t i = 0; i < EGA_ROW_BYTES; ++i)
+            bytes.push_back(vga_memory.planes[EGA_ROW_BYTES * row + i]);
     }
     return bytes;
 }
@@ -89,7 +90,9 @@ TEST_F(RegionTest, SaveDrawRestoreGivesBackTheExactBytes) {
         SaveRect(29, 1, 64, 13);
         DrawFramedWindow(29, 1, 64, 13);
         text_pen = {31, 3, 4, 7};
-        DrawString("\x84\x9F" "Text");
+        DrawString(
+            "\x84\x9F"
+            "Text");
         RestoreRect(29, 1, 64, 13);
         auto after = ScreenBytes();
         // The visible page is as before; only the save area changed.
@@ -142,9 +145,9 @@ TEST_F(RegionTest, OverlappingSaveKeepsTheLaterSave) {
 TEST_F(RegionTest, EmptyRectanglesCopyNothing) {
     PaintNoise();
     auto screen = ScreenBytes();
-    SaveRect(10, 5, 9, 6);      // right below left
-    SaveRect(10, 5, 20, 4);     // bottom above top
-    SaveRect(10, 1, 20, 0);     // bottom - top + 1 = 0
+    SaveRect(10, 5, 9, 6);   // right below left
+    SaveRect(10, 5, 20, 4);  // bottom above top
+    SaveRect(10, 1, 20, 0);  // bottom - top + 1 = 0
     RestoreRect(10, 5, 9, 6);
     EXPECT_TRUE(ScreenBytes() == screen);
 }

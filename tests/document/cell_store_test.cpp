@@ -12,7 +12,8 @@ TEST_F(CellStoreTest, ConventionalPagesTakeEveryFarBlockDosGives) {
     ASSERT_GE(page_table.conventional_pages, 2);
     EXPECT_EQ(page_table.kind[0], PAGE_NEAR);
     for (uint16_t i = 1; i < page_table.conventional_pages; ++i) EXPECT_EQ(page_table.kind[i], PAGE_FAR) << i;
-    for (uint16_t i = page_table.conventional_pages; i < PAGE_SLOTS; ++i) EXPECT_EQ(page_table.kind[i], PAGE_NONE) << i;
+    for (uint16_t i = page_table.conventional_pages; i < PAGE_SLOTS; ++i)
+        EXPECT_EQ(page_table.kind[i], PAGE_NONE) << i;
     EXPECT_EQ(DosAllocFar(PAGE_CELLS * 2), nullptr);  // it stopped at the first refusal
     EXPECT_EQ(page_table.row_capacity, page_table.conventional_pages * 512u / 5);
 }
@@ -41,10 +42,8 @@ struct CapacityCase {
     uint16_t want;
 };
 constexpr CapacityCase CAPACITY_CASES[] = {
-    {"the data-area page alone", 1, 0, 102},
-    {"five pages", 5, 0, 512},
-    {"no EMS and 20 far blocks", 21, 0, 2150},
-    {"EMS slots count too", 3, 2, 512},
+    {"the data-area page alone", 1, 0, 102},   {"five pages", 5, 0, 512},
+    {"no EMS and 20 far blocks", 21, 0, 2150}, {"EMS slots count too", 3, 2, 512},
     {"all 500 slots", 20, 480, 51200},
 };
 

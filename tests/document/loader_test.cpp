@@ -37,31 +37,47 @@ std::vector<At> operator+(std::vector<At> a, const std::vector<At>& b) {
 
 const std::vector<LoadCase>& LoadCases() {
     static const std::vector<LoadCase> cases = {
-        {"newline ends a row, no final newline", "AB\nC", 1, Run(0, 0, "AB") + std::vector<At>{{79, 0, 0x0A}} + Run(0, 1, "C")},
-        {"a final newline adds no row", "AB\nC\n", 1, Run(0, 0, "AB") + std::vector<At>{{79, 0, 0x0A}, {79, 1, 0x0A}} + Run(0, 1, "C")},
-        {"CR LF reads as LF", "AB\r\nC", 1, Run(0, 0, "AB") + std::vector<At>{{79, 0, 0x0A}} + Run(0, 1, "C")},
+        {"newline ends a row, no final newline", "AB\nC", 1,
+         Run(0, 0, "AB") + std::vector<At>{{79, 0, 0x0A}} + Run(0, 1, "C")},
+        {"a final newline adds no row", "AB\nC\n", 1,
+         Run(0, 0, "AB") + std::vector<At>{{79, 0, 0x0A}, {79, 1, 0x0A}} + Run(0, 1, "C")},
+        {"CR LF reads as LF", "AB\r\nC", 1,
+         Run(0, 0, "AB") + std::vector<At>{{79, 0, 0x0A}} + Run(0, 1, "C")},
         {"a lone CR is a character", "A\rB", 0, Run(0, 0, "A\rB")},
-        {"1Ah ends the document", "AB\x1A" "CD\nEF", 0, Run(0, 0, "AB")},
+        {"1Ah ends the document",
+         "AB\x1A"
+         "CD\nEF",
+         0, Run(0, 0, "AB")},
         {"empty file", "", 0, {}},
-        {"kanji as the last bytes", "A\x88\x9F", 0, Run(0, 0, "A") + std::vector<At>{{1, 0, 0x0188}, {2, 0, 0x029F}}},
+        {"kanji as the last bytes", "A\x88\x9F", 0,
+         Run(0, 0, "A") + std::vector<At>{{1, 0, 0x0188}, {2, 0, 0x029F}}},
         {"tab at column 0", "\tX", 0, Run(0, 0, "        X")},
         {"tab at column 5", "ABCDE\tX", 0, Run(0, 0, "ABCDE   X")},
         {"tab at column 72 continues in the next row", Repeat('a', 72) + "\tX", 1,
          Run(0, 0, Repeat('a', 72) + Repeat(' ', 7)) + Run(0, 1, " X")},
-        {"kanji at column 78 takes 78 and 79", Repeat('a', 78) + "\x88\x9F" "B", 1,
-         Run(0, 0, Repeat('a', 78)) + std::vector<At>{{78, 0, 0x0188}, {79, 0, 0x029F}} + Run(0, 1, "B")},
-        {"80 characters wrap after column 78", Repeat('a', 79) + "bc", 1, Run(0, 0, Repeat('a', 79)) + Run(0, 1, "bc")},
+        {"kanji at column 78 takes 78 and 79",
+         Repeat('a', 78) + "\x88\x9F"
+                           "B",
+         1, Run(0, 0, Repeat('a', 78)) + std::vector<At>{{78, 0, 0x0188}, {79, 0, 0x029F}} + Run(0, 1, "B")},
+        {"80 characters wrap after column 78", Repeat('a', 79) + "bc", 1,
+         Run(0, 0, Repeat('a', 79)) + Run(0, 1, "bc")},
         {"79 characters and a newline take two rows", Repeat('a', 79) + "\n", 1,
          Run(0, 0, Repeat('a', 79)) + std::vector<At>{{79, 1, 0x0A}}},
         {"lone first half at the end", "A\x88", 0, Run(0, 0, "A") + std::vector<At>{{1, 0, 0x0188}}},
         {"a newline after a lead byte is its second half", "\x88\nB", 0,
          std::vector<At>{{0, 0, 0x0188}, {1, 0, 0x020A}, {2, 0, 0x0042}}},
         {"a byte 00h is an empty cell", std::string("A\0B", 3), 0, Run(0, 0, std::string("A\0B", 3))},
-        {"80h and A0h lead double-byte characters", "\x80" "A\xA0" "B", 0,
-         std::vector<At>{{0, 0, 0x0180}, {1, 0, 0x0241}, {2, 0, 0x01A0}, {3, 0, 0x0242}}},
+        {"80h and A0h lead double-byte characters",
+         "\x80"
+         "A\xA0"
+         "B",
+         0, std::vector<At>{{0, 0, 0x0180}, {1, 0, 0x0241}, {2, 0, 0x01A0}, {3, 0, 0x0242}}},
         {"half-width katakana are single bytes", "\xA1\xDF", 0, Run(0, 0, "\xA1\xDF")},
         {"control bytes are stored as they are", "\x01\x1B", 0, Run(0, 0, "\x01\x1B")},
-        {"second half taken as it comes", "\x81\x09" "A", 0, std::vector<At>{{0, 0, 0x0181}, {1, 0, 0x0209}, {2, 0, 0x0041}}},
+        {"second half taken as it comes",
+         "\x81\x09"
+         "A",
+         0, std::vector<At>{{0, 0, 0x0181}, {1, 0, 0x0209}, {2, 0, 0x0041}}},
     };
     return cases;
 }
@@ -149,7 +165,8 @@ TEST_F(DocumentLoaderTest, FourMegabytesFillAllOfExpandedMemory) {
     EXPECT_EQ(document_info.row_count, 51201);
     EXPECT_EQ(ReadCell(0, 51199), 0x0188);
     EXPECT_EQ(ReadCell(79, 51199), 0x000A);
-    for (uint16_t col = 0; col < 80; ++col) EXPECT_EQ(ReadCell(col, 51200), 0) << col;  // shown and printed as empty
+    for (uint16_t col = 0; col < 80; ++col)
+        EXPECT_EQ(ReadCell(col, 51200), 0) << col;  // shown and printed as empty
     // The clearing pass and the layout pass each walk the EMS pages in order.
     uint32_t ems_slots = PAGE_SLOTS - page_table.conventional_pages;
     EXPECT_LE(ems_manager.map_calls - calls, 2 * ems_slots + 4);

@@ -57,10 +57,28 @@ std::vector<std::string> ReadLines(const fs::path& path) {
     return lines;
 }
 
-// Bytes shown as text: printable ASCII as is, others as \xHH (or \n, \t).
+bool ValidUtf8(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        if (more == 4 || i + more >= bytes.size()) return false;
+        for (size_t k = 1; k <= more; k++)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// Bytes shown as text: printable ASCII as is (and UTF-8 when the whole line
+// is UTF-8, as the console output is), others as \xHH (or \n, \t).
 std::string Shown(const std::string& bytes) {
     std::string out;
+    bool utf8 = ValidUtf8(bytes);
     for (unsigned char c : bytes.substr(0, SHOWN_LINE_BYTES)) {
+        if (utf8 && c >= 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
         if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
@@ -75,6 +93,7 @@ std::string Shown(const std::string& bytes) {
             out += hex;
         }
     }
+    while (utf8 && !out.empty() && !ValidUtf8(out)) out.pop_back();  // not inside a character
     if (bytes.size() > SHOWN_LINE_BYTES) out += "...";
     return out;
 }

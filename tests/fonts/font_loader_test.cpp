@@ -73,7 +73,8 @@ TEST_F(FontLoaderTest, LoadsBothFontsAndTheStore) {
     EXPECT_TRUE(std::equal(FullFont().begin(), FullFont().end(), fonts.full_width));
     ASSERT_NE(print_buffers.band_buffer, nullptr);
     ASSERT_NE(print_buffers.printer_line_buffer, nullptr);
-    EXPECT_EQ(std::count(print_buffers.band_buffer, print_buffers.band_buffer + BAND_BUFFER_BYTES, 0), BAND_BUFFER_BYTES);
+    EXPECT_EQ(std::count(print_buffers.band_buffer, print_buffers.band_buffer + BAND_BUFFER_BYTES, 0),
+              BAND_BUFFER_BYTES);
     EXPECT_NE(fonts.file, nullptr);  // stays open for the whole run
     EXPECT_EQ(page_table.kind[0], PAGE_NEAR);
     EXPECT_GE(page_table.row_capacity, 102);
@@ -85,7 +86,8 @@ TEST_F(FontLoaderTest, WaitingMessageIsOnTheScreenWhenItReturns) {
     const char message[] = " Loading the font and the text file.  Please wait ...";
     for (uint16_t i = 0; i < 53; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(CellBytes(static_cast<uint16_t>(1 + i), 1), ExpectedBytes(HalfCell(message[i], false), 7, 0));
+        EXPECT_EQ(CellBytes(static_cast<uint16_t>(1 + i), 1),
+                  ExpectedBytes(HalfCell(message[i], false), 7, 0));
     }
     // Nothing else was drawn.
     EXPECT_EQ(CellBytes(0, 1), ExpectedBytes(SolidCell(0), 0, 0));
@@ -162,7 +164,8 @@ TEST_F(FontLoaderTest, RealFontFileOfThisBuild) {
     EXPECT_EQ(CellBytes(2, 1), ExpectedBytes(HalfCellOf(fonts.half_width, 'L'), 7, 0));
     // The full-width space is blank, and the white square is not.
     EXPECT_EQ(std::count(fonts.full_width, fonts.full_width + 32, 0), 32);
-    EXPECT_NE(std::count(fonts.full_width + 32 * MISSING_GLYPH, fonts.full_width + 32 * MISSING_GLYPH + 32, 0), 32);
+    EXPECT_NE(
+        std::count(fonts.full_width + 32 * MISSING_GLYPH, fonts.full_width + 32 * MISSING_GLYPH + 32, 0), 32);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // run-time clock, and the wait for a key or a click.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "display/display.h"
 #include "host/host.h"
 #include "input/input.h"
@@ -51,6 +53,8 @@ struct KeyCase {
     uint8_t shift;
     uint16_t word;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 constexpr KeyCase KEY_CASES[] = {
     {"q", 0x10, 0, 0x1071},
     {"shift_q", 0x10, SHIFT_LEFT, 0x1051},
@@ -144,6 +148,8 @@ struct MouseCase {
     int x, y;
     uint16_t column, row;
 };
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
 constexpr MouseCase MOUSE_CASES[] = {
     {"vga_top_left_clamped_to_row_2", ADAPTER_VGA, false, 0, 0, 0, 2},
     {"vga_y_41_row_2", ADAPTER_VGA, false, 100, 41, 12, 2},
@@ -221,7 +227,7 @@ TEST_F(InputTest, WaitLetsTheOpeningClickEndFirst) {
 
 TEST_F(InputTest, WaitEndsWithAClickAsDown) {
     mouse_state.present = MouseReset();
-    ScriptLoadText("click 10 10\n");
+    ScriptLoadText("wait 100\nclick 10 10\n");
     uint16_t word = 0;
     EXPECT_EQ(WaitKeyOrClick(word), 0x50);
     EXPECT_EQ(word, 0x5000);
