@@ -29,7 +29,8 @@ void EnterGraphics(uint8_t adapter) {
     if (adapter == ADAPTER_HERCULES) {
         WritePortByte(0x3BF, 0x01);
         WritePortByte(0x3B8, 0x0A);
-        for (uint32_t i = 0; i < 0x8000; i++) HerculesStore(static_cast<uint16_t>(i), static_cast<uint8_t>(i * 37));
+        for (uint32_t i = 0; i < 0x8000; i++)
+            HerculesStore(static_cast<uint16_t>(i), static_cast<uint8_t>(i * 37));
         return;
     }
     Registers r;
@@ -49,7 +50,11 @@ void BM_RenderScreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * width * height);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
 }
-BENCHMARK(BM_RenderScreen)->Arg(ADAPTER_VGA)->Arg(ADAPTER_EGA)->Arg(ADAPTER_HERCULES)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderScreen)
+    ->Arg(ADAPTER_VGA)
+    ->Arg(ADAPTER_EGA)
+    ->Arg(ADAPTER_HERCULES)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_WriteSnapshot(benchmark::State& state) {
     EnterGraphics(ADAPTER_VGA);

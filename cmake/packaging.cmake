@@ -19,13 +19,12 @@ set(CPACK_PACKAGE_NAME "yomitoria")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Yomitoria developers <yomitoria@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen viewer for Japanese Shift-JIS text files")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "full-screen viewer for Japanese Shift-JIS text files
- Yomitoria shows Japanese plain-text files in Shift-JIS (and UTF-8, EUC-JP,
- ISO-2022-JP) with its own bitmap fonts on a virtual VGA, EGA or Hercules
- screen, pages through them with keys and mouse, looks kanji up in a small
- dictionary of readings, and prints them as dot graphics for Epson and HP
- LaserJet printers. yomitoria-printout turns such printer output into PNG
- pages and a PDF.")
+set(CPACK_PACKAGE_DESCRIPTION "Yomitoria shows Japanese plain-text files in Shift-JIS (and UTF-8, EUC-JP,
+ISO-2022-JP) with its own bitmap fonts on a virtual VGA, EGA or Hercules
+screen, pages through them with keys and mouse, looks kanji up in a small
+dictionary of readings, and prints them as dot graphics for Epson and HP
+LaserJet printers. yomitoria-printout turns such printer output into PNG
+pages and a PDF.")
 set(CPACK_DEBIAN_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

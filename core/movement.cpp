@@ -157,10 +157,15 @@ void GoHome() {
 
 void GoEnd() {
     ClearTextArea();
-    // The last document row on the bottom text row. The viewer calls this
-    // only for a document longer than the text area; the guard keeps any
-    // other call from wrapping the 16-bit top row.
-    uint16_t new_top = document_info.row_count > Page() ? static_cast<uint16_t>(document_info.row_count - Page()) : 0;
+    // The last document row on the bottom text row. A document that filled
+    // the store has final_row = row_capacity, one past the store's last row:
+    // End then stops where PgDn stops, with the store's last row at the
+    // bottom, instead of showing a row that does not exist. The viewer calls
+    // this only for a document longer than the text area; the guard keeps
+    // any other call from wrapping the 16-bit top row.
+    uint16_t rows = document_info.row_count;
+    if (rows > page_table.row_capacity) rows = page_table.row_capacity;
+    uint16_t new_top = rows > Page() ? static_cast<uint16_t>(rows - Page()) : 0;
     view_state.doc_row = static_cast<uint16_t>(new_top + view_state.screen_row - FIRST_TEXT_ROW);
     DrawTextArea(new_top);
     SetBiosCursor(view_state.screen_column, view_state.screen_row);

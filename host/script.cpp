@@ -25,6 +25,7 @@ struct LayoutKey {
     char normal;
     char shifted;
 };
+// clang-format off
 constexpr LayoutKey US_LAYOUT[] = {
     {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},  {0x06, '5', '%'},
     {0x07, '6', '^'},  {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('},  {0x0B, '0', ')'},
@@ -37,6 +38,7 @@ constexpr LayoutKey US_LAYOUT[] = {
     {0x2F, 'v', 'V'},  {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'},  {0x33, ',', '<'},
     {0x34, '.', '>'},  {0x35, '/', '?'}, {0x39, ' ', ' '},
 };
+// clang-format on
 
 // Named keys, matched without regard to case. The keypad digits are sent
 // with NumLock on, so the BIOS gives their digits.
@@ -45,6 +47,7 @@ struct NamedKey {
     uint8_t scan_code;
     uint8_t shift_flags;
 };
+// clang-format off
 constexpr NamedKey NAMED_KEYS[] = {
     {"Esc", 0x01, 0},   {"Enter", 0x1C, 0},  {"Tab", 0x0F, 0},    {"Space", 0x39, 0},
     {"Backspace", 0x0E, 0},                  {"Up", 0x48, 0},     {"Down", 0x50, 0},
@@ -58,6 +61,7 @@ constexpr NamedKey NAMED_KEYS[] = {
     {"KP6", 0x4D, SHIFT_NUMLOCK}, {"KP7", 0x47, SHIFT_NUMLOCK}, {"KP8", 0x48, SHIFT_NUMLOCK},
     {"KP9", 0x49, SHIFT_NUMLOCK},
 };
+// clang-format on
 
 // Cells are 8 x 19 driver pixels; a move goes to the cell's centre.
 constexpr int CELL_WIDTH_PIXELS  = 8;
@@ -145,7 +149,8 @@ std::string Printable(const std::string& text) {
 }
 
 // One line into commands; false with the reason in error.
-bool ParseLine(const std::string& line, int line_number, std::vector<ScriptCommand>& out, std::string& error) {
+bool ParseLine(const std::string& line, int line_number, std::vector<ScriptCommand>& out,
+               std::string& error) {
     std::vector<std::string> words = Words(line);
     if (words.empty() || words[0][0] == '#') return true;
     const std::string& verb = words[0];
@@ -242,7 +247,8 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
 }
 
 [[noreturn]] void ScriptFault(const ScriptCommand& command, const std::string& what) {
-    std::fprintf(stderr, "yomitoria: %s line %d: %s\n", input_script.file_name.c_str(), command.line, what.c_str());
+    std::fprintf(stderr, "yomitoria: %s line %d: %s\n", input_script.file_name.c_str(), command.line,
+                 what.c_str());
     HostExit(2);
 }
 
@@ -381,10 +387,12 @@ bool ScriptStep(uint8_t device) {
         acted = true;
         switch (command.op) {
         case SCRIPT_SNAPSHOT:  // runs and lets the next command follow at once
-            if (!WriteSnapshot(command.path)) ScriptFault(command, "cannot write the snapshot " + command.path);
+            if (!WriteSnapshot(command.path))
+                ScriptFault(command, "cannot write the snapshot " + command.path);
             continue;
         case SCRIPT_CELLS:
-            if (!WriteCellsDump(command.path)) ScriptFault(command, "cannot write the cells dump " + command.path);
+            if (!WriteCellsDump(command.path))
+                ScriptFault(command, "cannot write the cells dump " + command.path);
             continue;
         case SCRIPT_KEY:
             MachineKeyEvent(command.scan_code, command.shift_flags);

@@ -52,6 +52,7 @@ struct ScanKey {
     uint8_t scan_code;
     uint8_t grey;
 };
+// clang-format off
 constexpr ScanKey SCAN_KEYS[] = {
     {SDL_SCANCODE_ESCAPE, 0x01, 0},       {SDL_SCANCODE_1, 0x02, 0},
     {SDL_SCANCODE_2, 0x03, 0},            {SDL_SCANCODE_3, 0x04, 0},
@@ -105,6 +106,7 @@ constexpr ScanKey SCAN_KEYS[] = {
     {SDL_SCANCODE_DOWN, 0x50, 1},         {SDL_SCANCODE_PAGEDOWN, 0x51, 1},
     {SDL_SCANCODE_INSERT, 0x52, 1},       {SDL_SCANCODE_DELETE, 0x53, 1},
 };
+// clang-format on
 
 // The screen's place in a window (or output) of the given size: the
 // largest 4:3 rectangle, centred, with black bars beside or below it.
@@ -129,7 +131,8 @@ bool MakeTexture(int width, int height) {
 void Present() {
     int width = 0, height = 0;
     RenderScreen(host_window.pixels.data(), width, height);
-    if (width != host_window.texture_width || height != host_window.texture_height) MakeTexture(width, height);
+    if (width != host_window.texture_width || height != host_window.texture_height)
+        MakeTexture(width, height);
     if (host_window.texture)
         SDL_UpdateTexture(host_window.texture, nullptr, host_window.pixels.data(), width * 4);
     int output_width = 0, output_height = 0;
@@ -205,7 +208,8 @@ void HandleEvent(const SDL_Event& event) {
         MachineMouseButtons(host_window.buttons);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             host_window.dirty = 1;
         break;
     default:

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #ifndef YT_INSTALL_DATA_DIR
 #define YT_INSTALL_DATA_DIR "/usr/local/share/yomitoria"
@@ -42,13 +43,26 @@ uint32_t WholeNumberSetting(const char* name, const char* value, uint32_t max, c
     return static_cast<uint32_t>(number);
 }
 
+// The data directory of an installation: share/yomitoria beside the bin/ the
+// program runs from, so that an installed tree works wherever it was put;
+// else the directory the build was configured to install into.
+std::string InstalledDataDir() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::filesystem::path beside = exe.parent_path().parent_path() / "share" / "yomitoria";
+        if (std::filesystem::is_directory(beside, error)) return beside.string();
+    }
+    return YT_INSTALL_DATA_DIR;
+}
+
 bool DisplayReachable() { return Setting("DISPLAY") != nullptr || Setting("WAYLAND_DISPLAY") != nullptr; }
 
 }  // namespace
 
 void ReadMachineSettings() {
     machine_settings = {};
-    machine_settings.data_dir = YT_INSTALL_DATA_DIR;
+    machine_settings.data_dir = InstalledDataDir();
 
     machine_settings.video = DisplayReachable() ? VIDEO_WINDOW : VIDEO_HEADLESS;
     if (const char* v = Setting("YT_VIDEO")) {

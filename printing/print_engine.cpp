@@ -8,6 +8,7 @@
 // cannot print for them and ends.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/core.h"
 #include "display/display.h"
@@ -39,10 +40,11 @@ constexpr uint8_t PAPER_GREY = 7;
 
 bool IsHalfWidthKatakana(uint8_t c) { return c >= 0xA1 && c <= 0xDF; }
 
-void SendCrLf() {
-    PrinterSendByte(CR);
-    PrinterSendByte(LF);
+void SendBytes(std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) PrinterSendByte(b);
 }
+
+void SendCrLf() { SendBytes({CR, LF}); }
 
 // Rasterises the row text into the band; true when the row holds a form
 // feed that must end the page (not on the 40th row, which ends it anyway).
@@ -81,15 +83,15 @@ void EndPage(uint16_t line_on_page) {
     uint16_t rows_left = static_cast<uint16_t>(ROWS_PER_PAGE - line_on_page);
     switch (print_settings.model) {
         case EPSON9PIN:
-            PrinterSendByte(ESC), PrinterSendByte('A'), PrinterSendByte(18);  // 18/72 inch, one row
+            SendBytes({ESC, 'A', 18});  // 18/72 inch, one row
             for (uint16_t i = 0; i < rows_left; ++i) SendCrLf();
-            PrinterSendByte(ESC), PrinterSendByte('A'), PrinterSendByte(72);  // one inch
+            SendBytes({ESC, 'A', 72});  // one inch
             SendCrLf();
             break;
         case EPSON24PIN:
-            PrinterSendByte(ESC), PrinterSendByte('3'), PrinterSendByte(40);   // 40/180 inch, one row
+            SendBytes({ESC, '3', 40});  // 40/180 inch, one row
             for (uint16_t i = 0; i < rows_left; ++i) SendCrLf();
-            PrinterSendByte(ESC), PrinterSendByte('3'), PrinterSendByte(190);  // twice 190/180 inch
+            SendBytes({ESC, '3', 190});  // twice 190/180 inch
             SendCrLf();
             SendCrLf();
             break;
@@ -159,10 +161,10 @@ void ResetPrinter() {
     switch (print_settings.model) {
         case EPSON9PIN:
         case EPSON24PIN:
-            PrinterSendByte(ESC), PrinterSendByte('@');  // initialise the printer
+            SendBytes({ESC, '@'});  // initialise the printer
             break;
         case LASERJET:
-            PrinterSendByte(ESC), PrinterSendByte('E');  // reset, printing the page in progress
+            SendBytes({ESC, 'E'});  // reset, printing the page in progress
             break;
         default:
             break;

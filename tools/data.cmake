@@ -91,19 +91,22 @@ add_dependencies(yt_data yt_data_files)
 
 # Installed: the three files where the viewer looks for them, and beside
 # the documentation the sources' licences (KANJIDIC's asks for its licence
-# and documentation to go with every package that uses it).
+# and documentation to go with every package that uses it). All in the
+# component "data", which "cmake --install" includes.
 install(FILES "${YT_SCREEN_FONT_FILE}" "${YT_PRINTER_FONT_FILE}" "${YT_DICTIONARY_FILE}"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria")
-install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria")
-install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME README.data)
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria" COMPONENT data)
+install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria" COMPONENT data)
+install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME README.data COMPONENT data)
 foreach(package ${YT_SOURCE_PACKAGES})
   if(EXISTS "/usr/share/doc/${package}/copyright")
     install(FILES "/usr/share/doc/${package}/copyright"
-            DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences" RENAME "${package}.copyright")
+            DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences" RENAME "${package}.copyright"
+            COMPONENT data)
   endif()
 endforeach()
 foreach(document kanjidic_doc.html kanjidic_doc_legacy.html)
   if(EXISTS "/usr/share/doc/kanjidic/${document}")
-    install(FILES "/usr/share/doc/kanjidic/${document}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences")
+    install(FILES "/usr/share/doc/kanjidic/${document}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences"
+            COMPONENT data)
   endif()
 endforeach()

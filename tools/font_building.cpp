@@ -14,7 +14,7 @@ namespace {
 // The control codes that get a picture, as the PC's code page 437 draws
 // them; the other control codes are line drawing (08h-1Dh) or blank (00h).
 struct ControlPicture {
-    uint8_t  code    = 0;
+    uint8_t code = 0;
     uint32_t unicode = 0;
 };
 
@@ -46,7 +46,8 @@ bool BuildHalfWidth(FontSet set, FontSources& sources, GlyphSet& glyphs, std::st
         } else if (IsLineGlyph(byte)) {
             DrawLineGlyph(byte, lines, cell);
         } else if (picture != nullptr) {
-            ok = RenderGlyph(sources.pictures, picture->unicode, left_dots, sources.pictures.ascent_dots, cell, error);
+            ok = RenderGlyph(sources.pictures, picture->unicode, left_dots, sources.pictures.ascent_dots,
+                             cell, error);
         } else {
             ok = RenderGlyph(sources.half, byte, left_dots, sources.half.ascent_dots, cell, error);
         }
@@ -89,22 +90,25 @@ bool BuildFullWidth(FontSet set, FontSources& sources, const GlyphCodeTable& cod
 bool OpenFontSources(FontSet set, const FontSourcePaths& paths, FontSources& sources, std::string& error) {
     const FontSetShape& shape = ShapeOf(set);
     const std::string size = set == SCREEN_FONT_SET ? "16-dot " : "24-dot ";
-    bool ok = OpenBitmapFont(sources.jis, paths.jis, size + "JIS X 0208 font", shape.full_dots, shape.full_dots,
-                             error) &&
+    bool ok = OpenBitmapFont(sources.jis, paths.jis, size + "JIS X 0208 font", shape.full_dots,
+                             shape.full_dots, error) &&
               OpenBitmapFont(sources.half, paths.half, size + "half-width font", shape.half_source_dots,
                              shape.half_height_dots, error) &&
-              OpenBitmapFont(sources.specials, paths.specials, size + "special-character font", shape.full_dots,
-                             shape.full_dots, error) &&
+              OpenBitmapFont(sources.specials, paths.specials, size + "special-character font",
+                             shape.full_dots, shape.full_dots, error) &&
               OpenBitmapFont(sources.pictures, paths.pictures, size + "picture font", shape.half_source_dots,
                              shape.half_height_dots, error);
     if (ok && set == PRINTER_FONT_SET)
         ok = OpenOutlineFont(sources.outline, paths.outline, "outline font", shape.full_dots, error);
     if (ok && (sources.jis.unicode || sources.half.unicode)) {
-        error = "the JIS fonts " + paths.jis + " and " + paths.half + " must be indexed by JIS code, not Unicode";
+        error =
+            "the JIS fonts " + paths.jis + " and " + paths.half + " must be indexed by JIS code, not Unicode";
         ok = false;
     }
-    if (ok && (!sources.specials.unicode || !sources.pictures.unicode || (set == PRINTER_FONT_SET && !sources.outline.unicode))) {
-        error = "the fonts " + paths.specials + ", " + paths.pictures + " and the outline font must be indexed by Unicode";
+    if (ok && (!sources.specials.unicode || !sources.pictures.unicode ||
+               (set == PRINTER_FONT_SET && !sources.outline.unicode))) {
+        error = "the fonts " + paths.specials + ", " + paths.pictures +
+                " and the outline font must be indexed by Unicode";
         ok = false;
     }
     if (!ok) CloseFontSources(sources);

@@ -28,16 +28,20 @@ enum FontSet { SCREEN_FONT_SET, PRINTER_FONT_SET };
 
 // Where the glyphs of a set come from and how big their cells are.
 struct FontSetShape {
-    int half_width_dots   = 0;  // the half-width cell
-    int half_height_dots  = 0;
-    int half_source_dots  = 0;  // the half-width source fonts' cell width, centred in the cell
-    int full_dots         = 0;  // the full-width cell, square
+    int half_width_dots = 0;  // the half-width cell
+    int half_height_dots = 0;
+    int half_source_dots = 0;  // the half-width source fonts' cell width, centred in the cell
+    int full_dots = 0;         // the full-width cell, square
 };
 
+// clang-format off
 constexpr FontSetShape SCREEN_SHAPE  = {8, 16, 8, 16};
 constexpr FontSetShape PRINTER_SHAPE = {16, 24, 12, 24};
+// clang-format on
 
-inline const FontSetShape& ShapeOf(FontSet set) { return set == SCREEN_FONT_SET ? SCREEN_SHAPE : PRINTER_SHAPE; }
+inline const FontSetShape& ShapeOf(FontSet set) {
+    return set == SCREEN_FONT_SET ? SCREEN_SHAPE : PRINTER_SHAPE;
+}
 
 // The paths of the source fonts. outline only for the printer set.
 struct FontSourcePaths {
@@ -62,7 +66,9 @@ struct GlyphSet {
 };
 
 // The byte a half-width glyph number stands for (00h-7Fh, A1h-DFh).
-inline uint8_t HalfWidthByte(int number) { return static_cast<uint8_t>(number < 128 ? number : number + 0x21); }
+inline uint8_t HalfWidthByte(int number) {
+    return static_cast<uint8_t>(number < 128 ? number : number + 0x21);
+}
 
 bool OpenFontSources(FontSet set, const FontSourcePaths& paths, FontSources& sources, std::string& error);
 void CloseFontSources(FontSources& sources);

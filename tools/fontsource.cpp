@@ -18,7 +18,7 @@ constexpr uint8_t OUTLINE_INK_THRESHOLD = 100;  // of 255 grey levels
 
 struct FreeTypeLibrary {
     FT_Library library = nullptr;
-    int open_faces     = 0;
+    int open_faces = 0;
 };
 FreeTypeLibrary freetype_library;
 
@@ -31,10 +31,14 @@ std::string Where(const std::string& role, const std::string& path) { return "th
 std::string FreeTypeReason(FT_Error status) {
     if (const char* reason = FT_Error_String(status); reason != nullptr) return reason;
     switch (status) {
-    case FT_Err_Unknown_File_Format: return "unknown file format";
-    case FT_Err_Invalid_File_Format: return "broken file";
-    case FT_Err_Cannot_Open_Resource: return "cannot open it";
-    default: return "FreeType error " + std::to_string(status);
+        case FT_Err_Unknown_File_Format:
+            return "unknown file format";
+        case FT_Err_Invalid_File_Format:
+            return "broken file";
+        case FT_Err_Cannot_Open_Resource:
+            return "cannot open it";
+        default:
+            return "FreeType error " + std::to_string(status);
     }
 }
 
@@ -183,13 +187,15 @@ bool RenderGlyph(const FontSource& font, uint32_t code, int left_dots, int basel
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         const uint8_t* bits = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
         for (unsigned column = 0; column < bitmap.width; ++column) {
-            bool ink = font.outline ? bits[column] >= OUTLINE_INK_THRESHOLD : (bits[column / 8] & (0x80 >> (column % 8))) != 0;
+            bool ink = font.outline ? bits[column] >= OUTLINE_INK_THRESHOLD
+                                    : (bits[column / 8] & (0x80 >> (column % 8))) != 0;
             if (!ink) continue;
             int x = left + static_cast<int>(column);
             int y = top + static_cast<int>(row);
             if (x < 0 || y < 0 || x >= cell.width_dots || y >= cell.height_dots) {
                 if (font.outline) continue;
-                error = Where(font.role, font.path) + ": the glyph of " + code_text + " does not fit its cell";
+                error =
+                    Where(font.role, font.path) + ": the glyph of " + code_text + " does not fit its cell";
                 return false;
             }
             SetDot(cell, x, y);

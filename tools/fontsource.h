@@ -12,7 +12,7 @@
 
 // A cell of dots, one byte per dot (0 or 1), row by row from the top.
 struct DotCell {
-    int width_dots  = 0;
+    int width_dots = 0;
     int height_dots = 0;
     std::vector<uint8_t> dots;  // width_dots * height_dots
 };
@@ -27,13 +27,13 @@ uint8_t DotByte(const DotCell& cell, int x, int y);
 
 struct FontSource {
     std::string path;
-    std::string role;           // what the font is for, named in messages
-    void* face         = nullptr;  // FT_Face
-    int   ascent_dots  = 0;     // the baseline's distance from the top of the font's line
-    int   width_dots   = 0;     // the bitmap font's cell width (0 for an outline font)
-    int   height_dots  = 0;     // its line height, or the outline font's pixel size
-    bool  unicode      = false; // indexed by Unicode rather than by the font's own codes
-    bool  outline      = false;
+    std::string role;      // what the font is for, named in messages
+    void* face = nullptr;  // FT_Face
+    int ascent_dots = 0;   // the baseline's distance from the top of the font's line
+    int width_dots = 0;    // the bitmap font's cell width (0 for an outline font)
+    int height_dots = 0;   // its line height, or the outline font's pixel size
+    bool unicode = false;  // indexed by Unicode rather than by the font's own codes
+    bool outline = false;
 };
 
 // Opens a bitmap font whose cells are width x height dots. False, with a

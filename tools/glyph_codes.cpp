@@ -14,11 +14,12 @@ namespace {
 // first_index on. The kanji blocks skip the codes whose trail byte is not a
 // trail byte (7Fh, and below 40h or above FCh), as GlyphIndex's formula does.
 struct CodeRange {
-    uint16_t first_code  = 0;
-    uint16_t last_code   = 0;
+    uint16_t first_code = 0;
+    uint16_t last_code = 0;
     uint16_t first_index = 0;
 };
 
+// clang-format off
 constexpr CodeRange CODE_RANGES[] = {
     {0x8140, 0x817E, 0},    {0x8180, 0x81AC, 63},   {0x81B8, 0x81BF, 108},  {0x81C8, 0x81CE, 116},
     {0x81DA, 0x81E8, 123},  {0x81F0, 0x81F7, 138},  {0x81FC, 0x81FC, 146},  {0x824F, 0x8258, 147},
@@ -28,6 +29,7 @@ constexpr CodeRange CODE_RANGES[] = {
     {0x875F, 0x8775, 554},  {0x8780, 0x879C, 577},  {0x889F, 0x9872, 606},  {0x989F, 0x9FFC, 3571},
     {0xE040, 0xEAA2, 4981},
 };
+// clang-format on
 
 bool IsTrailByte(uint8_t trail) { return trail >= 0x40 && trail <= 0xFC && trail != 0x7F; }
 

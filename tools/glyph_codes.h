@@ -15,10 +15,10 @@
 
 struct GlyphCode {
     uint16_t shift_jis = 0;  // lead byte high
-    uint16_t jis       = 0;  // (row + 20h) * 256 + (cell + 20h)
-    uint8_t  row       = 0;  // JIS X 0208 row, 1 to 84 (13 for the NEC characters)
-    uint8_t  cell      = 0;  // 1 to 94
-    uint32_t unicode   = 0;  // CP932's character, 0 when it has none
+    uint16_t jis = 0;        // (row + 20h) * 256 + (cell + 20h)
+    uint8_t row = 0;         // JIS X 0208 row, 1 to 84 (13 for the NEC characters)
+    uint8_t cell = 0;        // 1 to 94
+    uint32_t unicode = 0;    // CP932's character, 0 when it has none
 };
 
 using GlyphCodeTable = std::array<GlyphCode, FULL_WIDTH_GLYPHS>;

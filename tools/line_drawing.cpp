@@ -11,14 +11,15 @@
 namespace {
 
 struct LineGlyph {
-    uint8_t code   = 0;
-    bool    up     = false;
-    bool    down   = false;
-    bool    left   = false;
-    bool    right  = false;
-    bool    double_lines = false;
+    uint8_t code = 0;
+    bool up = false;
+    bool down = false;
+    bool left = false;
+    bool right = false;
+    bool double_lines = false;
 };
 
+// clang-format off
 constexpr LineGlyph LINE_GLYPHS[] = {
     // code  up     down   left   right  double
     {0x13, false, false, true,  true,  false},  // ─
@@ -44,6 +45,7 @@ constexpr LineGlyph LINE_GLYPHS[] = {
     {0x11, true,  false, true,  true,  true},   // ╩
     {0x12, true,  true,  true,  true,  true},   // ╬
 };
+// clang-format on
 
 void VerticalStroke(DotCell& cell, int x, int from_y, int to_y) {
     for (int y = std::min(from_y, to_y); y <= std::max(from_y, to_y); ++y) SetDot(cell, x, y);
@@ -62,9 +64,9 @@ void DrawLineGlyph(uint8_t code, const LineGeometry& geometry, DotCell& cell) {
     if (glyph == nullptr) return;
 
     const int d = glyph->double_lines ? geometry.double_offset_dots : 0;
-    const int left_x = geometry.vertical_x - d;     // the vertical strokes
+    const int left_x = geometry.vertical_x - d;  // the vertical strokes
     const int right_x = geometry.vertical_x + d;
-    const int top_y = geometry.horizontal_y - d;    // the horizontal strokes
+    const int top_y = geometry.horizontal_y - d;  // the horizontal strokes
     const int bottom_y = geometry.horizontal_y + d;
     const int last_x = cell.width_dots - 1;
     const int last_y = cell.height_dots - 1;

@@ -15,18 +15,20 @@
 #include "tools/fontsource.h"
 
 constexpr uint8_t FIRST_LINE_GLYPH = 0x08;
-constexpr uint8_t LAST_LINE_GLYPH  = 0x1D;
+constexpr uint8_t LAST_LINE_GLYPH = 0x1D;
 
 // Where the strokes run in a cell: single lines on column vertical_x and
 // row horizontal_y, double lines double_offset_dots either side of them.
 struct LineGeometry {
-    int vertical_x         = 0;
-    int horizontal_y       = 0;
+    int vertical_x = 0;
+    int horizontal_y = 0;
     int double_offset_dots = 0;
 };
 
+// clang-format off
 constexpr LineGeometry SCREEN_LINES  = {3, 7, 1};   // 8 x 16, the rows of Shinonome's box drawing
 constexpr LineGeometry PRINTER_LINES = {7, 11, 2};  // 16 x 24, the rows of jiskan24's box drawing
+// clang-format on
 
 inline bool IsLineGlyph(uint8_t code) { return code >= FIRST_LINE_GLYPH && code <= LAST_LINE_GLYPH; }
 

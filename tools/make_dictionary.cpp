@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int LEVEL_ONE_KANJI = 2965;       // rows 16 to 47 of JIS X 0208, row 47 ending at cell 51
+constexpr int LEVEL_ONE_KANJI = 2965;  // rows 16 to 47 of JIS X 0208, row 47 ending at cell 51
 constexpr int FIRST_LEVEL_ONE_ROW = 16;
 constexpr int LAST_LEVEL_ONE_ROW = 47;
 constexpr int LAST_CELL_OF_ROW_47 = 51;
@@ -58,7 +58,7 @@ constexpr const char* PREFACE =
 
 struct Entry {
     bool found = false;
-    std::vector<std::string> on;   // EUC-JP, marks removed
+    std::vector<std::string> on;  // EUC-JP, marks removed
     std::vector<std::string> kun;
 };
 
@@ -125,8 +125,10 @@ int ParseLine(const std::string& line, Entry& entry, const std::string& where) {
         std::string plain = PlainReading(field);
         if (plain.empty()) continue;
         uint8_t first = static_cast<uint8_t>(plain[0]);
-        if (first == EUC_KATAKANA) AddReading(entry.on, plain);
-        else if (first == EUC_HIRAGANA) AddReading(entry.kun, plain);
+        if (first == EUC_KATAKANA)
+            AddReading(entry.on, plain);
+        else if (first == EUC_HIRAGANA)
+            AddReading(entry.kun, plain);
     }
     return (row - FIRST_LEVEL_ONE_ROW) * 94 + (cell - 1);
 }
@@ -195,11 +197,13 @@ int main(int argc, char** argv) {
     Converter utf8_to_shift_jis;
     to_shift_jis.cd = iconv_open("SHIFT_JIS", "EUC-JP");
     utf8_to_shift_jis.cd = iconv_open("SHIFT_JIS", "UTF-8");
-    if (to_shift_jis.cd == reinterpret_cast<iconv_t>(-1) || utf8_to_shift_jis.cd == reinterpret_cast<iconv_t>(-1))
+    if (to_shift_jis.cd == reinterpret_cast<iconv_t>(-1) ||
+        utf8_to_shift_jis.cd == reinterpret_cast<iconv_t>(-1))
         Fail(output, "iconv cannot convert EUC-JP and UTF-8 to Shift-JIS");
 
     std::vector<uint8_t> file;
-    std::string preface = std::string(PREFACE) + "KANJIDIC version " + (version.empty() ? "unknown" : version) + ".";
+    std::string preface =
+        std::string(PREFACE) + "KANJIDIC version " + (version.empty() ? "unknown" : version) + ".";
     std::string plain;
     if (!Convert(utf8_to_shift_jis, preface, plain)) Fail(output, "the preface does not fit Shift-JIS");
     if (plain.find(static_cast<char>(DICTIONARY_RECORD_END)) != std::string::npos)

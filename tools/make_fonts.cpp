@@ -37,7 +37,8 @@
 namespace {
 
 constexpr uint32_t PRINTER_RECORD_BYTES = 72;
-constexpr uint32_t PRINTER_FONT_BYTES = PRINTER_RECORD_BYTES * (HALF_WIDTH_GLYPHS + FULL_WIDTH_GLYPHS);  // 514800
+constexpr uint32_t PRINTER_FONT_BYTES =
+    PRINTER_RECORD_BYTES * (HALF_WIDTH_GLYPHS + FULL_WIDTH_GLYPHS);  // 514800
 
 uint8_t Stored(uint8_t dots) { return FONT_SUBSTITUTION_INVERSE[dots]; }
 
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> file = set == SCREEN_FONT_SET ? ScreenFontFile(glyphs) : PrinterFontFile(glyphs);
         const size_t expected = set == SCREEN_FONT_SET ? FONT_FILE_BYTES : PRINTER_FONT_BYTES;
         if (file.size() != expected) {
-            error = "internal error: " + std::to_string(file.size()) + " bytes instead of " + std::to_string(expected);
+            error = "internal error: " + std::to_string(file.size()) + " bytes instead of " +
+                    std::to_string(expected);
             ok = false;
         } else {
             ok = WriteFileWhole(output, file, error);

@@ -201,6 +201,31 @@ TEST_F(ViewerTest, MovesInOneRowLeaveTheLineCounter) {
     for (int col = 75; col <= 76; ++col) EXPECT_TRUE(CellEqual(before, after, col, 0)) << "column counter " << col;
 }
 
+// A document larger than the store: loading stops with final_row one past
+// the store's last row. PgDn, End and the down arrow all stop with the
+// store's last row on the bottom text row.
+TEST_F(ViewerTest, DocumentLargerThanTheStore) {
+    machine_settings.ems_kb = 0;
+    machine_settings.conv_kb = 270;  // the fonts, the printing buffers and a few pages
+    Start(ADAPTER_VGA, NumberedLines(2000));
+    uint16_t capacity = page_table.row_capacity;
+    ASSERT_GT(capacity, 100);
+    ASSERT_LT(capacity, 2000);
+    ASSERT_EQ(document_info.final_row, capacity) << "the store filled";
+    uint16_t last_top = static_cast<uint16_t>(capacity - 22);
+    Key(END);
+    EXPECT_EQ(Top(), last_top);
+    EXPECT_EQ(view_state.doc_row, last_top);
+    ExpectScreenMatchesView();
+    Key(HOME);
+    for (int i = 0; i < capacity / 22 + 2; ++i) Key(PGDN);
+    EXPECT_EQ(Top(), last_top);
+    for (int i = 0; i < 30; ++i) Key(DOWN);
+    EXPECT_EQ(view_state.doc_row, capacity - 1);
+    EXPECT_EQ(view_state.screen_row, 23);
+    ExpectScreenMatchesView();
+}
+
 // A document that cannot be opened leaves an empty text area; the run goes on.
 TEST_F(ViewerTest, MissingDocumentShowsAnEmptyTextArea) {
     Start(ADAPTER_VGA, "", 0, false);

@@ -22,8 +22,8 @@
 namespace data_test {
 
 constexpr uint32_t PRINTER_RECORD_BYTES = 72;
-constexpr uint32_t PRINTER_FONT_BYTES   = 514800;
-constexpr int LEVEL_ONE_KANJI           = 2965;
+constexpr uint32_t PRINTER_FONT_BYTES = 514800;
+constexpr int LEVEL_ONE_KANJI = 2965;
 
 inline std::string DataPath(const std::string& name) { return std::string(YT_DATA_BUILD_DIR) + "/" + name; }
 
@@ -33,8 +33,8 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 inline const FontSourcePaths& SourcePaths(FontSet set) {
-    static const FontSourcePaths screen = {YT_SOURCE_SCREEN_JIS, YT_SOURCE_SCREEN_HALF, YT_SOURCE_SCREEN_SPECIALS,
-                                           YT_SOURCE_SCREEN_PICTURES, ""};
+    static const FontSourcePaths screen = {YT_SOURCE_SCREEN_JIS, YT_SOURCE_SCREEN_HALF,
+                                           YT_SOURCE_SCREEN_SPECIALS, YT_SOURCE_SCREEN_PICTURES, ""};
     static const FontSourcePaths printer = {YT_SOURCE_PRINTER_JIS, YT_SOURCE_PRINTER_HALF,
                                             YT_SOURCE_PRINTER_SPECIALS, YT_SOURCE_PRINTER_PICTURES,
                                             YT_SOURCE_PRINTER_OUTLINE};
@@ -63,7 +63,8 @@ inline ScreenFonts UnscrambleScreenFonts(const std::vector<uint8_t>& file) {
 
 // Dot row k of a full-width screen glyph, bit 15 the leftmost dot.
 inline uint16_t ScreenRow(const ScreenFonts& fonts, uint32_t glyph, int k) {
-    return static_cast<uint16_t>(fonts.full_width[32 * glyph + 2 * k + 1] << 8 | fonts.full_width[32 * glyph + 2 * k]);
+    return static_cast<uint16_t>(fonts.full_width[32 * glyph + 2 * k + 1] << 8 |
+                                 fonts.full_width[32 * glyph + 2 * k]);
 }
 
 // The 24 rows of record k of "YT32.FNT" as dot bytes (bit 23 the leftmost

@@ -92,7 +92,7 @@ struct RecordCase {
     const char* name;
     uint16_t shift_jis;
     int record;
-    const char* on;   // Shift-JIS
+    const char* on;  // Shift-JIS
     const char* kun;
 };
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
@@ -105,14 +105,15 @@ constexpr RecordCase RECORD_CASES[] = {
     {"last_ude", 0x9872, 2965, "\x83\x8f\x83\x93", "\x82\xa4\x82\xc5"},  // 腕 ワン / うで
     // The six whose first kun reading KANJIDIC marks as a suffix ("-").
     {"ka", 0x89C2, 224, "\x83\x4a#\x83\x52\x83\x4e",
-     "\x82\xd7\x81\x45\x82\xab#\x82\xd7\x81\x45\x82\xb5"},            // 可 カ コク / べ・き べ・し
+     "\x82\xd7\x81\x45\x82\xab#\x82\xd7\x81\x45\x82\xb5"},  // 可 カ コク / べ・き べ・し
     {"tatsu", 0x9242, 1789, "\x83\x5e\x83\x63#\x83\x5f", "\x82\xbd\x82\xbf"},  // 達 タツ ダ / たち
     {"sa", 0x93E1, 2135, "\x83\x54#\x83\x54\x83\x4e",
-     "\x82\xc8\x82\xaa\x81\x45\x82\xe7#\x82\xbd\x82\xbf\x82\xdc\x81\x45\x82\xbf"},  // 乍 サ サク / なが・ら たちま・ち
+     "\x82\xc8\x82\xaa\x81\x45\x82\xe7#\x82\xbd\x82\xbf\x82\xdc\x81\x45\x82\xbf"},  // 乍 サ サク / なが・ら
+                                                                                    // たちま・ち
     {"hai", 0x9479, 2220, "\x83\x6e\x83\x43",
      "\x82\xce\x82\xe7#\x82\xe2\x82\xa9\x82\xe7#\x82\xe2\x82\xa9\x82\xa2#"
-     "\x82\xc6\x82\xe0\x82\xaa\x82\xe7"},                                  // 輩 ハイ / ばら やから やかい ともがら
-    {"bu", 0x9594, 2434, "\x83\x75", "\x82\xd7"},                            // 部 ブ / べ
+     "\x82\xc6\x82\xe0\x82\xaa\x82\xe7"},          // 輩 ハイ / ばら やから やかい ともがら
+    {"bu", 0x9594, 2434, "\x83\x75", "\x82\xd7"},  // 部 ブ / べ
     {"ro", 0x9848, 2923, "\x83\x8d#\x83\x8b", "\x82\xb6#\x82\xdd\x82\xbf"},  // 路 ロ ル / じ みち
 };
 

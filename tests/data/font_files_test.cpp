@@ -3,14 +3,15 @@
 // draws, the glyphs that may and may not be blank, a few glyphs checked dot
 // by dot against the source fonts as they look, the line-drawing glyphs
 // joining into closed frames through the gap between text rows, and
-// "YT31.FNT" loaded by the program's LoadFontsAndStore and framed by its
-// DrawFramedWindow.
+// the files read by the program's own readers (LoadFontsAndStore and
+// DrawFramedWindow on "YT31.FNT", the 24-dot rasteriser on "YT32.FNT").
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "data/data_files.h"
 #include "display/display_fixture.h"
+#include "printing/printing.h"
 #include "tools/glyph_codes.h"
 
 using namespace data_test;
@@ -91,7 +92,8 @@ TEST_F(FontFilesTest, PrinterFontHoldsEveryGlyphOfItsSources) {
 TEST_F(FontFilesTest, OnlyTheSpacesAreBlank) {
     ScreenFonts fonts = UnscrambleScreenFonts(screen_file);
     for (uint32_t n = 0; n < HALF_WIDTH_GLYPHS; ++n) {
-        bool blank = std::all_of(&fonts.half_width[16 * n], &fonts.half_width[16 * n + 16], [](uint8_t b) { return b == 0; });
+        bool blank = std::all_of(&fonts.half_width[16 * n], &fonts.half_width[16 * n + 16],
+                                 [](uint8_t b) { return b == 0; });
         std::array<uint32_t, 24> rows = PrinterRows(printer_file, n);
         bool printer_blank = std::all_of(rows.begin(), rows.end(), [](uint32_t r) { return r == 0; });
         bool space = n == 0x00 || n == 0x20;
@@ -112,11 +114,11 @@ TEST_F(FontFilesTest, OnlyTheSpacesAreBlank) {
 // shifted shows even where writer and reader would agree on the mistake.
 struct DotRowCase {
     const char* name;
-    bool printer;      // "YT32.FNT" rather than "YT31.FNT"
+    bool printer;  // "YT32.FNT" rather than "YT31.FNT"
     bool full_width;
-    uint32_t glyph;    // half-width number or GlyphIndex
+    uint32_t glyph;  // half-width number or GlyphIndex
     int row;
-    uint32_t dots;     // leftmost dot in the highest bit of the cell's width
+    uint32_t dots;  // leftmost dot in the highest bit of the cell's width
 };
 void PrintTo(const DotRowCase& c, std::ostream* os) { *os << c.name; }
 
@@ -150,7 +152,8 @@ TEST_P(DotRowTest, MatchesTheSourceFont) {
     const DotRowCase& c = GetParam();
     uint32_t dots = 0;
     if (c.printer) {
-        std::array<uint32_t, 24> rows = PrinterRows(printer_file, c.full_width ? HALF_WIDTH_GLYPHS + c.glyph : c.glyph);
+        std::array<uint32_t, 24> rows =
+            PrinterRows(printer_file, c.full_width ? HALF_WIDTH_GLYPHS + c.glyph : c.glyph);
         dots = c.full_width ? rows[c.row] : rows[c.row] >> 8;
     } else {
         ScreenFonts fonts = UnscrambleScreenFonts(screen_file);
@@ -168,8 +171,10 @@ TEST_F(FontFilesTest, NecRepeatsOfRowTwoLookLikeIt) {
     ScreenFonts fonts = UnscrambleScreenFonts(screen_file);
     auto same = [&](uint16_t a, uint16_t b) {
         uint32_t i = GlyphIndex(a), j = GlyphIndex(b);
-        bool screen = std::equal(&fonts.full_width[32 * i], &fonts.full_width[32 * i + 32], &fonts.full_width[32 * j]);
-        bool paper = PrinterRows(printer_file, HALF_WIDTH_GLYPHS + i) == PrinterRows(printer_file, HALF_WIDTH_GLYPHS + j);
+        bool screen =
+            std::equal(&fonts.full_width[32 * i], &fonts.full_width[32 * i + 32], &fonts.full_width[32 * j]);
+        bool paper = PrinterRows(printer_file, HALF_WIDTH_GLYPHS + i) ==
+                     PrinterRows(printer_file, HALF_WIDTH_GLYPHS + j);
         return screen && paper;
     };
     EXPECT_TRUE(same(0x8790, 0x81E0));   // nearly equal
@@ -186,10 +191,14 @@ TEST(GlyphCodes, FollowGlyphIndex) {
     std::string error;
     ASSERT_TRUE(BuildGlyphCodes(codes, error)) << error;
     for (uint32_t i = 0; i < FULL_WIDTH_GLYPHS; ++i) ASSERT_EQ(GlyphIndex(codes[i].shift_jis), i) << i;
-    struct { uint32_t index; uint32_t unicode; uint8_t row, cell; } ends[] = {
-        {0, 0x3000, 1, 1},     {95, 0x25A1, 2, 2},    {523, 0x2542, 8, 32}, {524, 0x2460, 13, 1},
-        {605, 0x222A, 13, 92}, {606, 0x4E9C, 16, 1},  {3570, 0x8155, 47, 51}, {3571, 0x5F0C, 48, 1},
-        {6958, 0x7464, 84, 4},
+    struct {
+        uint32_t index;
+        uint32_t unicode;
+        uint8_t row, cell;
+    } ends[] = {
+        {0, 0x3000, 1, 1},      {95, 0x25A1, 2, 2},    {523, 0x2542, 8, 32},
+        {524, 0x2460, 13, 1},   {605, 0x222A, 13, 92}, {606, 0x4E9C, 16, 1},
+        {3570, 0x8155, 47, 51}, {3571, 0x5F0C, 48, 1}, {6958, 0x7464, 84, 4},
     };
     for (const auto& end : ends) {
         EXPECT_EQ(codes[end.index].unicode, end.unicode) << end.index;
@@ -231,7 +240,9 @@ Bitmap LayOut(const std::vector<std::vector<uint8_t>>& glyphs, const Geometry& g
             uint32_t glyph = glyphs[r][c];
             bool extended = glyph >= g.first_extended && glyph <= g.last_extended;
             for (int y = 0; y < g.glyph_rows + g.gap_rows; ++y) {
-                uint32_t dots = y < g.glyph_rows ? row_of(glyph, y) : extended ? row_of(glyph, g.glyph_rows - 1) : 0;
+                uint32_t dots = y < g.glyph_rows ? row_of(glyph, y)
+                                : extended       ? row_of(glyph, g.glyph_rows - 1)
+                                                 : 0;
                 for (int x = 0; x < g.cell_width; ++x) {
                     int px = static_cast<int>(c) * g.cell_width + x;
                     int py = static_cast<int>(r) * (g.glyph_rows + g.gap_rows) + y;
@@ -274,21 +285,17 @@ int Regions(const Bitmap& b, uint8_t lit) {
 // A table of two by two boxes, with a spare column and row of spaces
 // around it so that the outside is one region.
 const std::vector<std::vector<uint8_t>> SINGLE_TABLE = {
-    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
-    {0x20, 0x15, 0x13, 0x1B, 0x13, 0x16, 0x20},  // ┌─┬─┐
-    {0x20, 0x14, 0x20, 0x14, 0x20, 0x14, 0x20},  // │ │ │
+    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}, {0x20, 0x15, 0x13, 0x1B, 0x13, 0x16, 0x20},  // ┌─┬─┐
+    {0x20, 0x14, 0x20, 0x14, 0x20, 0x14, 0x20},                                              // │ │ │
     {0x20, 0x19, 0x13, 0x1D, 0x13, 0x1A, 0x20},  // ├─┼─┤
-    {0x20, 0x14, 0x20, 0x14, 0x20, 0x14, 0x20},
-    {0x20, 0x18, 0x13, 0x1C, 0x13, 0x17, 0x20},  // └─┴─┘
+    {0x20, 0x14, 0x20, 0x14, 0x20, 0x14, 0x20}, {0x20, 0x18, 0x13, 0x1C, 0x13, 0x17, 0x20},  // └─┴─┘
     {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
 };
 const std::vector<std::vector<uint8_t>> DOUBLE_TABLE = {
-    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
-    {0x20, 0x0A, 0x08, 0x10, 0x08, 0x0B, 0x20},  // ╔═╦═╗
-    {0x20, 0x09, 0x20, 0x09, 0x20, 0x09, 0x20},  // ║ ║ ║
+    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}, {0x20, 0x0A, 0x08, 0x10, 0x08, 0x0B, 0x20},  // ╔═╦═╗
+    {0x20, 0x09, 0x20, 0x09, 0x20, 0x09, 0x20},                                              // ║ ║ ║
     {0x20, 0x0E, 0x08, 0x12, 0x08, 0x0F, 0x20},  // ╠═╬═╣
-    {0x20, 0x09, 0x20, 0x09, 0x20, 0x09, 0x20},
-    {0x20, 0x0D, 0x08, 0x11, 0x08, 0x0C, 0x20},  // ╚═╩═╝
+    {0x20, 0x09, 0x20, 0x09, 0x20, 0x09, 0x20}, {0x20, 0x0D, 0x08, 0x11, 0x08, 0x0C, 0x20},  // ╚═╩═╝
     {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
 };
 
@@ -334,28 +341,68 @@ INSTANTIATE_TEST_SUITE_P(Geometries, FrameTest, ::testing::ValuesIn(FRAME_CASES)
 // ---------------------------------------------------------------------------
 // The program's own loader and frame on the real file.
 
-class LoadedFontTest : public display_test::DisplayTest, public ::testing::WithParamInterface<uint8_t> {
+// A machine reset with the chosen adapter, in a fresh working directory
+// that holds this build's font files.
+class ProgramReaderTest : public display_test::DisplayTest {
 protected:
     std::string saved_cwd;
     std::string directory;
 
-    void SetUp() override {
-        DisplayTest::SetUp();
+    void StartIn(uint8_t adapter) {
         saved_cwd = std::filesystem::current_path().string();
         char pattern[] = "/tmp/yt_data_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
         std::filesystem::current_path(directory);
         std::filesystem::copy_file(DataPath("YT31.FNT"), "YT31.FNT");
+        std::filesystem::copy_file(DataPath("YT32.FNT"), "YT32.FNT");
         machine_settings.data_dir = directory;
-        StartAdapter(GetParam());
+        StartAdapter(adapter);
         fonts = {};
     }
     void TearDown() override {
+        print_buffers = {};
+        print_settings = {};
         DosCloseAll();
-        std::filesystem::current_path(saved_cwd);
+        if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
         std::filesystem::remove_all(directory);
         DisplayTest::TearDown();
+    }
+};
+
+// Every record of "YT32.FNT" as the program's rasteriser puts it into the
+// band, at column 0 of a 24-pin job: the dots the file format gives.
+TEST_F(ProgramReaderTest, RasteriserReadsThePrinterFont) {
+    StartIn(ADAPTER_VGA);
+    std::vector<uint8_t> band(BAND_BUFFER_BYTES);
+    print_buffers.band_buffer = band.data();
+    print_buffers.printer_font = DosOpen("YT32.FNT", "rb");
+    ASSERT_NE(print_buffers.printer_font, nullptr);
+    print_settings.model = EPSON24PIN;
+    std::vector<uint8_t> file = ReadBytes(DataPath("YT32.FNT"));
+    int wrong = 0;
+    for (uint32_t record = 0; record < HALF_WIDTH_GLYPHS + FULL_WIDTH_GLYPHS && wrong < 5; ++record) {
+        std::fill(band.begin(), band.end(), 0);
+        bool full = record >= HALF_WIDTH_GLYPHS;
+        if (full)
+            RasterizeFullWidth(static_cast<uint16_t>(record - HALF_WIDTH_GLYPHS), 0);
+        else
+            RasterizeHalfWidth(static_cast<uint16_t>(record), 0);
+        std::array<uint32_t, 24> rows = PrinterRows(file, record);
+        for (int r = 0; r < 24; ++r) {
+            const uint8_t* line = &band[160 * r];
+            uint32_t got = uint32_t{line[0]} << 16 | uint32_t{line[1]} << 8 | (full ? line[2] : 0);
+            if (got != rows[r] && ++wrong <= 5) ADD_FAILURE() << "record " << record << ", row " << r;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+class LoadedFontTest : public ProgramReaderTest, public ::testing::WithParamInterface<uint8_t> {
+protected:
+    void SetUp() override {
+        ProgramReaderTest::SetUp();
+        StartIn(GetParam());
     }
 };
 

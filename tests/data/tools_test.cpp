@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,39 +20,45 @@ constexpr const char* OLD_CONTENTS = "the data file of an earlier build";
 
 struct RefusalCase {
     const char* name;
-    const char* command;   // with {out}, {dir}, {garbage}, {short_kanjidic} and the source macros filled in
-    const char* message;   // a part of what the tool must say on standard error
+    const char* command;  // with {out}, {dir}, {garbage}, {short_kanjidic} and the source macros filled in
+    const char* message;  // a part of what the tool must say on standard error
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-#define SCREEN_SOURCES                                                                            \
-    " --half " YT_SOURCE_SCREEN_HALF " --specials " YT_SOURCE_SCREEN_SPECIALS " --pictures " \
-    YT_SOURCE_SCREEN_PICTURES
-#define PRINTER_SOURCES                                                                             \
-    " --jis " YT_SOURCE_PRINTER_JIS " --half " YT_SOURCE_PRINTER_HALF " --specials " YT_SOURCE_PRINTER_SPECIALS \
-    " --pictures " YT_SOURCE_PRINTER_PICTURES
+#define SCREEN_SOURCES                                                        \
+    " --half " YT_SOURCE_SCREEN_HALF " --specials " YT_SOURCE_SCREEN_SPECIALS \
+    " --pictures " YT_SOURCE_SCREEN_PICTURES
+#define PRINTER_SOURCES                                               \
+    " --jis " YT_SOURCE_PRINTER_JIS " --half " YT_SOURCE_PRINTER_HALF \
+    " --specials " YT_SOURCE_PRINTER_SPECIALS " --pictures " YT_SOURCE_PRINTER_PICTURES
 
 const RefusalCase REFUSAL_CASES[] = {
     {"screen_jis_font_missing", YT_MAKE_FONTS " screen {out} --jis {dir}/shnmk16.pcf.gz" SCREEN_SOURCES,
      "cannot read the 16-dot JIS X 0208 font {dir}/shnmk16.pcf.gz: No such file or directory"},
     {"screen_jis_font_not_a_font", YT_MAKE_FONTS " screen {out} --jis {garbage}" SCREEN_SOURCES,
      "{garbage} is not a font FreeType can read"},
+    {"screen_jis_font_cut_short", YT_MAKE_FONTS " screen {out} --jis {dir}/cut.pcf.gz" SCREEN_SOURCES,
+     "the 16-dot JIS X 0208 font {dir}/cut.pcf.gz "},
     {"screen_jis_font_of_24_dots", YT_MAKE_FONTS " screen {out} --jis " YT_SOURCE_PRINTER_JIS SCREEN_SOURCES,
      "has cells of 24 x 24 dots, not 16 x 16"},
     {"screen_specials_not_unicode",
      YT_MAKE_FONTS " screen {out} --jis " YT_SOURCE_SCREEN_JIS " --half " YT_SOURCE_SCREEN_HALF
                    " --specials " YT_SOURCE_SCREEN_JIS " --pictures " YT_SOURCE_SCREEN_PICTURES,
      "must be indexed by Unicode"},
-    {"printer_outline_font_missing", YT_MAKE_FONTS " printer {out}" PRINTER_SOURCES " --outline {dir}/none.ttf",
+    {"printer_outline_font_missing",
+     YT_MAKE_FONTS " printer {out}" PRINTER_SOURCES " --outline {dir}/none.ttf",
      "cannot read the outline font {dir}/none.ttf"},
     {"printer_outline_font_not_a_font", YT_MAKE_FONTS " printer {out}" PRINTER_SOURCES " --outline {garbage}",
      "{garbage} is not a font FreeType can read"},
-    {"printer_font_unwritable", YT_MAKE_FONTS " printer {dir}/no/such/dir/YT32.FNT" PRINTER_SOURCES
-                                " --outline " YT_SOURCE_PRINTER_OUTLINE,
+    {"printer_font_unwritable",
+     YT_MAKE_FONTS " printer {dir}/no/such/dir/YT32.FNT" PRINTER_SOURCES
+                   " --outline " YT_SOURCE_PRINTER_OUTLINE,
      "cannot create {dir}/no/such/dir/YT32.FNT.tmp"},
-    {"kanjidic_missing", YT_MAKE_DICTIONARY " {dir}/kanjidic {out}", "cannot read KANJIDIC: No such file or directory"},
+    {"kanjidic_missing", YT_MAKE_DICTIONARY " {dir}/kanjidic {out}",
+     "cannot read KANJIDIC: No such file or directory"},
     {"kanjidic_not_kanjidic", YT_MAKE_DICTIONARY " {garbage} {out}", "not KANJIDIC"},
-    {"kanjidic_cut_short", YT_MAKE_DICTIONARY " {short_kanjidic} {out}", "has no entry for the level-1 kanji"},
+    {"kanjidic_cut_short", YT_MAKE_DICTIONARY " {short_kanjidic} {out}",
+     "has no entry for the level-1 kanji"},
 };
 
 std::string Fill(std::string text, const std::string& key, const std::string& value) {
@@ -74,6 +81,11 @@ protected:
         std::ofstream cut(directory + "/kanjidic.short", std::ios::binary);
         std::string line;
         for (int n = 0; n < 101 && std::getline(kanjidic, line); ++n) cut << line << '\n';
+        // The JIS font cut off after its first 100000 bytes.
+        std::vector<uint8_t> font = ReadBytes(YT_SOURCE_SCREEN_JIS);
+        font.resize(std::min<size_t>(font.size(), 100000));
+        std::ofstream(directory + "/cut.pcf.gz", std::ios::binary)
+            .write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
         std::ofstream(directory + "/OUT") << OLD_CONTENTS;
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
@@ -113,7 +125,8 @@ TEST(ToolOutput, ReplacesTheOldFile) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string directory = pattern;
     std::ofstream(directory + "/YT3.DIC") << OLD_CONTENTS;
-    std::string command = std::string(YT_MAKE_DICTIONARY) + " " + YT_SOURCE_KANJIDIC + " " + directory + "/YT3.DIC";
+    std::string command =
+        std::string(YT_MAKE_DICTIONARY) + " " + YT_SOURCE_KANJIDIC + " " + directory + "/YT3.DIC";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadBytes(directory + "/YT3.DIC"), ReadBytes(DataPath("YT3.DIC")));
     EXPECT_FALSE(std::filesystem::exists(directory + "/YT3.DIC.tmp"));

@@ -193,7 +193,7 @@ std::string DictionaryFile(const std::vector<std::string>& records, bool end_las
     return Stored(plain);
 }
 
-class DictionaryFileTest : public ::testing::Test {
+class DictionaryReadingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
         StartTestMachine();
@@ -212,7 +212,7 @@ protected:
     std::string saved_data_dir_;
 };
 
-TEST_F(DictionaryFileTest, ReadsTheRecordOfTheOrdinal) {
+TEST_F(DictionaryReadingsFile, ReadsTheRecordOfTheOrdinal) {
     dir_.Write("YT3.DIC", DictionaryFile({KA_A "#" HI_A, KA_I "#" HI_I "#" HI_E, KA_U}));
     Buffers b;
     Fill(b);
@@ -222,7 +222,7 @@ TEST_F(DictionaryFileTest, ReadsTheRecordOfTheOrdinal) {
     ExpectCanaries(b);
 }
 
-TEST_F(DictionaryFileTest, LastRecordWithoutItsEndIsStillRead) {
+TEST_F(DictionaryReadingsFile, LastRecordWithoutItsEndIsStillRead) {
     dir_.Write("YT3.DIC", DictionaryFile({KA_A "#" HI_A, KA_U "#" HI_O}, false));
     Buffers b;
     Fill(b);
@@ -244,7 +244,7 @@ const ShortFileCase SHORT_FILE_CASES[] = {
     {"preface_without_end", Stored("no record end at all"), 0},
 };
 
-class DictionaryShortFile : public DictionaryFileTest, public ::testing::WithParamInterface<ShortFileCase> {};
+class DictionaryShortFile : public DictionaryReadingsFile, public ::testing::WithParamInterface<ShortFileCase> {};
 
 TEST_P(DictionaryShortFile, EndsWithEmptyReadings) {
     dir_.Write("YT3.DIC", GetParam().bytes);
@@ -258,7 +258,7 @@ TEST_P(DictionaryShortFile, EndsWithEmptyReadings) {
 INSTANTIATE_TEST_SUITE_P(Table, DictionaryShortFile, ::testing::ValuesIn(SHORT_FILE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DictionaryFileTest, MissingFileGivesEmptyReadings) {
+TEST_F(DictionaryReadingsFile, MissingFileGivesEmptyReadings) {
     Buffers b;
     Fill(b);
     EXPECT_EQ(ReadDictionaryReadings(0, b.on, b.kun), 0);
@@ -266,7 +266,7 @@ TEST_F(DictionaryFileTest, MissingFileGivesEmptyReadings) {
     ExpectBuffer(b.kun, KUN_BUFFER_BYTES, "", "kun");
 }
 
-TEST_F(DictionaryFileTest, NameIsMatchedWithoutRegardToCase) {
+TEST_F(DictionaryReadingsFile, NameIsMatchedWithoutRegardToCase) {
     dir_.Write("yt3.dic", DictionaryFile({KA_A "#" HI_A}));
     Buffers b;
     Fill(b);
@@ -337,7 +337,7 @@ struct Expected {
 
 TEST_P(DictionaryWindowTest, ShowsCodesReadingsGlyphAndRestores) {
     const WindowCase& c = GetParam();
-    StartMachine(c.adapter, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(c.adapter, 0));
     TempDirectory dir;
     // Record 1 of this dictionary: an on part and a kun part long enough
     // for the first continuation line, with a kana split at byte 22.
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DictionaryWindowTest, ::testing::ValuesIn(WINDOW
 
 // Without "YT3.DIC" anywhere the labels come with empty readings.
 TEST_F(DictionaryWindowTest, MissingDictionaryShowsEmptyReadings) {
-    StartMachine(ADAPTER_VGA, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 0));
     TempDirectory data(false);
     machine_settings.data_dir = data.path().string();  // the fonts are in, the dictionary is not found
     TempDirectory dir;

@@ -101,7 +101,7 @@ class FileDialogKeys : public FileDialogTest, public ::testing::WithParamInterfa
 
 TEST_P(FileDialogKeys, LeavesTheRightState) {
     const KeyCase& c = GetParam();
-    StartMachine(c.adapter, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(c.adapter, 0));
     MakeFiles(c.files);
     std::strcpy(document_info.path, "OLD.TXT");
     RunDialog(c.script);
@@ -160,7 +160,7 @@ class FileDialogClicks : public FileDialogTest, public ::testing::WithParamInter
 
 TEST_P(FileDialogClicks, ActLikeTheirKeys) {
     const ClickCase& c = GetParam();
-    StartMachine(ADAPTER_VGA, 1);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 1));
     MakeFiles(c.files);
     MachineMouseMoveTo(8 * 20 + 4, 19 * 12 + 9);
     mouse_state.drawn_column = 20;
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileDialogClicks, ::testing::ValuesIn(CLICK_CASE
 // the highlight runs to the last name and stays there (each injection
 // waits for a clock tick of about 55 ms, so a second allows some 18 passes).
 TEST_F(FileDialogTest, HeldDownButtonRepeats) {
-    StartMachine(ADAPTER_VGA, 1);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 1));
     MakeFiles(7);
     RunDialog("move 60 10\npress\nwait 1000\nrelease\nkey Enter\n");
     EXPECT_STREQ(document_info.path, "F006.TXT");
@@ -188,7 +188,7 @@ TEST_F(FileDialogTest, HeldDownButtonRepeats) {
 // Names as DOS shows them.
 
 TEST_F(FileDialogTest, HostNamesAreShownAsDosNamesAndOpenTheirFiles) {
-    StartMachine(ADAPTER_VGA, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 0));
     dir_.Write("a long name.text", "long\n");
     dir_.Write("readme.txt", "readme\n");
     dir_.Write("\xE6\x96\x87\xE6\x9B\xB8.txt", "bunsho\n");  // 文書.txt in UTF-8
@@ -212,7 +212,7 @@ TEST_F(FileDialogTest, HostNamesAreShownAsDosNamesAndOpenTheirFiles) {
 }
 
 TEST_F(FileDialogTest, ChoosingAJapaneseNameStoresItsShiftJis) {
-    StartMachine(ADAPTER_VGA, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 0));
     dir_.Write("\xE6\x96\x87\xE6\x9B\xB8.txt", "bunsho\n");
     RunDialog("key Enter\n");
     EXPECT_EQ(std::string(document_info.path).rfind("\x95\xB6\x8F\x91", 0), 0u);
@@ -223,7 +223,7 @@ TEST_F(FileDialogTest, ChoosingAJapaneseNameStoresItsShiftJis) {
 // What the open window shows.
 
 TEST_F(FileDialogTest, WindowShowsTitleNamesHighlightAndButtons) {
-    StartMachine(ADAPTER_VGA, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 0));
     MakeFiles(11);
     TempDirectory shots(false);  // not in the listed directory
     std::string first = (shots.path() / "first.png").string();
@@ -253,7 +253,7 @@ TEST_F(FileDialogTest, WindowShowsTitleNamesHighlightAndButtons) {
 }
 
 TEST_F(FileDialogTest, EmptyDirectoryShowsNoNames) {
-    StartMachine(ADAPTER_VGA, 0);
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 0));
     TempDirectory shots(false);
     std::string shot = (shots.path() / "empty.png").string();
     RunDialog("snapshot " + shot + "\nkey Enter\n");

@@ -20,7 +20,7 @@ class QuitDialogTest : public DialogFixture {
 protected:
     // The viewer's screen before Q: the key bar's " Quit " plain.
     void Prepare(uint8_t adapter, uint8_t mouse) {
-        StartMachine(adapter, mouse);
+        ASSERT_NO_FATAL_FAILURE(StartMachine(adapter, mouse));
         DrawKeyWord(72, " Quit ");
     }
     // Runs the dialog in a child process that must end with status 0 and
@@ -79,7 +79,7 @@ class QuitDialogKeys : public QuitDialogTest, public ::testing::WithParamInterfa
 
 TEST_P(QuitDialogKeys, QuitOrRestore) {
     const KeyCase& c = GetParam();
-    Prepare(c.adapter, 0);
+    ASSERT_NO_FATAL_FAILURE(Prepare(c.adapter, 0));
     if (c.quits) ExpectQuit(c.script);
     else ExpectBack(c.script);
 }
@@ -112,7 +112,7 @@ class QuitDialogClicks : public QuitDialogTest, public ::testing::WithParamInter
 
 TEST_P(QuitDialogClicks, ActOnlyOnTheButtons) {
     const ClickCase& c = GetParam();
-    Prepare(ADAPTER_VGA, 1);
+    ASSERT_NO_FATAL_FAILURE(Prepare(ADAPTER_VGA, 1));
     MachineMouseMoveTo(8 * 20 + 4, 19 * 12 + 9);
     mouse_state.drawn_column = 20;
     mouse_state.drawn_row = 12;
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Table, QuitDialogClicks, ::testing::ValuesIn(CLICK_CASE
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuitDialogTest, WindowShowsTheSelectedButton) {
-    Prepare(ADAPTER_VGA, 0);
+    ASSERT_NO_FATAL_FAILURE(Prepare(ADAPTER_VGA, 0));
     std::string first = (dir_.path() / "first.png").string();
     std::string second = (dir_.path() / "second.png").string();
     ExpectBack("snapshot " + first + "\nkey Down\nsnapshot " + second + "\nkey Esc\n");
@@ -154,7 +154,7 @@ TEST_F(QuitDialogTest, WindowShowsTheSelectedButton) {
 // Over a document full-width character hidden under the window the pointer
 // is one cell wide; outside it, the document decides.
 TEST_F(QuitDialogTest, PointerInsideTheWindowIsOneCellWide) {
-    Prepare(ADAPTER_VGA, 1);
+    ASSERT_NO_FATAL_FAILURE(Prepare(ADAPTER_VGA, 1));
     // Document row 2 shows on screen row 4 (cursor on row 0, screen row 2).
     WriteCell(40, 2, static_cast<Cell>(KIND_FIRST << 8 | 0x88));
     WriteCell(41, 2, static_cast<Cell>(KIND_SECOND << 8 | 0x9F));

@@ -60,7 +60,11 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 bool ValidUtf8(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size();) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
-        size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        size_t more = c < 0x80             ? 0
+                      : (c & 0xE0) == 0xC0 ? 1
+                      : (c & 0xF0) == 0xE0 ? 2
+                      : (c & 0xF8) == 0xF0 ? 3
+                                           : 4;
         if (more == 4 || i + more >= bytes.size()) return false;
         for (size_t k = 1; k <= more; k++)
             if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
@@ -117,12 +121,13 @@ bool CompareBytes(const std::string& what, const std::string& want, const std::s
     size_t line_number = 0;
     std::string want_line = LineAt(want, offset, line_number);
     std::string got_line = LineAt(got, offset, line_number);
-    std::printf("FAIL %s: first difference at byte offset %zu (line %zu)\n", what.c_str(), offset, line_number);
+    std::printf("FAIL %s: first difference at byte offset %zu (line %zu)\n", what.c_str(), offset,
+                line_number);
     if (offset >= got.size())
         std::printf("  the run's output ends there (%zu bytes, %zu expected)\n", got.size(), want.size());
     else if (offset >= want.size())
-        std::printf("  the run's output goes on past the expected end (%zu bytes, %zu expected)\n", got.size(),
-                    want.size());
+        std::printf("  the run's output goes on past the expected end (%zu bytes, %zu expected)\n",
+                    got.size(), want.size());
     else
         std::printf("  byte: expected %02Xh, got %02Xh\n", static_cast<unsigned char>(want[offset]),
                     static_cast<unsigned char>(got[offset]));
@@ -176,9 +181,10 @@ bool ComparePng(const std::string& what, const fs::path& want_path, const fs::pa
         for (uint32_t x = 0; x < want.width; x++) {
             size_t i = (static_cast<size_t>(y) * want.width + x) * 3;
             if (std::memcmp(&want.rgb[i], &got.rgb[i], 3) != 0) {
-                std::printf("FAIL %s: first different pixel at x=%u, y=%u: expected %02X%02X%02X, got %02X%02X%02X\n",
-                            what.c_str(), x, y, want.rgb[i], want.rgb[i + 1], want.rgb[i + 2], got.rgb[i],
-                            got.rgb[i + 1], got.rgb[i + 2]);
+                std::printf(
+                    "FAIL %s: first different pixel at x=%u, y=%u: expected %02X%02X%02X, got %02X%02X%02X\n",
+                    what.c_str(), x, y, want.rgb[i], want.rgb[i + 1], want.rgb[i + 2], got.rgb[i],
+                    got.rgb[i + 1], got.rgb[i + 2]);
                 return false;
             }
         }
@@ -195,7 +201,8 @@ bool EndsWithPng(const std::string& name) {
 
 // The environment of the run: ours without any YT_ setting (a developer's
 // own must not leak in), then the case's.
-std::vector<std::string> RunEnvironment(const fs::path& case_dir, const std::string& data_dir, bool has_script) {
+std::vector<std::string> RunEnvironment(const fs::path& case_dir, const std::string& data_dir,
+                                        bool has_script) {
     std::map<std::string, std::string> env;
     for (char** p = environ; *p; p++) {
         std::string entry = *p;
@@ -263,7 +270,8 @@ int Run(const std::string& binary, const std::vector<std::string>& args, const s
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFSIGNALED(wstatus)) {
-        std::printf("FAIL the run was ended by signal %d (%s)\n", WTERMSIG(wstatus), strsignal(WTERMSIG(wstatus)));
+        std::printf("FAIL the run was ended by signal %d (%s)\n", WTERMSIG(wstatus),
+                    strsignal(WTERMSIG(wstatus)));
         return -1;
     }
     return WEXITSTATUS(wstatus);
@@ -273,7 +281,8 @@ void ShowStream(const char* name, const fs::path& path) {
     std::string data;
     ReadFile(path, data);
     if (data.empty()) return;
-    std::printf("--- the run's %s:\n%s%s", name, data.substr(0, 4000).c_str(), data.back() == '\n' ? "" : "\n");
+    std::printf("--- the run's %s:\n%s%s", name, data.substr(0, 4000).c_str(),
+                data.back() == '\n' ? "" : "\n");
 }
 
 }  // namespace

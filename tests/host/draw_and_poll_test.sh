@@ -4,10 +4,13 @@
 # and moved by xdotool. Both runs must log the same keystroke words and
 # mouse cells (and the words the BIOS gives for them), write the same
 # snapshot, and on VGA at scale 1 the window itself must show exactly the
-# snapshot's pixels. Exits 77 (skipped) when Xvfb, xauth or xdotool is missing.
-# Usage: draw_and_poll_test.sh YT_DRAW_AND_POLL
+# snapshot's pixels. Closing the window (a window manager's close message,
+# sent by CLOSE_WINDOW) ends the program as its Quit does, with status 0.
+# Exits 77 (skipped) when Xvfb, xauth or xdotool is missing.
+# Usage: draw_and_poll_test.sh YT_DRAW_AND_POLL [CLOSE_WINDOW]
 set -eu
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+close_window=${2:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-draw-and-poll-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -17,7 +20,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # What both runs must log: the pointer at the driver's reset position (the
 # centre of the mode's screen: 320,240 VGA, 320,175 EGA, 360,174 Hercules),
-# a move, a click's press and release, then the keystrokes.
+# two moves, a click's press and release there, then the keystrokes.
 expected_log() {
     case $1 in
         vga) echo "mouse 40 12 0" ;;
@@ -26,6 +29,7 @@ expected_log() {
     esac
     cat <<'EOF'
 mouse 10 5 0
+mouse 20 7 0
 mouse 20 7 1
 mouse 20 7 0
 key 1071
@@ -44,6 +48,7 @@ snapshot headless.png
 # let the program read the pointer where the driver's reset put it
 wait 50
 move 10 5
+move 20 7
 click 20 7
 key q
 key Q
@@ -94,7 +99,9 @@ if [ "$adapter" = vga ] && command -v import >/dev/null 2>&1; then
 fi
 xdotool mousemove --window "$window" $move
 sleep 0.3
-xdotool mousemove --window "$window" $click mousedown 1
+xdotool mousemove --window "$window" $click
+sleep 0.3
+xdotool mousedown 1
 sleep 0.3
 xdotool mouseup 1
 sleep 0.3
@@ -126,3 +133,30 @@ for adapter in vga ega hercules; do
     fi
     echo "$adapter window: log and snapshot as headless"
 done
+
+# Closing the window: the program's Quit (Terminate), status 0, no key read.
+if [ -n "$close_window" ]; then
+    cat > close.sh <<'EOF'
+set -eu
+program=$1
+close_window=$2
+printf 'snapshot window.png\n' > window.script
+YT_VIDEO=window YT_SCALE=1 YT_SCRIPT=window.script "$program" close.log > close.out &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Yomitoria 3.0$' | head -n 1)
+[ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
+i=0
+while [ ! -s window.png ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+"$close_window" "$window"
+i=0
+while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+if kill -0 $pid 2>/dev/null; then kill $pid; echo "the program did not end when its window closed"; exit 1; fi
+wait $pid
+EOF
+    rm -f close.log window.png
+    xvfb-run -a -s "-screen 0 1024x768x24" sh close.sh "$program" "$close_window" \
+        || fail "closing the window ended the program with status $?"
+    if grep -q '^key' close.log; then cat close.log; fail "a key was read before the window closed"; fi
+    grep -q 'Yomitoria (tm) 3.0' close.out || { cat close.out; fail "closing the window did not print the closing box"; }
+    echo "closing the window quits with status 0"
+fi

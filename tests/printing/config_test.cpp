@@ -51,6 +51,8 @@ const ReadCase READ_CASES[] = {
     {"1Ah ends a text file before the port", "EPSON9PIN\r\n\x1ALPT1\r\n", 2, 0, 0},
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadConfigTest : public ConfigTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadConfigTest, ResultAndSettings) {

@@ -2,8 +2,6 @@
 // transposition, the last inked column, blank passes, the margins and line
 // spacings of the Epson passes, the LaserJet's widths, absolute Y positions
 // and doubled rows; and PrinterSendByte's port and its stop after an error.
-#include <regex>
-
 #include "printing_fixture.h"
 
 using namespace printing_test;
@@ -108,10 +106,14 @@ TEST_F(DriversTest, Epson24PinGroupsTheLinesOfEachPass) {
 // The LaserJet's line positions: the digits between "*p217x" and "Y".
 std::vector<int> YPositions(const Bytes& stream) {
     std::string text(stream.begin(), stream.end());
+    const std::string prefix = "\x1B*p217x";
     std::vector<int> out;
-    std::regex position("\x1B\\*p217x([0-9]+)Y");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stoi((*it)[1]));
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        size_t digits = at + prefix.size();
+        size_t end = text.find('Y', digits);
+        if (end == std::string::npos) break;
+        out.push_back(std::stoi(text.substr(digits, end - digits)));
+    }
     return out;
 }
 

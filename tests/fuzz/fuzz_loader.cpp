@@ -1,0 +1,63 @@
+// Fuzz target of the text loader: any bytes, any length, as the document
+// LoadDocument reads through DosOpenDocument (which may take it for UTF-8,
+// EUC-JP or ISO-2022-JP and convert it). The store is small (the data-area
+// page, one far page, two EMS pages: 409 rows), so an input whose first
+// byte is odd is repeated to 48 KB and fills it. After each load the store
+// must read as a laid-out document: final_row within the store, only the
+// three cell kinds, and every double-byte half beside its partner.
+#include <cstring>
+#include <vector>
+
+#include "core/core.h"
+#include "document/document.h"
+#include "fuzz/fuzz_common.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t FILLING_BYTES = 48 * 1024;
+
+void CheckRow(uint16_t row, bool last_row) {
+    for (uint16_t c = 0; c < ROW_CELLS; ++c) {
+        Cell cell = ReadCell(c, row);
+        if (CellByte(cell) == 0) return;  // the row's text ends here
+        uint8_t kind = CellKind(cell);
+        if (kind > KIND_SECOND) fuzz::Fail("a cell of no kind");
+        if (kind == KIND_FIRST) {
+            Cell next = c + 1 < ROW_CELLS ? ReadCell(static_cast<uint16_t>(c + 1), row) : 0;
+            // A lead byte that the file ends after stands alone, as the last cell.
+            if (CellKind(next) != KIND_SECOND && !last_row) fuzz::Fail("a first half without its second");
+        }
+        if (kind == KIND_SECOND && (c == 0 || CellKind(ReadCell(static_cast<uint16_t>(c - 1), row)) != KIND_FIRST))
+            fuzz::Fail("a second half without its first");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::StartMachine("vga", "32", "24");
+    AllocateConventionalPages();
+    if (DetectEms() == 1) AllocateEmsPages();
+    ComputeRowCapacity();
+    if (page_table.row_capacity < 300) fuzz::Fail("the store came out smaller than planned");
+    std::snprintf(document_info.path, PATH_BYTES, "%s", "DOC.TXT");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::vector<uint8_t> filled;
+    if (size > 0 && (data[0] & 1) != 0 && size > 1) {
+        filled.resize(FILLING_BYTES);
+        for (size_t i = 0; i < FILLING_BYTES; ++i) filled[i] = data[1 + i % (size - 1)];
+        fuzz::WriteFile("DOC.TXT", filled.data(), filled.size());
+    } else {
+        fuzz::WriteFile("DOC.TXT", data, size);
+    }
+    if (LoadDocument() != 1) fuzz::Fail("a readable document was not loaded");
+    if (document_info.final_row > page_table.row_capacity) fuzz::Fail("final_row beyond the store");
+    if (document_info.row_count != document_info.final_row + 1) fuzz::Fail("row_count is not final_row + 1");
+    for (uint16_t r = 0; r <= document_info.final_row; ++r) CheckRow(r, r == document_info.final_row);
+    DosCloseAll();
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Asks an X11 window to close the way a window manager's close button does:
+// a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. For the window
+// test, which runs on a bare Xvfb server with no window manager.
+// Usage: yt_close_window WINDOW_ID   (decimal, as xdotool search prints it)
+// Ref: ICCCM, section 4.2.8.1 "Window Deletion".
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s WINDOW_ID\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+        return 1;
+    }
+    Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 10));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return 0;
+}
