@@ -31,6 +31,11 @@ struct PrintBench {
     std::vector<uint8_t> line = std::vector<uint8_t>(PRINTER_LINE_BUFFER_BYTES);
     std::vector<uint8_t> half = std::vector<uint8_t>(HALF_WIDTH_FONT_BYTES);
     std::vector<uint8_t> full = std::vector<uint8_t>(FULL_WIDTH_FONT_BYTES);
+    ~PrintBench() {
+        if (dir.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 };
 
 // Once: a machine in a graphics mode, fonts of random dots, a document of

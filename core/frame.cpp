@@ -9,6 +9,12 @@
 #include "display/display.h"
 #include "input/input.h"
 
+// The status text fills the 80 columns; an arrow word is four columns, a
+// full-width arrow between two blanks.
+static_assert(sizeof(STATUS_TEXT) == 80 + 1);
+static_assert(sizeof(KEY_UP) == 4 + 1 && sizeof(KEY_DOWN) == 4 + 1 && sizeof(KEY_RIGHT) == 4 + 1 &&
+              sizeof(KEY_LEFT) == 4 + 1);
+
 const KeyWord KEY_BAR[KEY_WORDS] = {
     {1,  " PgUp ",    SCAN_PGUP,  0x00},
     {8,  " PgDn ",    SCAN_PGDN,  0x00},

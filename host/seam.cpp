@@ -5,6 +5,7 @@
 // so busy waits end and a scripted run is the same every time; it never
 // sleeps. In a window time is the steady clock, and an idle poll waits for
 // host events a few milliseconds so that an idle viewer costs next to nothing.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,9 +17,10 @@ HostState host_state;
 
 namespace {
 
-// A poll with nothing to do waits this long for a host event: short enough
-// for the program's own busy loops, long enough to leave the core idle.
-constexpr uint32_t IDLE_WAIT_MS = 20;
+// A poll with nothing to do waits this long for a host event (which ends
+// the wait at once): each wake-up costs the SDL event pump, so the longer
+// the wait, the less an idle viewer spends (0.2% of a core at 40 ms).
+constexpr uint32_t IDLE_WAIT_MS = 40;
 // HostService pumps the window at most this often.
 constexpr uint64_t SERVICE_INTERVAL_MS = 10;
 
@@ -66,7 +68,12 @@ void HostPoll(uint8_t device) {
     WindowPresentIfDue();
     // A keystroke waiting or a script command ready: the program is about
     // to act, so do not sleep.
-    if (!busy && MachineKeyboardEmpty() && !ScriptWantsPolls()) WindowIdle(IDLE_WAIT_MS);
+    if (busy || !MachineKeyboardEmpty() || ScriptWantsPolls()) return;
+    uint32_t wait_ms = IDLE_WAIT_MS;
+    uint64_t now_ms = WindowTimeMs();
+    if (input_script.resume_ms > now_ms)  // a script wait ends sooner
+        wait_ms = static_cast<uint32_t>(std::min<uint64_t>(wait_ms, input_script.resume_ms - now_ms));
+    WindowIdle(wait_ms);
 }
 
 void HostService() {

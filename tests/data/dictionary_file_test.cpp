@@ -3,6 +3,10 @@
 // on and kun parts the way the dictionary window splits it (the on part
 // ends at the first "#" followed by a hiragana lead byte), so that no kun
 // reading is swallowed into the on part.
+#include <iconv.h>
+
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "data/data_files.h"
@@ -129,6 +133,50 @@ TEST_P(DictionaryRecordTest, HoldsTheKanjisReadings) {
 
 INSTANTIATE_TEST_SUITE_P(Kanji, DictionaryRecordTest, ::testing::ValuesIn(RECORD_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every record against KANJIDIC's line for its kanji: each reading of
+// record n + 1 is a reading of the n-th kanji there (with "・" read back as
+// KANJIDIC's "."), so no record is out of place or holds another's text.
+TEST_F(DictionaryFileTest, EveryRecordHoldsReadingsOfItsKanji) {
+    std::map<int, std::string> lines;  // ordinal -> KANJIDIC line in Shift-JIS
+    iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::ifstream kanjidic(YT_SOURCE_KANJIDIC, std::ios::binary);
+    std::string line;
+    while (std::getline(kanjidic, line)) {
+        size_t space = line.find(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+        unsigned long jis = std::strtoul(line.c_str() + space + 1, nullptr, 16);
+        int ordinal = static_cast<int>((jis >> 8) - 0x30) * 94 + static_cast<int>((jis & 0xFF) - 0x21);
+        if (ordinal < 0 || ordinal >= LEVEL_ONE_KANJI || lines.count(ordinal)) continue;
+        line = line.substr(0, line.find('{'));  // in EUC-JP, where "{" is never part of a character
+        std::string out(line.size() + 8, '\0');
+        char* in_p = line.data();
+        char* out_p = out.data();
+        size_t in_left = line.size(), out_left = out.size();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1)) continue;
+        out.resize(out.size() - out_left);
+        lines[ordinal] = " " + out + " ";
+    }
+    iconv_close(cd);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(LEVEL_ONE_KANJI));
+
+    int bad = 0;
+    for (int n = 1; n <= LEVEL_ONE_KANJI && bad < 5; ++n) {
+        const std::string& kanji_line = lines[n - 1];
+        std::string record = dictionary.records[n];
+        for (size_t at = record.find("\x81\x45"); at != std::string::npos; at = record.find("\x81\x45"))
+            record.replace(at, 2, ".");
+        for (const std::string& reading : Readings(record)) {
+            bool found = false;
+            for (const char* before : {" ", " -"})
+                for (const char* after : {" ", "- "})
+                    found = found || kanji_line.find(before + reading + after) != std::string::npos;
+            if (!found && ++bad <= 5) ADD_FAILURE() << "record " << n << " has a reading its kanji lacks";
+        }
+    }
+}
 
 // Every record: on readings all katakana (or the long-vowel mark), kun
 // readings starting with hiragana and holding only hiragana and "・", no

@@ -317,7 +317,7 @@ class FrameTest : public FontFilesTest, public ::testing::WithParamInterface<Fra
 protected:
     GlyphRow Rows() {
         if (GetParam().printer)
-            return [this](uint32_t glyph, int row) { return PrinterRows(printer_file, glyph)[row] >> 8; };
+            return [](uint32_t glyph, int row) { return PrinterRows(printer_file, glyph)[row] >> 8; };
         auto fonts = std::make_shared<ScreenFonts>(UnscrambleScreenFonts(screen_file));
         return [fonts](uint32_t glyph, int row) { return uint32_t{fonts->half_width[16 * glyph + row]}; };
     }

@@ -54,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::WriteFile("DOC.TXT", data, size);
     }
+    // The store as at start-up: loading clears only column 0 of every row and
+    // the first 25 rows, so cells an earlier input left would read as text.
+    for (uint16_t r = 0; r <= page_table.row_capacity; ++r)
+        for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
     if (LoadDocument() != 1) fuzz::Fail("a readable document was not loaded");
     if (document_info.final_row > page_table.row_capacity) fuzz::Fail("final_row beyond the store");
     if (document_info.row_count != document_info.final_row + 1) fuzz::Fail("row_count is not final_row + 1");

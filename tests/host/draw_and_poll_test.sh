@@ -73,6 +73,12 @@ for tool in Xvfb xvfb-run xauth xdotool; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+# A sanitizer build finds leaks at exit in the X11, D-Bus and GL libraries
+# SDL loads (some unloaded again, so no suppression can name them); the
+# window runs leave leak checking to the headless runs above.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
+
 # The window half runs inside xvfb-run, which gives it a display of its own.
 cat > window.sh <<'EOF'
 set -eu

@@ -252,6 +252,18 @@ TEST_F(PrintDialogsTest, ShowsTheModelAndPortOfTheFile) {
     ExpectShows(print, 31, 4, std::string(PRINT_PORT_LABEL) + " LPT3", 0, 7);
 }
 
+TEST_F(PrintDialogsTest, ManyPrintCommandsLeaveNoFileOpen) {
+    WriteConfig("EPSON24PIN\nLPT2\n");
+    for (int i = 0; i < 200; ++i) {
+        ScriptLoadText("key Esc\n");
+        PrintCommand();
+        ASSERT_TRUE(MachineKeyboardEmpty()) << "command " << i << " asked for the settings";
+    }
+    DosFile* other = DosOpen("YT3.CFG", "r");
+    ASSERT_NE(other, nullptr) << "no file can be opened after the commands";
+    DosClose(other);
+}
+
 struct PrintKeyCase {
     const char* name;
     const char* script;

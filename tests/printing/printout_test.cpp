@@ -85,11 +85,12 @@ TEST_F(PrintoutTest, LaserJetBandRoundTrip) {
     EXPECT_FALSE(out.unejected_page);
     EXPECT_EQ(out.pages[0].width_dots, 2550);
     EXPECT_EQ(out.pages[0].height_dots, 3300);
-    // Line i at Y = 5 (40 L + i + 180) / 3 and the row below it; dot k at
-    // 5k/3 and 5k/3 + 1 from 217 dots, on a logical page 75 dots in.
+    // Line i at Y = 5 (40 L + i + 180) / 3 and the row below it, below the
+    // 150-dot top margin; dot k at 5k/3 and 5k/3 + 1 from 217 dots, on a
+    // logical page 75 dots in.
     std::vector<uint8_t> expected(2550u * 3300u, 0);
     for (int i = 0; i < 40; ++i) {
-        int y = 5 * (40 * LINE_ON_PAGE + i + 180) / 3;
+        int y = 150 + 5 * (40 * LINE_ON_PAGE + i + 180) / 3;
         for (int k = 0; k < 1280; ++k) {
             if (!BandDot(i, k, 160)) continue;
             for (int dx : {0, 1})
@@ -167,8 +168,10 @@ TEST_F(PrintoutJobTest, LaserJetEjectsASheetPerPage) {
     printout::Printout out = PrintJob(LASERJET);
     ASSERT_EQ(out.error, "");
     EXPECT_FALSE(out.unejected_page);
-    // Each row's first raster line at 1 inch plus its row: Y = 5 (40 L + 180) / 3.
-    std::vector<std::vector<int>> want = {{300, 301}, {300, 301}, {300, 301, 5 * (40 * 29 + 180) / 3, 5 * (40 * 29 + 180) / 3 + 1}};
+    // Each row's first raster line 1 inch plus its row below the 1/2-inch
+    // top margin: 150 + 5 (40 L + 180) / 3, and the row it is doubled into.
+    const int row_30 = 150 + 5 * (40 * 29 + 180) / 3;
+    std::vector<std::vector<int>> want = {{450, 451}, {450, 451}, {450, 451, row_30, row_30 + 1}};
     EXPECT_EQ(InkRows(out), want);
 }
 
@@ -279,7 +282,7 @@ TEST_F(PrintoutTest, PclAtLowerResolutionsScalesTheDots) {
     ASSERT_EQ(out.error, "");
     ASSERT_EQ(out.pages.size(), 1u);
     // One 75-dpi dot is four by four 300-dpi dots.
-    ExpectSheet(out.pages[0], [](int x, int y) { return x >= 175 && x < 179 && y >= 40 && y < 44; });
+    ExpectSheet(out.pages[0], [](int x, int y) { return x >= 175 && x < 179 && y >= 190 && y < 194; });
 }
 
 TEST_F(PrintoutTest, WritesPngAndPdf) {

@@ -4,9 +4,11 @@
 // found, and writes each sheet as a PNG at the printer's dot pitch and all
 // sheets as one PDF at the true paper size. A capture it cannot read is
 // refused with the reason and the byte where it stopped.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,16 +23,19 @@ constexpr int STATUS_USAGE = 2;
 
 void PrintUsage(FILE* to) {
     std::fputs(
-        "usage: yomitoria-printout [options] CAPTURE\n"
+        "usage: yomitoria-printout [options] CAPTURE   (CAPTURE - reads standard input)\n"
         "\n"
         "Renders a capture of printer-port bytes (for example LPT1.PRN, where the\n"
         "Yomitoria virtual PC puts what is sent to LPT1) as the printer would\n"
         "print it, on US Letter sheets (8.5 x 11 inches):\n"
         "  Epson ESC/P   ESC @, ESC P, ESC A n, ESC 3 n, ESC * 6 (9-pin, 90 x 72 dpi)\n"
         "                and ESC * 39 (24-pin, 180 x 180 dpi) bit images, CR, LF, FF,\n"
-        "                blanks; the paper is fanfold, cut into 11-inch forms\n"
+        "                blanks; the paper is fanfold, cut into 11-inch forms, the job\n"
+        "                starting at the top of the first\n"
         "  HP PCL        ESC E, ESC *t#R, ESC *p#X, ESC *p#Y, ESC *r#A, ESC *rB,\n"
-        "                ESC *b#W raster rows (300 dpi), FF; a reset or FF ejects a sheet\n"
+        "                ESC *b#W raster rows (300 dpi), FF; a reset or FF ejects a sheet;\n"
+        "                positions count from the logical page (1/4 inch in from the\n"
+        "                left edge) and the default top margin (1/2 inch down)\n"
         "Anything else (printer text, other commands) is refused with its offset.\n"
         "\n"
         "Writes PREFIX-001.png, PREFIX-002.png, ... (one per sheet, one pixel per\n"
@@ -38,7 +43,8 @@ void PrintUsage(FILE* to) {
         "PREFIX.pdf (all sheets at their true size).\n"
         "\n"
         "options:\n"
-        "  -o PREFIX    output file prefix (default: CAPTURE without its extension)\n"
+        "  -o PREFIX    output file prefix (default: CAPTURE without its extension,\n"
+        "               \"printout\" for standard input)\n"
         "  --no-png     do not write the PNG files\n"
         "  --no-pdf     do not write the PDF file\n"
         "  -h, --help   show this help\n"
@@ -90,14 +96,20 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return STATUS_USAGE;
     }
-    if (prefix.empty()) prefix = DefaultPrefix(capture_path);
+    if (prefix.empty()) prefix = capture_path == "-" ? "printout" : DefaultPrefix(capture_path);
 
-    std::ifstream file(capture_path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "yomitoria-printout: %s: cannot open (%s)\n", capture_path.c_str(), std::strerror(errno));
-        return STATUS_REFUSED;
+    std::vector<uint8_t> capture;
+    if (capture_path == "-") {
+        capture.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream file(capture_path, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "yomitoria-printout: %s: cannot open (%s)\n", capture_path.c_str(),
+                         std::strerror(errno));
+            return STATUS_REFUSED;
+        }
+        capture.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    std::vector<uint8_t> capture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     printout::Printout result = printout::RenderCapture(capture);
     if (result.language == printout::LANGUAGE_UNKNOWN) {

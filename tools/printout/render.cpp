@@ -4,9 +4,10 @@
 // pitch and line spacing of 9-pin and 24-pin printers is whole), the paper
 // is one fanfold of 11-inch forms starting at the top of the first, and a
 // bit-image column prints its pins downward from the head's line. PCL: the
-// cursor in 1/300 inch on the logical page, which on a portrait Letter
-// sheet starts 75 dots (1/4 inch) in from the left edge; raster rows go down
-// one row at a time, and a reset or form feed ejects the sheet.
+// cursor in 1/300 inch from the logical page's left edge, which on a
+// portrait Letter sheet lies 75 dots (1/4 inch) in from the sheet's edge,
+// and from the top margin, 150 dots (1/2 inch) down after a reset; raster
+// rows go down one row at a time, and a reset or form feed ejects the sheet.
 // Ref: Epson ESC/P Reference Manual; HP PCL 5 Printer Language Technical
 //      Reference (parameterised escape syntax, raster graphics, logical page).
 //
@@ -228,6 +229,7 @@ void RenderEscp(const std::vector<uint8_t>& in, const std::vector<EscpCommand>& 
 
 constexpr int PCL_DPI = 300;
 constexpr int LOGICAL_PAGE_LEFT = 75;  // portrait Letter: 1/4 inch in from the sheet's edge
+constexpr int TOP_MARGIN_DOTS = 150;   // Y = 0: the default top margin, 1/2 inch down
 constexpr int PCL_LINE_DOTS = 50;      // LF at the default 6 lines per inch
 
 struct PclState {
@@ -248,11 +250,12 @@ void Eject(PclState& s, Printout& out) {
 
 void PlotPcl(PclState& s, Printout& out, int64_t x, int64_t y) {
     int64_t sheet_x = x + LOGICAL_PAGE_LEFT;
-    if (sheet_x < 0 || y < 0 || sheet_x >= s.page.width_dots || y >= s.page.height_dots) {
+    int64_t sheet_y = y + TOP_MARGIN_DOTS;
+    if (sheet_x < 0 || sheet_y < 0 || sheet_x >= s.page.width_dots || sheet_y >= s.page.height_dots) {
         ++out.clipped_dots;
         return;
     }
-    SetPageDot(s.page, static_cast<int>(sheet_x), static_cast<int>(y));
+    SetPageDot(s.page, static_cast<int>(sheet_x), static_cast<int>(sheet_y));
 }
 
 void RasterRow(PclState& s, Printout& out, const uint8_t* data, size_t count) {
