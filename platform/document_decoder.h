@@ -28,9 +28,10 @@ struct Recognition {
     uint32_t skip_bytes       = 0;  // a UTF-8 byte-order mark, not part of the text
 };
 
-// The encoding of a file whose first bytes are prefix[0 .. size); whole_file
-// when they are all of it (a sequence cut at the end is then the file's own).
-Recognition RecognizeEncoding(const uint8_t* prefix, size_t size, bool whole_file);
+// The encoding of a file whose first bytes are prefix[0 .. size). A
+// sequence cut by the end of the prefix counts neither way: it may be the
+// prefix's cut or the end of a truncated file.
+Recognition RecognizeEncoding(const uint8_t* prefix, size_t size);
 
 // The converter for the file open on host_fd (at offset 0), or nullptr when
 // its bytes are to be read as they stand.

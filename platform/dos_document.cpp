@@ -186,7 +186,7 @@ struct ReadingCounts {
     uint32_t kana_pairs = 0;  // EUC-JP: pairs of rows 4 and 5 (hiragana, katakana)
 };
 
-ReadingCounts CountUtf8(const uint8_t* p, size_t size, bool whole_file) {
+ReadingCounts CountUtf8(const uint8_t* p, size_t size) {
     ReadingCounts counts;
     size_t i = 0;
     while (i < size) {
@@ -195,11 +195,11 @@ ReadingCounts CountUtf8(const uint8_t* p, size_t size, bool whole_file) {
             continue;
         }
         uint32_t code_point = 0;
-        size_t used = DecodeUtf8(p + i, size - i, whole_file, code_point);
-        if (used == 0) break;  // cut by the end of the prefix
-        // A sequence cut by the end of the file is the file's truncation,
-        // not a sign against UTF-8.
-        if (code_point == INVALID_CODE_POINT && !(whole_file && i + used == size && p[i] >= 0xC2))
+        size_t used = DecodeUtf8(p + i, size - i, false, code_point);
+        // A sequence cut by the end of the prefix; at the end of the file it
+        // is the file's truncation, not a sign against UTF-8.
+        if (used == 0) break;
+        if (code_point == INVALID_CODE_POINT)
             counts.errors++;
         else if (used == 2)
             counts.two_byte++;
@@ -430,10 +430,9 @@ void TranscodeIso2022(DocumentDecoder& decoder) {
             // ESC ( B / J / I, ESC $ @ / B, ESC $ ( D and the like, ESC & @.
             if (avail < 4 && !final) return;
             uint32_t used = 0;
-            if (avail >= 3 && p[1] == '(') {
+            if (avail >= 3 && p[1] == '(' && (p[2] == 'B' || p[2] == 'J' || p[2] == 'I')) {
                 used = 3;
                 decoder.iso_set = p[2] == 'I' ? ISO_KATAKANA : ISO_ASCII;
-                if (p[2] != 'B' && p[2] != 'J' && p[2] != 'I') used = 0;
             } else if (avail >= 3 && p[1] == '$' && (p[2] == '@' || p[2] == 'B')) {
                 used = 3;
                 decoder.iso_set = ISO_JIS_X0208;
@@ -517,14 +516,13 @@ void ResetDecoderState(DocumentDecoder& decoder) {
 
 }  // namespace
 
-Recognition RecognizeEncoding(const uint8_t* prefix, size_t size, bool whole_file) {
+Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
     Recognition recognition;
     // The text stream ends the file at the first 1Ah: what follows is never
     // read, and may be anything.
     const void* ctrl_z = std::memchr(prefix, CTRL_Z, size);
     if (ctrl_z != nullptr) {
         size = size_t(static_cast<const uint8_t*>(ctrl_z) - prefix);
-        whole_file = true;
     }
     if (size >= 3 && prefix[0] == 0xEF && prefix[1] == 0xBB && prefix[2] == 0xBF) {
         recognition.encoding = ENCODING_UTF8;
@@ -539,7 +537,7 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size, bool whole_fil
     }
 
     BuildCp932Tables();
-    ReadingCounts utf8 = CountUtf8(prefix, size, whole_file);
+    ReadingCounts utf8 = CountUtf8(prefix, size);
     ReadingCounts sjis = CountSjis(prefix, size);
     // UTF-8: Japanese in it is mostly 3-byte sequences. A text of 2-byte
     // sequences only is as likely half-width katakana in Shift-JIS, so it
@@ -580,9 +578,7 @@ void* OpenDocumentDecoder(int host_fd) {
         if (got <= 0) break;
         size += size_t(got);
     }
-    uint8_t probe = 0;
-    bool whole_file = size < sizeof prefix || pread(host_fd, &probe, 1, off_t(size)) <= 0;
-    Recognition recognition = RecognizeEncoding(prefix, size, whole_file);
+    Recognition recognition = RecognizeEncoding(prefix, size);
     if (recognition.encoding == ENCODING_SHIFT_JIS) return nullptr;
 
     BuildCp932Tables();

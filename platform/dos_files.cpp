@@ -4,7 +4,10 @@
 // CR, and ends the file for good at the first 1Ah; it writes LF as CR LF.
 // Only ordinary files are opened for reading: a directory, FIFO or device
 // fails to open instead of hanging the loader. Every refill lets the host
-// service its window, so long loads keep it alive.
+// service its window, so long loads keep it alive. A document in UTF-8,
+// EUC-JP or ISO-2022-JP gets a converter (dos_document.cpp) that fills the
+// buffer with its Shift-JIS text at each refill, so the text-mode rules and
+// the inline DosGetc work on the converted bytes unchanged.
 // Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/document_decoder.h"
 #include "platform/dos_internal.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
@@ -149,7 +153,11 @@ DosFile* DosOpen(const char* name, const char* mode) {
     return file;
 }
 
-DosFile* DosOpenDocument(const char* name) { return DosOpen(name, "r"); }
+DosFile* DosOpenDocument(const char* name) {
+    DosFile* file = DosOpen(name, "r");
+    if (file != nullptr) file->decoder = OpenDocumentDecoder(file->host_fd);
+    return file;
+}
 
 // Fills the buffer from the file; false at the end of the file or on a read
 // error, which both end the stream for good.
@@ -158,6 +166,12 @@ static bool Refill(DosFile* file) {
     file->pos = 0;
     file->len = 0;
     if (file->at_end || file->writing) return false;
+    if (file->decoder != nullptr) {
+        file->len = DecodeDocumentChunk(file->decoder, file->host_fd, file->buffer, DOS_STREAM_BUFFER, file->error);
+        if (file->len > 0) return true;
+        file->at_end = 1;
+        return false;
+    }
     for (;;) {
         ssize_t got = read(file->host_fd, file->buffer, DOS_STREAM_BUFFER);
         if (got > 0) {
@@ -286,6 +300,22 @@ int DosPuts(const char* text, DosFile* file) {
 int DosSeek(DosFile* file, uint32_t offset) {
     StreamIndexOrAbort(file, "DosSeek");
     if (file->writing && !FlushWrites(file)) return -1;
+    if (file->decoder != nullptr) {
+        // Offsets of a converted document count its Shift-JIS bytes: the
+        // conversion starts over and runs up to the offset.
+        if (!RewindDocumentDecoder(file->decoder, file->host_fd)) return -1;
+        file->pos = 0;
+        file->len = 0;
+        file->at_end = 0;
+        uint32_t skipped = 0;
+        while (skipped < offset) {
+            if (!Refill(file)) return -1;
+            uint32_t step = offset - skipped < file->len ? offset - skipped : file->len;
+            file->pos = step;
+            skipped += step;
+        }
+        return 0;
+    }
     if (lseek(file->host_fd, off_t(offset), SEEK_SET) < 0) return -1;
     file->pos = 0;
     file->len = 0;
@@ -298,6 +328,7 @@ int DosClose(DosFile* file) {
     bool ok = !file->error || !file->writing;
     if (file->writing) ok = FlushWrites(file) && ok;
     if (close(file->host_fd) != 0 && file->writing) ok = false;
+    if (file->decoder != nullptr) CloseDocumentDecoder(file->decoder);
     *file = {};
     dos_streams.in_use[index] = 0;
     return ok ? 0 : DOS_EOF;
