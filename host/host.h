@@ -92,6 +92,7 @@ struct HostState {
     uint8_t terminating    = 0;               // 1 once the window was closed and Terminate called
     uint64_t virtual_ms    = 0;               // headless clock: +1 at every HostTimeMs and HostPoll
     uint64_t service_calls = 0;               // HostService calls, to look at the clock cheaply
+    uint64_t serviced_ms   = 0;               // WindowTimeMs when HostService last pumped the window
 };
 extern HostState host_state;
 

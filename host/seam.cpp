@@ -24,8 +24,6 @@ constexpr uint32_t IDLE_WAIT_MS = 40;
 // HostService pumps the window at most this often.
 constexpr uint64_t SERVICE_INTERVAL_MS = 10;
 
-uint64_t last_service_ms = 0;
-
 }  // namespace
 
 void HostStart() {
@@ -80,8 +78,8 @@ void HostService() {
     if (!host_state.window) return;
     if (++host_state.service_calls % SERVICE_CHECK_CALLS != 0) return;
     uint64_t now_ms = WindowTimeMs();
-    if (now_ms - last_service_ms < SERVICE_INTERVAL_MS) return;
-    last_service_ms = now_ms;
+    if (now_ms - host_state.serviced_ms < SERVICE_INTERVAL_MS) return;
+    host_state.serviced_ms = now_ms;
     WindowPump();
     WindowPresentIfDue();
 }
@@ -102,5 +100,4 @@ void HostReset() {
     host_state = HostState{};
     host_state.started = started;
     host_state.window = window;
-    last_service_ms = 0;
 }
