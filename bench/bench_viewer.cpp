@@ -1,8 +1,10 @@
-// The viewer's two kinds of screen change on the virtual VGA: a full-page
-// redraw (PgDn: clear the text area, draw 22 rows of Shift-JIS text) and a
+// The viewer's two kinds of screen change on each adapter: a full-page
+// redraw (PgDn: clear the text area, draw a page of Shift-JIS text) and a
 // one-row scroll (the down arrow on the bottom text row: the text area's
-// pixels moved by latched copies, one new row drawn). Each iteration is one
-// command with its frame (highlight, text cursor), reported in microseconds.
+// pixels moved by latched copies or bank moves, one new row drawn). Each
+// iteration is one command with its frame (highlight, text cursor), in
+// microseconds. Targets on VGA: a page of kanji (22 rows of 39) within
+// 50 us, a one-row scroll within 20 us.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,8 +27,9 @@
 
 namespace {
 
-// A long document of mixed rows: ASCII and full-width text, 76 columns each.
-std::string BenchDocument() {
+// Long documents: MIXED.TXT of alternating ASCII and full-width rows (76
+// and 72 columns), KANJI.TXT of rows of 39 kanji (78 columns, a full row).
+std::string MixedDocument() {
     std::string text;
     const std::string kanji = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD";  // 日本語の文章
     for (int row = 0; row < 5000; ++row) {
@@ -40,7 +43,24 @@ std::string BenchDocument() {
     return text;
 }
 
-bool StartViewer() {
+std::string KanjiDocument() {
+    std::string text;
+    for (int row = 0; row < 5000; ++row) {
+        for (int i = 0; i < 39; ++i) {  // level-1 kanji, 889Fh onward
+            int n = (row * 39 + i) % (31 * 94);
+            int lead = 0x88 + n / 188, trail = n % 188;
+            text += static_cast<char>(lead);
+            text += static_cast<char>(trail < 63 ? 0x40 + trail : 0x41 + trail);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+constexpr int MIXED = 0;
+constexpr int KANJI = 1;
+
+bool StartViewer(uint8_t adapter, int document) {
     static std::string directory;
     // Headless, with this build's fonts, unless the environment says otherwise.
     setenv("YT_VIDEO", "headless", 0);
@@ -50,11 +70,14 @@ bool StartViewer() {
         char pattern[] = "/tmp/yt_bench_viewer_XXXXXX";
         if (!mkdtemp(pattern)) return false;
         directory = pattern;
-        std::ofstream(directory + "/BENCH.TXT", std::ios::binary) << BenchDocument();
+        std::ofstream(directory + "/MIXED.TXT", std::ios::binary) << MixedDocument();
+        std::ofstream(directory + "/KANJI.TXT", std::ios::binary) << KanjiDocument();
+        std::atexit([] { std::filesystem::remove_all(directory); });
     }
     std::filesystem::current_path(directory);
-    machine_settings.adapter = ADAPTER_VGA;
+    machine_settings.adapter = adapter;
     machine_settings.mouse = 0;
+    machine_settings.data_dir = getenv("YT_DATA_DIR");  // another benchmark may have pointed it elsewhere
     ResetMachine();
     HostReset();
     display_info = {};
@@ -64,22 +87,29 @@ bool StartViewer() {
     text_pen = {};
     fonts = {};
     page_table = {};
-    std::strcpy(document_info.path, "BENCH.TXT");
+    std::strcpy(document_info.path, document == KANJI ? "KANJI.TXT" : "MIXED.TXT");
     BuildTitle();
     DetectDisplayAdapter();
-    if (display_info.adapter != VGA || !LoadFontsAndStore()) return false;
+    if (display_info.adapter != adapter || !LoadFontsAndStore()) return false;
     ResetGraphicsController();
     StartViewerRun();
     return true;
 }
 
+void Label(benchmark::State& state) {
+    static const char* const ADAPTER_NAMES[] = {"none", "VGA", "EGA", "Hercules"};
+    state.SetLabel(std::string(ADAPTER_NAMES[state.range(0)]) + (state.range(1) == KANJI ? ", kanji" : ", mixed"));
+}
+
 void BM_PageDownRedraw(benchmark::State& state) {
-    if (!StartViewer()) {
+    Label(state);
+    if (!StartViewer(static_cast<uint8_t>(state.range(0)), static_cast<int>(state.range(1)))) {
         state.SkipWithError("the viewer could not start (fonts of this build?)");
         return;
     }
     for (auto _ : state) {
-        if (view_state.doc_row + 2u * 22 > document_info.final_row) {
+        uint16_t page = static_cast<uint16_t>(display_info.last_row - 2);
+        if (view_state.doc_row + 2u * page > document_info.final_row) {
             state.PauseTiming();
             MachineKeyStroke(0x4700);  // Home
             ViewerPass();
@@ -89,15 +119,20 @@ void BM_PageDownRedraw(benchmark::State& state) {
         ViewerPass();
     }
 }
-BENCHMARK(BM_PageDownRedraw)->Unit(benchmark::kMicrosecond);
+// Arguments: adapter (ADAPTER_VGA, ADAPTER_EGA, ADAPTER_HERCULES), document.
+BENCHMARK(BM_PageDownRedraw)
+    ->ArgsProduct({{ADAPTER_VGA, ADAPTER_EGA, ADAPTER_HERCULES}, {MIXED, KANJI}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollOneRow(benchmark::State& state) {
-    if (!StartViewer()) {
+    Label(state);
+    if (!StartViewer(static_cast<uint8_t>(state.range(0)), static_cast<int>(state.range(1)))) {
         state.SkipWithError("the viewer could not start (fonts of this build?)");
         return;
     }
     // The cursor onto the bottom text row: every further down arrow scrolls.
-    for (int i = 0; i < 21; ++i) {
+    int to_bottom = display_info.last_row - 3;
+    for (int i = 0; i < to_bottom; ++i) {
         MachineKeyStroke(0x5000);
         ViewerPass();
     }
@@ -106,7 +141,7 @@ void BM_ScrollOneRow(benchmark::State& state) {
             state.PauseTiming();
             MachineKeyStroke(0x4700);
             ViewerPass();
-            for (int i = 0; i < 21; ++i) {
+            for (int i = 0; i < to_bottom; ++i) {
                 MachineKeyStroke(0x5000);
                 ViewerPass();
             }
@@ -116,6 +151,8 @@ void BM_ScrollOneRow(benchmark::State& state) {
         ViewerPass();
     }
 }
-BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollOneRow)
+    ->ArgsProduct({{ADAPTER_VGA, ADAPTER_EGA, ADAPTER_HERCULES}, {KANJI}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

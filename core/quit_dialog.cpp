@@ -115,16 +115,14 @@ void QuitDialog() {
     DrawKeyWordHighlighted(QUIT_WORD_COLUMN, QUIT_WORD);
     SaveRect(QUIT_LEFT, QUIT_TOP, QUIT_RIGHT, QUIT_BOTTOM);
     DrawFramedWindow(QUIT_LEFT, QUIT_TOP, QUIT_RIGHT, QUIT_BOTTOM);
-    // The injected ↑ replaces anything typed ahead; read first, it draws both
-    // buttons with the first one selected. It goes into the keyboard buffer
-    // before the mouse is read, so that the reading cannot let a keystroke
-    // that arrives meanwhile (an input script's next key) be thrown away.
-    InjectKey(SCAN_UP, 0x00);
     if (mouse_state.present == 1) {
         ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
     }
     DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
                      InQuitWindow(mouse_state.drawn_column, mouse_state.drawn_row));
+    // The injected ↑ replaces anything typed ahead; read first, it draws both
+    // buttons with the first one selected.
+    InjectKey(SCAN_UP, 0x00);
     quit_dialog = {};
 
     while (!quit_dialog.done) {

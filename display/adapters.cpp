@@ -126,7 +126,7 @@ void ClearTextArea() {
     WritePortWord(0x3CE, 0xFF08);           // bit mask: all dots
     uint16_t bytes = static_cast<uint16_t>((display_info.last_row - 2) * EGA_ROW_BYTES);
     uint16_t first = 2 * EGA_ROW_BYTES;
-    for (uint16_t i = 0; i < bytes; ++i) VgaStore(static_cast<uint16_t>(first + i), 0);
+    VgaFillBytes(first, 0, bytes);  // as REP STOSB: one store a byte
 }
 
 void SetBiosCursor(uint16_t column, uint16_t row) {

@@ -33,7 +33,7 @@ constexpr uint16_t HerculesScanline(uint16_t k) {
 
 inline uint16_t BitMaskWord(uint8_t mask) { return static_cast<uint16_t>(mask << 8 | 0x08); }
 
-inline void EgaProgramReplace() {
+[[gnu::always_inline]] inline void EgaProgramReplace() {
     WritePortWord(0x3CE, 0x0205);  // mode: write mode 2
     WritePortWord(0x3CE, 0x0003);  // function select: replace, no rotation
     WritePortWord(0x3CE, 0xFF08);  // bit mask: all 8 dots
@@ -41,19 +41,19 @@ inline void EgaProgramReplace() {
 
 // Stores `colour` into scanlines K... of the cell at base.
 template <size_t... K>
-inline void EgaFill(uint16_t base, uint8_t colour, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void EgaFill(uint16_t base, uint8_t colour, std::index_sequence<K...>) {
     (VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), colour), ...);
 }
 
 template <size_t... K>
-inline void EgaHalfDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void EgaHalfDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
     ((WritePortWord(0x3CE, BitMaskWord(glyph[K])),
       VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), ink)),
      ...);
 }
 
 template <size_t... K>
-inline void EgaFullDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void EgaFullDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
     ((WritePortWord(0x3CE, BitMaskWord(glyph[2 * K + 1])),
       VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), ink),
       WritePortWord(0x3CE, BitMaskWord(glyph[2 * K])),
@@ -67,13 +67,13 @@ constexpr auto HERCULES_GAP = std::index_sequence<16, 17, 18, 19>{};
 
 
 template <size_t... K>
-inline void HerculesHalfDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void HerculesHalfDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
     (HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)), static_cast<uint8_t>(glyph[K] ^ flip)),
      ...);
 }
 
 template <size_t... K>
-inline void HerculesFullDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void HerculesFullDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
     ((HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)),
                     static_cast<uint8_t>(glyph[2 * K + 1] ^ flip)),
       HerculesStore(static_cast<uint16_t>(base + 1 + HerculesScanline(K)),
@@ -82,7 +82,7 @@ inline void HerculesFullDots(uint16_t base, const uint8_t* glyph, uint8_t flip, 
 }
 
 template <size_t... K>
-inline void HerculesStoreLines(uint16_t base, uint8_t value, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void HerculesStoreLines(uint16_t base, uint8_t value, std::index_sequence<K...>) {
     (HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)), value), ...);
 }
 

@@ -23,12 +23,9 @@ void CopyRow(uint16_t from, uint16_t to) {
         return;
     }
     // A text row is 19 whole scanlines of 80 bytes: one run of 1520 bytes.
-    uint16_t src = static_cast<uint16_t>(EGA_ROW_BYTES * from);
-    uint16_t dst = static_cast<uint16_t>(EGA_ROW_BYTES * to);
-    for (uint16_t i = 0; i < EGA_ROW_BYTES; ++i) {
-        VgaLoad(static_cast<uint16_t>(src + i));
-        VgaStore(static_cast<uint16_t>(dst + i), 0);
-    }
+    // Moved as REP MOVSB would, a read and a store a byte, in write mode 1.
+    VgaMoveBytes(static_cast<uint16_t>(EGA_ROW_BYTES * to), static_cast<uint16_t>(EGA_ROW_BYTES * from),
+                 EGA_ROW_BYTES);
 }
 
 inline void EgaLatchedCopyMode() { WritePortWord(0x3CE, 0x0105); }  // mode: write mode 1
@@ -56,13 +53,13 @@ void CopyRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, bool
     EgaLatchedCopyMode();
     for (uint32_t r = top; r <= bottom; ++r) {
         for (uint16_t k = 0; k < EGA_ROW_SCANLINES; ++k) {
-            uint16_t line = EgaCellOffset(0, static_cast<uint16_t>(r), k);
-            for (uint16_t c = left; c <= right; ++c) {
-                uint16_t screen = static_cast<uint16_t>(line + c);
-                uint16_t saved = static_cast<uint16_t>(screen + EGA_SAVE_OFFSET);
-                VgaLoad(to_save_area ? screen : saved);
-                VgaStore(to_save_area ? saved : screen, 0);
-            }
+            uint16_t screen = static_cast<uint16_t>(EgaCellOffset(0, static_cast<uint16_t>(r), k) + left);
+            uint16_t saved = static_cast<uint16_t>(screen + EGA_SAVE_OFFSET);
+            uint16_t bytes = static_cast<uint16_t>(right - left + 1);
+            if (to_save_area)
+                VgaMoveBytes(saved, screen, bytes);
+            else
+                VgaMoveBytes(screen, saved, bytes);
         }
     }
 }

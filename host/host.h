@@ -36,6 +36,7 @@ struct ScriptCommand {
     uint32_t wait_ms    = 0;   // SCRIPT_WAIT
     std::string path;          // SCRIPT_SNAPSHOT, SCRIPT_CELLS
     int line            = 0;   // line of the script file, from 1
+    uint8_t click_release = 0; // 1 for the release that ends a click
 };
 
 // A mouse step counts as seen once the program has read the mouse (a mouse

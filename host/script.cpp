@@ -206,6 +206,7 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
             ScriptCommand release;
             release.op = SCRIPT_RELEASE;
             release.line = line_number;
+            release.click_release = 1;
             out.push_back(release);
         }
         return true;
@@ -380,6 +381,23 @@ bool ScriptStep(uint8_t device) {
         script.mouse_unseen = 0;  // the program is not reading the mouse now
     }
     if (HostNowMs() < script.resume_ms) return false;
+    if (script.next < script.commands.size()) {
+        const ScriptCommand& next = script.commands[script.next];
+        // The button of a click goes up at the next poll, whatever the
+        // keyboard holds: a click turned into an injected keystroke must not
+        // wait for that keystroke to be read.
+        if (next.click_release && device == POLL_MOUSE) {
+            script.next++;
+            MachineMouseButtons(0);
+            MouseStepRan(device);
+            return true;
+        }
+        // A keystroke is typed when the program looks at the keyboard, not
+        // while it reads the mouse: a program that reads the mouse and then
+        // writes its own keystroke into the buffer would otherwise throw the
+        // typed one away before it had looked for it.
+        if ((next.op == SCRIPT_KEY || next.op == SCRIPT_KEY_WORD) && device != POLL_KEYBOARD) return false;
+    }
     if (!MachineKeyboardEmpty()) return false;
     bool acted = false;
     while (script.next < script.commands.size()) {

@@ -45,8 +45,8 @@ constexpr int DECORATION_PIXELS  = 64;  // room left on the desktop for the titl
 // codes of set 1. Grey keys are the enhanced keyboard's duplicates, sent
 // with an E0h prefix; the BIOS gives them the plain keys' words whatever
 // NumLock or Shift say, so their flags drop both.
-// Ref: USB HID Usage Tables 1.12, section 10, with Microsoft's "Keyboard Scan
-// Code Specification", appendix C (HID usage to scan code set 1).
+// Ref: USB HID Usage Tables 1.12, section 10 (keyboard page), against the
+// IBM PC/AT Technical Reference's scan code set 1 table.
 struct ScanKey {
     SDL_Scancode sdl;
     uint8_t scan_code;

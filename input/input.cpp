@@ -134,15 +134,12 @@ uint16_t WaitKeyOrClick(uint16_t& word) {
         if (!mouse_state.present) continue;
         ReadMouse(mouse_state.column, mouse_state.row, mouse_state.buttons);
         if (mouse_state.buttons == BUTTONS_CLICK) {
-            // A click becomes a down-arrow keystroke, read in the next pass.
-            // The button is let go before the keystroke is stored: nothing
-            // reads the keyboard meanwhile, so the user sees no difference,
-            // and a scripted release, which waits for an empty keyboard
-            // buffer, can still come.
+            // A click becomes a down-arrow keystroke, read in the next pass
+            // once the button has been let go.
+            InjectKey(SCAN_DOWN, 0x00);
             do {
                 ReadMouse(mouse_state.column, mouse_state.row, mouse_state.buttons);
             } while (mouse_state.buttons != 0);
-            InjectKey(SCAN_DOWN, 0x00);
             Delay(RELEASE_DELAY_MS);
         }
     }

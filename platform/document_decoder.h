@@ -11,9 +11,9 @@
 #include <cstdint>
 
 enum DocumentEncoding : uint8_t {
-    ENCODING_SHIFT_JIS   = 0,  // also plain ASCII and binary data: read as they stand
-    ENCODING_UTF8        = 1,
-    ENCODING_EUC_JP      = 2,
+    ENCODING_SHIFT_JIS = 0,  // also plain ASCII and binary data: read as they stand
+    ENCODING_UTF8 = 1,
+    ENCODING_EUC_JP = 2,
     ENCODING_ISO_2022_JP = 3,
 };
 
@@ -25,7 +25,7 @@ constexpr uint16_t SJIS_GETA = 0x81AC;
 
 struct Recognition {
     DocumentEncoding encoding = ENCODING_SHIFT_JIS;
-    uint32_t skip_bytes       = 0;  // a UTF-8 byte-order mark, not part of the text
+    uint32_t skip_bytes = 0;  // a UTF-8 byte-order mark, not part of the text
 };
 
 // The encoding of a file whose first bytes are prefix[0 .. size). A

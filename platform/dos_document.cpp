@@ -36,7 +36,7 @@ constexpr uint8_t EUC_SS3 = 0x8F;      // single shift 3: a JIS X 0212 pair foll
 // meanings of 5Ch and 7Eh, the single-byte half of Shift-JIS.
 struct VariantMapping {
     uint32_t code_point = 0;
-    uint16_t sjis       = 0;
+    uint16_t sjis = 0;
 };
 constexpr VariantMapping JIS_VARIANTS[] = {
     {0x301C, 0x8160},  // 〜 wave dash (JIS); U+FF5E ～ in code page 932
@@ -54,9 +54,9 @@ constexpr VariantMapping JIS_VARIANTS[] = {
 // from_unicode entry of 0 means the character has no Shift-JIS code (below
 // 80h every code point is its own byte); a value below 100h is one byte.
 struct Cp932Tables {
-    uint8_t built                = 0;
+    uint8_t built = 0;
     uint16_t from_unicode[65536] = {};
-    uint8_t assigned[65536 / 8]  = {};  // bit per double-byte code that has a character
+    uint8_t assigned[65536 / 8] = {};  // bit per double-byte code that has a character
 };
 Cp932Tables cp932_tables;
 
@@ -104,7 +104,9 @@ void BuildCp932Tables() {
     // picks the one Windows writes.
     iconv_t from_unicode = OpenIconvOrAbort("CP932", "UCS-4LE");
     for (uint32_t cp = 0x80; cp <= 0xFFFF; cp++) {
-        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        // No surrogates; and no private use area, which code page 932 gives
+        // the user-defined rows F0h-F9h, glyphs no font of ours holds: 〓.
+        if (cp >= 0xD800 && cp <= 0xF8FF) continue;
         char in_bytes[4];
         PutUcs4(cp, in_bytes);
         char out_bytes[4] = {};
@@ -179,10 +181,19 @@ size_t DecodeUtf8(const uint8_t* p, size_t avail, bool final, uint32_t& code_poi
 // ---------------------------------------------------------------------------
 // Recognition.
 
+// Valid sequences a damaged file must hold per invalid one to be taken for
+// the encoding it mostly is. Real Shift-JIS text read as UTF-8 or EUC-JP
+// breaks within a character or two: its kana leads 82h and 83h fit neither.
+constexpr uint32_t DAMAGE_RATIO = 4;
+// 3-byte UTF-8 sequences a text must hold before UTF-8 is taken over a
+// valid Shift-JIS reading: real Shift-JIS text that long is never valid
+// UTF-8, while a few characters may be.
+constexpr uint32_t BOTH_READINGS_SEQUENCES = 8;
+
 struct ReadingCounts {
-    uint32_t errors     = 0;  // invalid sequences (or unassigned codes) in this reading
-    uint32_t two_byte   = 0;  // UTF-8: 2-byte sequences; EUC-JP: JIS X 0208 pairs
-    uint32_t longer     = 0;  // UTF-8: 3- and 4-byte sequences
+    uint32_t errors = 0;      // invalid sequences (or unassigned codes) in this reading
+    uint32_t two_byte = 0;    // UTF-8: 2-byte sequences; EUC-JP: JIS X 0208 pairs
+    uint32_t longer = 0;      // UTF-8: 3- and 4-byte sequences
     uint32_t kana_pairs = 0;  // EUC-JP: pairs of rows 4 and 5 (hiragana, katakana)
 };
 
@@ -299,28 +310,29 @@ constexpr uint32_t RAW_BYTES = 16384;
 constexpr uint32_t UCS_CODE_POINTS = 4096;
 
 enum IsoSet : uint8_t {
-    ISO_ASCII     = 0,  // ESC ( B, and ESC ( J (JIS X 0201 Roman: 5Ch ¥ and 7Eh ‾ as in Shift-JIS)
-    ISO_KATAKANA  = 1,  // ESC ( I: JIS X 0201 katakana
+    ISO_ASCII = 0,      // ESC ( B, and ESC ( J (JIS X 0201 Roman: 5Ch ¥ and 7Eh ‾ as in Shift-JIS)
+    ISO_KATAKANA = 1,   // ESC ( I: JIS X 0201 katakana
     ISO_JIS_X0208 = 2,  // ESC $ @, ESC $ B
     ISO_JIS_X0212 = 3,  // ESC $ ( D
-    ISO_OTHER_94N = 4,  // any other two-byte set (JIS X 0213 planes): one 〓 a pair
+    ISO_JIS_X0213 = 4,  // ESC $ ( O, ESC $ ( Q: plane 1, whose rows 1-8 and 16-84 are JIS X 0208's
+    ISO_OTHER_94N = 5,  // any other two-byte set (JIS X 0213 plane 2): one 〓 a pair
 };
 
 struct DocumentDecoder {
     DocumentEncoding encoding = ENCODING_SHIFT_JIS;
-    uint32_t skip_bytes       = 0;         // the byte-order mark, skipped at the start
-    uint8_t host_end          = 0;         // the host file has been read to its end
-    iconv_t euc_to_ucs4       = iconv_t(-1);
-    uint32_t raw_pos          = 0;         // next byte of raw to convert
-    uint32_t raw_len          = 0;
-    uint8_t raw[RAW_BYTES]    = {};        // bytes of the host file
+    uint32_t skip_bytes = 0;  // the byte-order mark, skipped at the start
+    uint8_t host_end = 0;     // the host file has been read to its end
+    iconv_t euc_to_ucs4 = iconv_t(-1);
+    uint32_t raw_pos = 0;  // next byte of raw to convert
+    uint32_t raw_len = 0;
+    uint8_t raw[RAW_BYTES] = {};  // bytes of the host file
     // ISO-2022-JP: the designated set and SO, and its EUC-JP form.
-    uint8_t iso_set               = ISO_ASCII;
-    uint8_t iso_shift_out         = 0;
-    uint32_t euc_pos              = 0;
-    uint32_t euc_len              = 0;
-    uint8_t euc[2 * RAW_BYTES]    = {};
-    uint32_t ucs[UCS_CODE_POINTS] = {};    // iconv's output, before code page 932
+    uint8_t iso_set = ISO_ASCII;
+    uint8_t iso_shift_out = 0;
+    uint32_t euc_pos = 0;
+    uint32_t euc_len = 0;
+    uint8_t euc[2 * RAW_BYTES] = {};
+    uint32_t ucs[UCS_CODE_POINTS] = {};  // iconv's output, before code page 932
 };
 
 // Reads more of the host file behind the bytes not yet converted; false at
@@ -438,7 +450,10 @@ void TranscodeIso2022(DocumentDecoder& decoder) {
                 decoder.iso_set = ISO_JIS_X0208;
             } else if (avail >= 4 && p[1] == '$' && p[2] == '(') {
                 used = 4;
-                decoder.iso_set = p[3] == 'D' ? ISO_JIS_X0212 : p[3] == 'B' ? ISO_JIS_X0208 : ISO_OTHER_94N;
+                decoder.iso_set = p[3] == 'D'                  ? ISO_JIS_X0212
+                                  : p[3] == 'B'                ? ISO_JIS_X0208
+                                  : p[3] == 'O' || p[3] == 'Q' ? ISO_JIS_X0213
+                                                               : ISO_OTHER_94N;
             } else if (avail >= 3 && p[1] == '&' && p[2] == '@') {
                 used = 3;  // announces a revised set; the designation follows
             }
@@ -492,6 +507,8 @@ void TranscodeIso2022(DocumentDecoder& decoder) {
                 continue;
             }
             uint32_t length = 0;
+            uint8_t row = uint8_t(b - 0x20);
+            if (set == ISO_JIS_X0213 && !(row <= 8 || (row >= 16 && row <= 84))) set = ISO_OTHER_94N;
             if (set == ISO_JIS_X0212) e[length++] = EUC_SS3;
             if (set == ISO_OTHER_94N) {
                 e[length++] = EUC_INVALID;
@@ -504,6 +521,12 @@ void TranscodeIso2022(DocumentDecoder& decoder) {
         }
     }
 }
+
+// The start of a document being opened, read once for its recognition.
+struct RecognitionBuffer {
+    uint8_t prefix[RECOGNITION_PREFIX_BYTES] = {};
+};
+RecognitionBuffer recognition_buffer;
 
 void ResetDecoderState(DocumentDecoder& decoder) {
     decoder.host_end = 0;
@@ -539,21 +562,22 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
     BuildCp932Tables();
     ReadingCounts utf8 = CountUtf8(prefix, size);
     ReadingCounts sjis = CountSjis(prefix, size);
-    // UTF-8: Japanese in it is mostly 3-byte sequences. A text of 2-byte
-    // sequences only is as likely half-width katakana in Shift-JIS, so it
-    // is UTF-8 only when it cannot be Shift-JIS. Where the Shift-JIS reading
-    // holds too, uchardet decides; a few invalid sequences (a damaged file)
-    // are borne when the rest is plainly UTF-8 and cannot be Shift-JIS.
+    // UTF-8 when the Shift-JIS reading fails. Where both readings hold, as
+    // a few kanji or kana may (E8 A8 88 E8 88 A8 is 險郁葵 and 計舨), the
+    // text must be long enough to tell, and uchardet must agree. A text of
+    // 2-byte sequences only is as likely half-width katakana in Shift-JIS.
+    // A few invalid sequences (a damaged file) are borne when the rest is
+    // plainly UTF-8 and cannot be Shift-JIS.
     bool utf8_clean = utf8.errors == 0 && (utf8.longer > 0 || utf8.two_byte > 0);
     if (utf8_clean && sjis.errors > 0) {
         recognition.encoding = ENCODING_UTF8;
         return recognition;
     }
-    if (utf8_clean && utf8.longer > 0 && UchardetSays(prefix, size, "UTF-8")) {
+    if (utf8_clean && utf8.longer >= BOTH_READINGS_SEQUENCES && UchardetSays(prefix, size, "UTF-8")) {
         recognition.encoding = ENCODING_UTF8;
         return recognition;
     }
-    if (utf8.errors > 0 && utf8.longer >= 8 * utf8.errors && sjis.errors > 0) {
+    if (utf8.errors > 0 && utf8.longer >= DAMAGE_RATIO * utf8.errors && sjis.errors > 0) {
         recognition.encoding = ENCODING_UTF8;
         return recognition;
     }
@@ -561,19 +585,23 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
     // a text is half-width katakana and level-2 kanji; when that reading
     // holds too, the pairs must look like Japanese (kana among them) and
     // uchardet must agree.
+    // A damaged EUC-JP file is borne as a damaged UTF-8 one is.
     ReadingCounts euc = CountEuc(prefix, size);
     if (euc.errors == 0 && euc.two_byte > 0) {
         if (sjis.errors > 0 || (euc.kana_pairs * 8 >= euc.two_byte && UchardetSays(prefix, size, "EUC-JP")))
             recognition.encoding = ENCODING_EUC_JP;
+    } else if (euc.errors > 0 && euc.two_byte >= DAMAGE_RATIO * euc.errors && sjis.errors > 0) {
+        recognition.encoding = ENCODING_EUC_JP;
     }
     return recognition;
 }
 
 void* OpenDocumentDecoder(int host_fd) {
-    static uint8_t prefix[RECOGNITION_PREFIX_BYTES];
+    uint8_t* prefix = recognition_buffer.prefix;
+    constexpr size_t PREFIX_BYTES = sizeof recognition_buffer.prefix;
     size_t size = 0;
-    while (size < sizeof prefix) {
-        ssize_t got = pread(host_fd, prefix + size, sizeof prefix - size, off_t(size));
+    while (size < PREFIX_BYTES) {
+        ssize_t got = pread(host_fd, prefix + size, PREFIX_BYTES - size, off_t(size));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         size += size_t(got);
@@ -599,7 +627,8 @@ bool RewindDocumentDecoder(void* opaque, int host_fd) {
     return lseek(host_fd, off_t(decoder.skip_bytes), SEEK_SET) >= 0;
 }
 
-uint32_t DecodeDocumentChunk(void* opaque, int host_fd, uint8_t* out, uint32_t capacity, uint8_t& read_error) {
+uint32_t DecodeDocumentChunk(void* opaque, int host_fd, uint8_t* out, uint32_t capacity,
+                             uint8_t& read_error) {
     DocumentDecoder& decoder = *static_cast<DocumentDecoder*>(opaque);
     uint32_t n = 0;
     for (;;) {
@@ -608,15 +637,16 @@ uint32_t DecodeDocumentChunk(void* opaque, int host_fd, uint8_t* out, uint32_t c
                 ConvertUtf8(decoder, out, n, capacity);
                 break;
             case ENCODING_EUC_JP:
-                ConvertEuc(decoder, decoder.raw, decoder.raw_pos, decoder.raw_len, decoder.host_end != 0, out, n,
-                           capacity);
+                ConvertEuc(decoder, decoder.raw, decoder.raw_pos, decoder.raw_len, decoder.host_end != 0, out,
+                           n, capacity);
                 break;
             case ENCODING_ISO_2022_JP:
                 for (;;) {
                     TranscodeIso2022(decoder);
                     bool final = decoder.host_end && decoder.raw_pos == decoder.raw_len;
                     uint32_t before = n;
-                    ConvertEuc(decoder, decoder.euc, decoder.euc_pos, decoder.euc_len, final, out, n, capacity);
+                    ConvertEuc(decoder, decoder.euc, decoder.euc_pos, decoder.euc_len, final, out, n,
+                               capacity);
                     if (n == before || capacity - n < 2 || decoder.raw_pos == decoder.raw_len) break;
                 }
                 break;

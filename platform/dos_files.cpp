@@ -167,7 +167,8 @@ static bool Refill(DosFile* file) {
     file->len = 0;
     if (file->at_end || file->writing) return false;
     if (file->decoder != nullptr) {
-        file->len = DecodeDocumentChunk(file->decoder, file->host_fd, file->buffer, DOS_STREAM_BUFFER, file->error);
+        file->len =
+            DecodeDocumentChunk(file->decoder, file->host_fd, file->buffer, DOS_STREAM_BUFFER, file->error);
         if (file->len > 0) return true;
         file->at_end = 1;
         return false;

@@ -36,17 +36,58 @@ uint8_t* FrameAddress(int physical) {
     return first_megabyte.base + (static_cast<uint32_t>(EMS_FRAME_SEGMENT) << 4) + physical * EMS_PAGE_BYTES;
 }
 
-void MapFrame(int physical, uint16_t memfd_page) {
+uint8_t* StorePage(uint16_t memfd_page) { return ems_manager.store + uint32_t{memfd_page} * EMS_PAGE_BYTES; }
+
+// A frame page that is a copy goes back to its memfd page.
+void SaveFrame(int physical) {
+    uint16_t page = ems_manager.frame_page[physical];
+    if (page != EMS_NO_PAGE && !ems_manager.frame_shared[physical])
+        std::memcpy(StorePage(page), FrameAddress(physical), EMS_PAGE_BYTES);
+}
+
+// The frame page becomes plain memory of the first megabyte again, zeroed.
+void FreshFrame(int physical) {
+    void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (got == MAP_FAILED) MachineFault("cannot unmap physical page %d of the page frame", physical);
+    ems_manager.frame_shared[physical] = 0;
+}
+
+void ShareFrame(int physical, uint16_t memfd_page) {
     void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
                      ems_manager.memfd, static_cast<off_t>(memfd_page) * EMS_PAGE_BYTES);
     if (got == MAP_FAILED) MachineFault("cannot map expanded memory page %u into the page frame", memfd_page);
+    ems_manager.frame_shared[physical] = 1;
+}
+
+// A copy costs two moves of 16 KB, where an mmap of the frame cost a system
+// call and a page fault per 4 KB: the loader maps each of up to 480 pages
+// twice per document. Only a page in two frame pages at once needs them to
+// be one memory, and gets the mmap.
+void MapFrame(int physical, uint16_t memfd_page) {
+    SaveFrame(physical);
+    int other = -1;
+    for (int q = 0; q < EMS_PHYSICAL_PAGES; q++)
+        if (q != physical && ems_manager.frame_page[q] == memfd_page) other = q;
+    if (other >= 0) {
+        SaveFrame(other);
+        ShareFrame(other, memfd_page);
+        ShareFrame(physical, memfd_page);
+    } else {
+        if (ems_manager.frame_shared[physical]) FreshFrame(physical);
+        std::memcpy(FrameAddress(physical), StorePage(memfd_page), EMS_PAGE_BYTES);
+    }
+    ems_manager.frame_page[physical] = memfd_page;
 }
 
 // An unmapped physical page reads as fresh memory again.
 void UnmapFrame(int physical) {
-    void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    if (got == MAP_FAILED) MachineFault("cannot unmap physical page %d of the page frame", physical);
+    SaveFrame(physical);
+    if (ems_manager.frame_shared[physical])
+        FreshFrame(physical);
+    else
+        std::memset(FrameAddress(physical), 0, EMS_PAGE_BYTES);
+    ems_manager.frame_page[physical] = EMS_NO_PAGE;
     ems_manager.mapped_handle[physical] = 0;
     ems_manager.mapped_logical[physical] = EMS_NO_PAGE;
 }
@@ -113,6 +154,7 @@ void SetStatus(Registers& r, uint8_t status) { r.ax = MakeWord(status, LowByte(r
 void ResetEms() {
     for (EmsHandle& h : ems_manager.handles) std::free(h.pages);
     std::free(ems_manager.page_used);
+    if (ems_manager.store != nullptr) munmap(ems_manager.store, uint32_t{ems_manager.total_pages} * EMS_PAGE_BYTES);
     if (ems_manager.memfd >= 0) close(ems_manager.memfd);
     ems_manager = {};
     uint32_t pages = machine_settings.ems_kb / 16;
@@ -121,6 +163,10 @@ void ResetEms() {
     if (ems_manager.memfd < 0 ||
         ftruncate(ems_manager.memfd, static_cast<off_t>(pages) * EMS_PAGE_BYTES) != 0)
         MachineFault("cannot create %u KB of expanded memory", machine_settings.ems_kb);
+    void* store = mmap(nullptr, static_cast<size_t>(pages) * EMS_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED,
+                       ems_manager.memfd, 0);
+    if (store == MAP_FAILED) MachineFault("cannot map %u KB of expanded memory", machine_settings.ems_kb);
+    ems_manager.store = static_cast<uint8_t*>(store);
     ems_manager.total_pages = static_cast<uint16_t>(pages);
     ems_manager.free_pages = static_cast<uint16_t>(pages);
     ems_manager.page_used = static_cast<uint8_t*>(std::calloc(pages, 1));

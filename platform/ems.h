@@ -1,9 +1,11 @@
 // The LIM 4.0 expanded memory manager behind interrupt 67h, functions 40h
 // to 45h. Expanded memory is a host memfd of YT_EMS_KB kilobytes; the page
 // frame is the 64 KB at E000:0000 inside the first megabyte, four physical
-// pages of 16 KB. Mapping a logical page remaps the frame's host memory onto
-// the memfd (mmap MAP_FIXED | MAP_SHARED), as an EMS board switches its
-// frame: nothing is copied, and a page keeps its contents when unmapped.
+// pages of 16 KB. Mapping a logical page copies it into its frame page, the
+// page held there before going back first, so a page keeps its contents
+// when unmapped; one logical page in two frame pages at once makes those
+// frame pages the memfd page itself (mmap MAP_FIXED | MAP_SHARED), one
+// memory, as on a board that switches its frame.
 // Ref: Lotus/Intel/Microsoft Expanded Memory Specification 4.0.
 #pragma once
 
@@ -30,5 +32,9 @@ struct EmsManager {
     uint16_t mapped_handle[EMS_PHYSICAL_PAGES] = {};  // per physical page, 0 when unmapped
     uint16_t mapped_logical[EMS_PHYSICAL_PAGES] = {EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE};
     uint32_t map_calls = 0;  // function 44h calls so far (tests count remaps with it)
+    uint8_t* store = nullptr;  // the whole memfd, mapped once: where frame copies come from and go
+    uint16_t frame_page[EMS_PHYSICAL_PAGES] = {EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE};
+    // per physical page: memfd page it holds, EMS_NO_PAGE when none
+    uint8_t frame_shared[EMS_PHYSICAL_PAGES] = {};  // 1 while that frame page is mmapped onto the memfd
 };
 extern EmsManager ems_manager;

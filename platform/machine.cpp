@@ -19,10 +19,9 @@
 #include "platform/settings.h"
 
 FirstMegabyte first_megabyte;
+MachineRun machine_run;
 
 namespace {
-
-bool machine_started = false;
 
 // Every vector points at an IRET in the BIOS segment, as on a PC where no
 // driver has taken it.
@@ -95,16 +94,16 @@ void MachineFault(const char* format, ...) {
 }
 
 void EnsureMachineStarted() {
-    if (machine_started) return;
+    if (machine_run.started) return;
     // Set first: the host's start and the reset call back into the machine.
-    machine_started = true;
+    machine_run.started = 1;
     ReadMachineSettings();
     ResetMachine();
     HostStart();
 }
 
 void ResetMachine() {
-    if (!machine_started) {
+    if (!machine_run.started) {
         EnsureMachineStarted();
         return;
     }

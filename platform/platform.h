@@ -48,7 +48,39 @@ void Int67(Registers& r);  // LIM EMS 4.0: 40h to 45h
 
 uint8_t ReadPortByte(uint16_t port);
 void WritePortByte(uint16_t port, uint8_t value);
-void WritePortWord(uint16_t port, uint16_t value);
+void WritePortWordOutOfLine(uint16_t port, uint16_t value);
+
+// 1 once the machine has started (settings read, reset, host up); the
+// first port, memory or service call starts it.
+struct MachineRun {
+    uint8_t started = 0;
+};
+extern MachineRun machine_run;
+
+void EnsureMachineStarted();
+
+// A word to 3CEh that names a graphics controller register (index 0 to 8)
+// is two byte stores into its record, index then register, done here
+// inline: the glyph drawing programs the bit mask once per dot row, and a
+// call per write cost as much as the stores into display memory. Any other
+// port or index takes the full path of platform/ports.cpp (which stops on
+// an unmodelled one). A first contact with the machine starts it either way.
+// Once started, the machine stays so; saying that to the compiler lets it
+// drop the check from every later write at a call site and keep what it
+// knows of the registers (write mode, function) across the whole glyph.
+[[gnu::always_inline]] inline void WritePortWord(uint16_t port, uint16_t value) {
+    uint8_t index = static_cast<uint8_t>(value & 0xFF);
+    uint8_t data = static_cast<uint8_t>(value >> 8);
+    if (port != 0x3CE || index > 8) {
+        WritePortWordOutOfLine(port, value);
+        return;
+    }
+    if (machine_run.started == 0) [[unlikely]]
+        EnsureMachineStarted();
+    if (machine_run.started == 0) __builtin_unreachable();
+    graphics_controller.index = index;
+    GcRegister(index) = data;
+}
 
 // ---------------------------------------------------------------------------
 // The first megabyte below display memory: interrupt vectors, the BIOS data

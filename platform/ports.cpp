@@ -48,7 +48,9 @@ void WritePortByte(uint16_t port, uint8_t value) {
     }
 }
 
-void WritePortWord(uint16_t port, uint16_t value) {
+// Every word write but the graphics controller's register writes, which
+// the inline WritePortWord of platform/platform.h does itself.
+void WritePortWordOutOfLine(uint16_t port, uint16_t value) {
     WritePortByte(port, LowByte(value));
     WritePortByte(static_cast<uint16_t>(port + 1), HighByte(value));
 }

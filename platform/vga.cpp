@@ -18,29 +18,10 @@ constexpr uint8_t GC_REGISTERS = 9;  // indices 0 to 8
 constexpr uint8_t SEQUENCER_MAP_MASK = 2;
 
 uint8_t* GraphicsControllerRegister(uint8_t index) {
-    switch (index) {
-        case 0:
-            return &graphics_controller.set_reset;
-        case 1:
-            return &graphics_controller.enable_set_reset;
-        case 2:
-            return &graphics_controller.color_compare;
-        case 3:
-            return &graphics_controller.data_rotate;
-        case 4:
-            return &graphics_controller.read_map_select;
-        case 5:
-            return &graphics_controller.mode;
-        case 6:
-            return &graphics_controller.miscellaneous;
-        case 7:
-            return &graphics_controller.color_dont_care;
-        case 8:
-            return &graphics_controller.bit_mask;
-        default:
-            MachineFault("graphics controller register %u (3CFh) does not exist (0 to %u)", index,
-                         GC_REGISTERS - 1);
-    }
+    if (index >= GC_REGISTERS)
+        MachineFault("graphics controller register %u (3CFh) does not exist (0 to %u)", index,
+                     GC_REGISTERS - 1);
+    return &GcRegister(index);
 }
 
 uint8_t* SequencerRegister(uint8_t index) {

@@ -1,0 +1,363 @@
+// The real binary, headless, in environments that go wrong: data files
+// missing, unreadable or truncated, a current directory it cannot write, a
+// printer file it cannot write, a document that is no ordinary file or
+// cannot be read half-way, and directories full of odd names. Each case
+// builds its directory in a fresh temporary folder, runs the program with a
+// script, and checks that it ends the way it should: with the message of
+// its exit reason, or by running on to the end of its script (status 3).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string SCRIPT_ENDED = "yomitoria: input script ended\n";
+const std::string NO_FONT =
+    "*** ERROR ***  Yomitoria 3.0 was unable to locate YT31.FNT, or there\n"
+    "               there was too little free memory for the font.\n";
+const std::string NO_24_DOT_FONT =
+    "*** ERROR ***  Yomitoria 3.0 was unable locate or open the YT32.FNT\n"
+    "               file in order to print in 24-bit characters. \n";
+const std::string CANNOT_OPEN = "*** ERROR ***  The target file could not be found or opened.\n";
+// The closing box's first line, what a normal quit prints first.
+const std::string CLOSING_BOX_TOP = "\u2554";
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Runs the binary in dir/work with the argument, the script and the settings
+// (VAR=value; a bare VAR unsets it). As_nobody drops root first, so that a
+// directory or file without write permission really cannot be written.
+Result RunBinary(const fs::path& dir, const std::string& argument, const std::string& script,
+           const std::vector<std::string>& settings = {}, bool as_nobody = false) {
+    WriteAll(dir / "script", script);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir((dir / "work").c_str()) != 0) _exit(127);
+        for (const char* name : {"YT_ADAPTER", "YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_SCALE", "YT_LPT1", "YT_LPT2",
+                                 "YT_LPT3", "YT_LPT4"})
+            unsetenv(name);
+        setenv("YT_VIDEO", "headless", 1);
+        setenv("YT_DATA_DIR", YT_DATA_BUILD_DIR, 1);
+        setenv("YT_SCRIPT", "../script", 1);
+        setenv("YT_LPT1", "../lpt1.prn", 1);
+        for (const std::string& setting : settings) {
+            size_t equals = setting.find('=');
+            if (equals == std::string::npos)
+                unsetenv(setting.c_str());
+            else
+                setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
+        if (!freopen("/dev/null", "r", stdin) || !freopen("../stdout", "w", stdout) ||
+            !freopen("../stderr", "w", stderr))
+            _exit(127);
+        alarm(120);
+        if (as_nobody) {
+            execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", YT_YOMITORIA,
+                  argument.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(YT_YOMITORIA, YT_YOMITORIA, argument.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    int status = 0;
+    Result result;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadAll(dir / "stdout");
+    result.err = ReadAll(dir / "stderr");
+    return result;
+}
+
+// Rows of a cells dump: each row's text bytes (the low bytes up to the first 0).
+std::vector<std::string> DumpRows(const fs::path& path) {
+    std::vector<std::string> rows;
+    std::istringstream lines(ReadAll(path));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string text;
+        for (std::string word; words >> word;) {
+            unsigned cell = std::stoul(word, nullptr, 16);
+            if ((cell & 0xFF) == 0) break;
+            text += static_cast<char>(cell & 0xFF);
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+class EnvironmentTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    fs::path work;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/yt_environment_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        work = dir / "work";
+        fs::create_directory(work);
+        // Readable by the unprivileged user of the cases that drop root.
+        fs::permissions(dir, fs::perms::all);
+        WriteAll(work / "DOC.TXT", "First row\r\nSecond row \x93\xfa\x96\x7b\r\n");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(work, fs::perms::all, ignored);
+        if (!HasFailure()) fs::remove_all(dir, ignored);
+        else std::fprintf(stderr, "the run is kept in %s\n", dir.c_str());
+    }
+    // A data directory of this case's own, holding the build's data files
+    // except those named.
+    std::string DataDirWithout(std::initializer_list<const char*> left_out) {
+        fs::path data = dir / "data";
+        fs::create_directory(data);
+        for (const char* name : {"YT31.FNT", "YT32.FNT", "YT3.DIC"}) {
+            bool skip = false;
+            for (const char* out : left_out) skip |= std::string(out) == name;
+            if (!skip) fs::copy_file(fs::path(YT_DATA_BUILD_DIR) / name, data / name);
+        }
+        return "YT_DATA_DIR=" + data.string();
+    }
+    static bool CanDropRoot() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+};
+
+// ---------------------------------------------------------------------------
+// Data files.
+
+TEST_F(EnvironmentTest, ScreenFontMissingEndsWithItsMessage) {
+    Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", {DataDirWithout({"YT31.FNT"})});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, NO_FONT);
+}
+
+TEST_F(EnvironmentTest, ScreenFontThatIsADirectoryEndsWithItsMessage) {
+    fs::create_directory(work / "YT31.FNT");
+    Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, NO_FONT);
+}
+
+TEST_F(EnvironmentTest, ScreenFontWithoutReadPermissionEndsWithItsMessage) {
+    if (!CanDropRoot() && geteuid() == 0) GTEST_SKIP() << "root reads any file and setpriv is missing";
+    fs::copy_file(fs::path(YT_DATA_BUILD_DIR) / "YT31.FNT", work / "YT31.FNT");
+    fs::permissions(work / "YT31.FNT", fs::perms::none);
+    Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", {}, geteuid() == 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, NO_FONT);
+}
+
+// A short or an overlong font is used as far as it goes: the viewer runs.
+TEST_F(EnvironmentTest, TruncatedAndOverlongScreenFontsStillView) {
+    for (size_t size : {size_t{0}, size_t{100}, size_t{4000}, size_t{225744 + 5000}}) {
+        std::string font = ReadAll(fs::path(YT_DATA_BUILD_DIR) / "YT31.FNT");
+        font.resize(size, '\x55');
+        WriteAll(work / "YT31.FNT", font);
+        Result r = RunBinary(dir, "DOC.TXT", "key Down\nkey d\nkey Esc\nkey End\nkey q\nkey Enter\n");
+        EXPECT_EQ(r.status, 0) << "a font of " << size << " bytes";
+        EXPECT_EQ(r.out.rfind(CLOSING_BOX_TOP, 0), 0u) << "a font of " << size << " bytes";
+    }
+}
+
+TEST_F(EnvironmentTest, PrinterFontMissingEndsAt24DotPrinting) {
+    WriteAll(work / "YT3.CFG", "EPSON24PIN\r\nLPT1\r\n");
+    Result r = RunBinary(dir, "DOC.TXT", "key p\nkey Enter\nwait 100\n", {DataDirWithout({"YT32.FNT"})});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, NO_24_DOT_FONT);
+}
+
+TEST_F(EnvironmentTest, PrinterFontThatIsADirectoryEndsAt24DotPrinting) {
+    WriteAll(work / "YT3.CFG", "LASERJET\r\nLPT1\r\n");
+    fs::create_directory(work / "YT32.FNT");
+    Result r = RunBinary(dir, "DOC.TXT", "key p\nkey Enter\nwait 100\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, NO_24_DOT_FONT);
+}
+
+// Without "YT3.DIC" (or with a directory in its place) the window shows the
+// codes and no readings, and closes on a key.
+TEST_F(EnvironmentTest, DictionaryMissingOrUnreadableShowsNoReadings) {
+    const char* cases[] = {"missing", "directory"};
+    for (const char* how : cases) {
+        std::vector<std::string> settings = {DataDirWithout({"YT3.DIC"})};
+        if (std::string(how) == "directory") fs::create_directory(work / "YT3.DIC");
+        // The cursor on the kanji of row 1, column 11: D, then any key.
+        Result r = RunBinary(dir, "DOC.TXT", "key Down\nclick 11 3\nkey d\nwait 100\nkey Esc\nwait 50\nkey q\nkey Enter\n",
+                       settings);
+        EXPECT_EQ(r.status, 0) << how;
+        fs::remove_all(dir / "data");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files the program writes.
+
+// Without a mouse a closing dialog reads no mouse, so no script line runs
+// between its last key and the keystroke the print command injects: P, the
+// settings dialog (Down, Enter), Esc; the re-triggered print command shows
+// the print dialog when the settings are known (Down, Down, Enter: cancel),
+// and the Quit dialog ends the run (status 0). Settings asked for again
+// instead would leave the script short of its quit (status 3).
+const char* const SETTINGS_THEN_PRINT_DIALOG =
+    "key p\nkey Down\nkey Enter\nkey Esc\nkey Down\nkey Down\nkey Enter\nkey q\nkey Enter\n";
+
+// In a directory it may not write, the settings chosen stay in memory: the
+// re-triggered print command shows the print dialog, not the settings again.
+TEST_F(EnvironmentTest, UnwritableDirectoryKeepsSettingsInMemory) {
+    if (!CanDropRoot() && geteuid() == 0) GTEST_SKIP() << "root writes anywhere and setpriv is missing";
+    fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    Result r = RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off"}, geteuid() == 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(work / "YT3.CFG"));
+}
+
+// A "YT3.CFG" the program may not overwrite is left as it was.
+TEST_F(EnvironmentTest, ReadOnlySettingsFileIsNotDamaged) {
+    if (!CanDropRoot() && geteuid() == 0) GTEST_SKIP() << "root writes anywhere and setpriv is missing";
+    WriteAll(work / "YT3.CFG", "garbage that asks for the settings\n");
+    fs::permissions(work / "YT3.CFG", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Result r = RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off"}, geteuid() == 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(work / "YT3.CFG"), "garbage that asks for the settings\n");
+}
+
+// A printer file that cannot be written (a directory, a missing folder)
+// gives the printer error, and the program goes on; a capture that can be
+// written keeps what it held and gets the job appended.
+TEST_F(EnvironmentTest, PrinterFileProblems) {
+    WriteAll(work / "YT3.CFG", "EPSON9PIN\r\nLPT1\r\n");
+    fs::create_directory(dir / "lpt_directory");
+    const char* script = "key p\nwait 50\nkey Enter\nwait 500\nkey Esc\nwait 100\nkey q\nkey Enter\n";
+    for (const char* target : {"../lpt_directory", "/nonexistent-directory/LPT1.PRN"}) {
+        Result r = RunBinary(dir, "DOC.TXT", script, {std::string("YT_LPT1=") + target});
+        EXPECT_EQ(r.status, 0) << target << ": " << r.err;
+        EXPECT_EQ(r.out.rfind(CLOSING_BOX_TOP, 0), 0u) << target;
+    }
+    const std::string earlier = "an earlier job\r\n";
+    WriteAll(dir / "lpt1.prn", earlier);
+    Result r = RunBinary(dir, "DOC.TXT", script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string capture = ReadAll(dir / "lpt1.prn");
+    EXPECT_GT(capture.size(), earlier.size());
+    EXPECT_EQ(capture.substr(0, earlier.size()), earlier);
+}
+
+// ---------------------------------------------------------------------------
+// Documents that are not ordinary files, or break off.
+
+TEST_F(EnvironmentTest, DocumentThatIsNoOrdinaryFileCannotBeOpened) {
+    fs::create_directory(work / "FOLDER.TXT");
+    ASSERT_EQ(mkfifo((work / "PIPE.TXT").c_str(), 0644), 0);
+    for (const char* document : {"FOLDER.TXT", "PIPE.TXT", "/dev/zero", "/dev/null", "/dev/tty"}) {
+        Result r = RunBinary(dir, document, "key q\nkey Enter\n");
+        EXPECT_EQ(r.status, 1) << document;
+        EXPECT_EQ(r.out, CANNOT_OPEN) << document;
+    }
+}
+
+// A read error half-way ends the document where it struck, in every
+// encoding the loader takes.
+TEST_F(EnvironmentTest, DocumentThatCannotBeReadHalfWay) {
+    struct Case {
+        const char* name;
+        std::string row;  // as written; 100 rows of it
+        std::string shown;  // its first row as the store holds it
+    };
+    const Case cases[] = {
+        {"Shift-JIS", "row \x93\xfa\x96\x7b\r\n", "row \x93\xfa\x96\x7b\n"},
+        {"UTF-8", "row \xe6\x97\xa5\xe6\x9c\xac\r\n", "row \x93\xfa\x96\x7b\n"},
+        {"EUC-JP", "row \xc6\xfc\xcb\xdc\r\n", "row \x93\xfa\x96\x7b\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < 3000; ++i) text += c.row;
+        WriteAll(work / "BROKEN.TXT", text);
+        size_t half = text.size() / 2;
+        Result r = RunBinary(dir, "BROKEN.TXT", "cells ../cells\nkey End\nkey PgUp\nkey q\nkey Enter\n",
+                       {"LD_PRELOAD=" YT_FAILING_READ, "YT_TEST_FAIL_NAME=/BROKEN.TXT",
+                        "YT_TEST_FAIL_AFTER=" + std::to_string(half), "ASAN_OPTIONS=verify_asan_link_order=0"});
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        std::vector<std::string> rows = DumpRows(dir / "cells");
+        ASSERT_GT(rows.size(), 10u) << c.name;
+        EXPECT_LT(rows.size(), 3000u) << c.name << ": rows past the read error";
+        // The newline sits in column 79: the text of a row is its bytes, the LF last.
+        EXPECT_EQ(rows[0].substr(0, c.shown.size() - 1), c.shown.substr(0, c.shown.size() - 1)) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Directories full of odd names.
+
+// Names that are not valid UTF-8, hold a newline, or run to 200 characters
+// are listed under aliases and open the host file behind them.
+TEST_F(EnvironmentTest, OddFileNamesAreListedAndOpen) {
+    // Directory order is by host name: DOC.TXT, "E\nNEWLINE.TXT", "F" x 196 ".txt", "\xff\xfe.txt".
+    WriteAll(work / "E\nNEWLINE.TXT", "newline\r\n");
+    WriteAll(work / (std::string(196, 'F') + ".txt"), "long\r\n");
+    WriteAll(work / "\xff\xfe.txt", "invalid\r\n");
+    const char* expected[] = {"newline", "long", "invalid"};
+    for (int downs = 1; downs <= 3; ++downs) {
+        std::string script = "key f\n";
+        for (int k = 0; k < downs; ++k) script += "key Down\n";
+        script += "key Enter\nwait 100\ncells ../cells\nkey q\nkey Enter\n";
+        Result r = RunBinary(dir, "DOC.TXT", script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> rows = DumpRows(dir / "cells");
+        ASSERT_FALSE(rows.empty()) << downs;
+        EXPECT_EQ(rows[0], expected[downs - 1]) << downs;
+    }
+}
+
+// More files than a 16-bit count holds: the dialog pages through the first
+// 999 (its limit), page turns keep working, and a chosen file opens.
+TEST_F(EnvironmentTest, MoreThan65535Files) {
+    for (int i = 0; i < 65600; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "F%05d.TXT", i);
+        int fd = open((work / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        if (i == 997) (void)!write(fd, "file 997\n", 9);
+        close(fd);
+    }
+    // Slot 0 is DOC.TXT; Down 998 times passes 99 page turns to F00997,
+    // ordinal 998, the last the dialog shows (999 marks an empty slot).
+    std::string script = "key f\n";
+    for (int k = 0; k < 998; ++k) script += "key Down\n";
+    script += "key Enter\nwait 100\ncells ../cells\n";
+    // And once more down to the end of what the dialog reaches, then Esc.
+    script += "key f\n";
+    for (int k = 0; k < 1100; ++k) script += "key Down\n";
+    script += "key Up\nkey Esc\nwait 50\nkey q\nkey Enter\n";
+    Result r = RunBinary(dir, "DOC.TXT", script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> rows = DumpRows(dir / "cells");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], "file 997");
+}
+
+}  // namespace
