@@ -120,7 +120,10 @@ for f in ("ROWS50K.TXT", "CORPUS4M.TXT"):
         for peer in ("lv first", "lv end", "nkf|less first", "nkf|less end",
                      "iconv|less first", "iconv|less end", "cat", "iconv"):
             plain = med[ours] / med[peer]
-            net = med[peer] - floor if peer not in ("cat", "iconv") else med[peer]
-            off = f"{med[ours] / net:.2f}" if net >= 2 else "-"  # within the floor's noise
+            if peer in ("cat", "iconv"):  # run without tmux: nothing to take off
+                off = f"{plain:.2f}"
+            else:
+                net = med[peer] - floor
+                off = f"{med[ours] / net:.2f}" if net >= 2 else "-"  # within the floor's noise
             print(f"| {ours:<16} | {peer:<16} | {plain:6.2f} | {off:>21} |")
 EOF

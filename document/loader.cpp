@@ -5,6 +5,8 @@
 // byte by byte through the DOS text stream (CR LF as LF, 1Ah ends it).
 // Only column 0 of every row and the whole of the first 25 rows are cleared
 // first: every reader ends a row at its first character byte of 0.
+#include <algorithm>
+
 #include "core/core.h"
 #include "document/document.h"
 #include "platform/platform.h"
@@ -15,6 +17,22 @@ constexpr uint16_t LAST_TEXT_COLUMN = 78;
 constexpr uint16_t CLEARED_ROWS = 25;
 
 inline bool IsSingleByte(int b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+
+// Empties cells `column` to 79 of `row`, as WriteCell of 0 to each of them
+// in turn would: the cells of one page are found (and its EMS page mapped)
+// once, not once a cell, since every cell of one page is inside the store
+// or every one is outside. Each newline ends its row this way.
+void EmptyRowFrom(uint16_t column, uint16_t row) {
+    uint16_t k = column;
+    while (k < ROW_CELLS) {
+        uint32_t n = 80u * row + k;
+        uint32_t to_page_end = PAGE_CELLS - (n & (PAGE_CELLS - 1));
+        uint16_t run = static_cast<uint16_t>(std::min<uint32_t>(ROW_CELLS - k, to_page_end));
+        uint16_t* at = CellWord(k, row);
+        if (at != nullptr) std::fill(at, at + run, Cell{0});
+        k = static_cast<uint16_t>(k + run);
+    }
+}
 
 }  // namespace
 
@@ -39,7 +57,7 @@ uint16_t LoadDocument() {
             for (uint16_t c = 0; c <= LAST_TEXT_COLUMN; ++c) {
                 if (IsSingleByte(b)) {
                     if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
-                        for (uint16_t k = c; k < ROW_CELLS; ++k) WriteCell(k, r, 0);
+                        EmptyRowFrom(c, r);
                         c = ROW_CELLS - 1;
                     }
                     if (b == 0x09) {

@@ -32,6 +32,7 @@ bool WriteSnapshot(const std::string& path) {
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
+    image.flags = PNG_IMAGE_FLAG_FAST;  // a snapshot is read back by scripts and tests: speed over size
     int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr);
     png_image_free(&image);
     return ok != 0;

@@ -189,12 +189,16 @@ constexpr uint32_t DAMAGE_RATIO = 4;
 // valid Shift-JIS reading: real Shift-JIS text that long is never valid
 // UTF-8, while a few characters may be.
 constexpr uint32_t BOTH_READINGS_SEQUENCES = 8;
+// Pairs an EUC-JP text must hold before it is taken over a valid Shift-JIS
+// reading (which is then all half-width katakana and level-2 kanji).
+constexpr uint32_t EUC_KANA_TEXT_PAIRS = 8;
 
 struct ReadingCounts {
-    uint32_t errors = 0;      // invalid sequences (or unassigned codes) in this reading
-    uint32_t two_byte = 0;    // UTF-8: 2-byte sequences; EUC-JP: JIS X 0208 pairs
-    uint32_t longer = 0;      // UTF-8: 3- and 4-byte sequences
-    uint32_t kana_pairs = 0;  // EUC-JP: pairs of rows 4 and 5 (hiragana, katakana)
+    uint32_t errors = 0;       // invalid sequences (or unassigned codes) in this reading
+    uint32_t two_byte = 0;     // UTF-8: 2-byte sequences; EUC-JP: JIS X 0208 pairs
+    uint32_t longer = 0;       // UTF-8: 3- and 4-byte sequences
+    uint32_t kana_pairs = 0;   // EUC-JP: pairs of rows 4 and 5 (hiragana, katakana)
+    uint32_t upper_pairs = 0;  // EUC-JP: pairs with a byte from E0h up, never half-width katakana
 };
 
 ReadingCounts CountUtf8(const uint8_t* p, size_t size) {
@@ -269,6 +273,7 @@ ReadingCounts CountEuc(const uint8_t* p, size_t size) {
             valid = (row <= 8 || row == 13 || (row >= 16 && row <= 84));
             if (valid) counts.two_byte++;
             if (valid && (row == 4 || row == 5)) counts.kana_pairs++;
+            if (valid && (b >= 0xE0 || p[i + 1] >= 0xE0)) counts.upper_pairs++;
         }
         if (!valid) {
             counts.errors++;
@@ -290,7 +295,7 @@ bool HasIso2022Designation(const uint8_t* p, size_t size) {
     return false;
 }
 
-// uchardet's name for the prefix's encoding ("" when it has none).
+// Whether uchardet names charset as the prefix's encoding.
 bool UchardetSays(const uint8_t* p, size_t size, const char* charset) {
     uchardet_t detector = uchardet_new();
     bool same = false;
@@ -583,12 +588,17 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
     }
     // EUC-JP: every byte from 80h up in valid pairs. Read as Shift-JIS such
     // a text is half-width katakana and level-2 kanji; when that reading
-    // holds too, the pairs must look like Japanese (kana among them) and
-    // uchardet must agree.
-    // A damaged EUC-JP file is borne as a damaged UTF-8 one is.
+    // holds too, the text must be long enough and look like Japanese: a
+    // quarter of its pairs kana (half-width katakana text gives only its
+    // rare ､ and ･ as pair leads), and some byte from E0h up (which
+    // half-width katakana never are, and the later hiragana and a third of
+    // the kanji have); and uchardet must agree. A damaged EUC-JP file is
+    // borne as a damaged UTF-8 one is.
     ReadingCounts euc = CountEuc(prefix, size);
     if (euc.errors == 0 && euc.two_byte > 0) {
-        if (sjis.errors > 0 || (euc.kana_pairs * 8 >= euc.two_byte && UchardetSays(prefix, size, "EUC-JP")))
+        bool looks_japanese =
+            euc.two_byte >= EUC_KANA_TEXT_PAIRS && euc.kana_pairs * 4 >= euc.two_byte && euc.upper_pairs > 0;
+        if (sjis.errors > 0 || (looks_japanese && UchardetSays(prefix, size, "EUC-JP")))
             recognition.encoding = ENCODING_EUC_JP;
     } else if (euc.errors > 0 && euc.two_byte >= DAMAGE_RATIO * euc.errors && sjis.errors > 0) {
         recognition.encoding = ENCODING_EUC_JP;

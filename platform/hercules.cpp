@@ -77,10 +77,3 @@ void WriteHerculesPort(uint16_t port, uint8_t value) {
             MachineFault("write of %02Xh to the Hercules status port %03Xh, which is read-only", value, port);
     }
 }
-
-uint8_t HerculesLoad(uint16_t offset) { return hercules_card.memory[offset]; }
-
-void HerculesStore(uint16_t offset, uint8_t value) {
-    hercules_card.memory[offset] = value;
-    MarkScreenChanged();
-}

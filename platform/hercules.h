@@ -18,8 +18,16 @@ struct HerculesCard {
     uint8_t config = 0x00;        // 3BFh: bit 0 graphics allowed, bit 1 page 1 memory enabled
     uint32_t status_reads = 0;    // reads of 3BAh so far; bit 7 follows from it
     uint8_t memory[65536] = {};   // B000:0000 to B000:FFFF
+    uint8_t changed = 0;          // 1 after any store since the host last presented
 };
 extern HerculesCard hercules_card;
+
+// Inline, as the EGA/VGA path is: a glyph is 20 stores, a scroll thousands.
+[[gnu::always_inline]] inline uint8_t HerculesLoad(uint16_t offset) { return hercules_card.memory[offset]; }
+[[gnu::always_inline]] inline void HerculesStore(uint16_t offset, uint8_t value) {
+    hercules_card.memory[offset] = value;
+    hercules_card.changed = 1;
+}
 
 constexpr uint8_t HERCULES_MODE_GRAPHICS = 0x02;
 constexpr uint8_t HERCULES_MODE_VIDEO_ON = 0x08;

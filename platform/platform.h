@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/hercules.h"
 #include "platform/vga.h"
 
 // ---------------------------------------------------------------------------
@@ -99,9 +100,8 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 // EGA/VGA at A000h goes through the graphics controller (platform/vga.h).
 // Hercules: 64 KB at B000h; page 1 (B800h) is offsets 8000h and up.
 
-// VgaLoad(offset) and VgaStore(offset, value): inline, in platform/vga.h.
-uint8_t HerculesLoad(uint16_t offset);
-void HerculesStore(uint16_t offset, uint8_t value);
+// VgaLoad(offset) and VgaStore(offset, value): inline, in platform/vga.h;
+// HerculesLoad(offset) and HerculesStore(offset, value): inline, in platform/hercules.h.
 
 // ---------------------------------------------------------------------------
 // DOS services through the C run-time library.

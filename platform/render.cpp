@@ -100,8 +100,9 @@ void RenderScreen(uint32_t* pixels, int& width, int& height) {
 
 bool MachineTakeScreenChanged() {
     EnsureMachineStarted();
-    bool changed = vga_memory.changed || video_state.screen_changed;
+    bool changed = vga_memory.changed || hercules_card.changed || video_state.screen_changed;
     vga_memory.changed = 0;
+    hercules_card.changed = 0;
     video_state.screen_changed = 0;
     return changed;
 }

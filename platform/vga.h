@@ -69,14 +69,11 @@ constexpr uint8_t GC_FUNCTION_XOR     = 3;
 [[gnu::always_inline]] inline uint8_t GcFunction() { return (graphics_controller.data_rotate >> 3) & 0x03; }
 [[gnu::always_inline]] inline uint8_t GcRotateCount() { return graphics_controller.data_rotate & 0x07; }
 
-// A 4-bit plane set turned into a 32-bit word with FFh in the byte of each plane.
+// A 4-bit plane set turned into a 32-bit word with FFh in the byte of each
+// plane: the multiply puts bit p at bit 8p (the four shifted copies do not
+// overlap), without a branch per bit for the compiler to thread through.
 [[gnu::always_inline]] inline uint32_t ExpandPlanes(uint8_t nibble) {
-    uint32_t w = 0;
-    if (nibble & 1) w |= 0x000000FFu;
-    if (nibble & 2) w |= 0x0000FF00u;
-    if (nibble & 4) w |= 0x00FF0000u;
-    if (nibble & 8) w |= 0xFF000000u;
-    return w;
+    return ((nibble & 0x0Fu) * 0x00204081u & 0x01010101u) * 0xFFu;
 }
 [[gnu::always_inline]] inline uint32_t ReplicateByte(uint8_t value) { return value * 0x01010101u; }
 

@@ -249,7 +249,9 @@ TEST_F(DosTest, PathOfArgumentOpensTheArgument) {
         WriteHostFile(host_path, host_path);
         char dos_path[80];
         DosPathOfArgument(host_path, dos_path, sizeof dos_path);
-        DosFile* file = DosOpenDocument(dos_path);
+        // Plain text mode: the UTF-8 name as contents would be converted by
+        // the document stream, and the point here is which file opens.
+        DosFile* file = DosOpen(dos_path, "r");
         ASSERT_NE(file, nullptr) << host_path;
         EXPECT_EQ(ReadAll(file), host_path);
         DosClose(file);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -21,14 +22,20 @@
 
 namespace fuzz {
 
-// Makes a fresh directory current and starts the machine with the given
-// adapter and memory. Called once, from LLVMFuzzerInitialize.
+// Makes a fresh directory current (removed again at exit) and starts the
+// machine with the given adapter and memory. Called once, from
+// LLVMFuzzerInitialize.
 inline void StartMachine(const char* adapter, const char* ems_kb, const char* conv_kb) {
     char pattern[] = "/tmp/yt_fuzz_XXXXXX";
     if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) {
         std::perror("yt fuzz: temporary directory");
         std::abort();
     }
+    static std::string directory = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    });
     setenv("YT_VIDEO", "headless", 1);
     setenv("YT_ADAPTER", adapter, 1);
     setenv("YT_MOUSE", "on", 1);

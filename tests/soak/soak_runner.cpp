@@ -182,6 +182,12 @@ Run RunBinary(const Options& options, const fs::path& top, const std::string& sc
         setenv("YT_ADAPTER", options.adapter.c_str(), 1);
         setenv("YT_DATA_DIR", options.data_dir.c_str(), 1);
         setenv("YT_SCRIPT", "../script", 1);
+        // In a sanitizer build AddressSanitizer would keep every freed block
+        // in its quarantine (up to 256 MB), and the peak memory would measure
+        // that instead of what the program holds.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string asan_options = std::string(asan && *asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0";
+        setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
         for (int n = 1; n <= 4; ++n)
             setenv(("YT_LPT" + std::to_string(n)).c_str(), ("../lpt" + std::to_string(n) + ".prn").c_str(), 1);
         if (!freopen("/dev/null", "r", stdin) || !freopen("../stdout", "w", stdout) ||
