@@ -6,6 +6,7 @@
 // Only column 0 of every row and the whole of the first 25 rows are cleared
 // first: every reader ends a row at its first character byte of 0.
 #include <algorithm>
+#include <cstdint>
 
 #include "core/core.h"
 #include "document/document.h"
@@ -17,6 +18,27 @@ constexpr uint16_t LAST_TEXT_COLUMN = 78;
 constexpr uint16_t CLEARED_ROWS = 25;
 
 inline bool IsSingleByte(int b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+
+// The page of the last cell the layout wrote, found once for a run of cells
+// in it as WriteCell would find it (mapping its EMS page) for the first of
+// them. Only the loader maps pages while it runs, so the page stays mapped
+// until the cursor moves on or EmptyRowFrom (which maps for itself) forgets
+// it.
+struct PageCursor {
+    uint32_t page = UINT32_MAX;  // n >> 13 of its cells; none yet
+    uint16_t* cells = nullptr;   // its first cell, nullptr for a page outside the store
+};
+
+// WriteCell(column, row, cell) for a row below row_capacity.
+inline void PutCell(PageCursor& cursor, uint16_t column, uint16_t row, Cell cell) {
+    uint32_t n = 80u * row + column;
+    if (n >> 13 != cursor.page) [[unlikely]] {
+        uint16_t* at = CellWord(column, row);
+        cursor.page = n >> 13;
+        cursor.cells = at != nullptr ? at - (n & (PAGE_CELLS - 1)) : nullptr;
+    }
+    if (cursor.cells != nullptr) cursor.cells[n & (PAGE_CELLS - 1)] = cell;
+}
 
 // Empties cells `column` to 79 of `row`, as WriteCell of 0 to each of them
 // in turn would: the cells of one page are found (and its EMS page mapped)
@@ -51,6 +73,7 @@ uint16_t LoadDocument() {
         final_row = 0;
     } else {
         uint16_t pending_spaces = 0;
+        PageCursor cursor;
         bool ended = false;
         uint16_t r = 0;
         for (; r < capacity && !ended; ++r) {
@@ -58,13 +81,14 @@ uint16_t LoadDocument() {
                 if (IsSingleByte(b)) {
                     if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
                         EmptyRowFrom(c, r);
+                        cursor = {};
                         c = ROW_CELLS - 1;
                     }
                     if (b == 0x09) {
                         pending_spaces = static_cast<uint16_t>(7 - c % 8);
                         b = 0x20;
                     }
-                    WriteCell(c, r, static_cast<Cell>(b));
+                    PutCell(cursor, c, r, static_cast<Cell>(b));
                     if (pending_spaces > 0) {
                         --pending_spaces;  // b stays a space
                     } else {
@@ -72,13 +96,13 @@ uint16_t LoadDocument() {
                         ended = b == DOS_EOF;
                     }
                 } else {
-                    WriteCell(c, r, static_cast<Cell>(0x100 + b));
+                    PutCell(cursor, c, r, static_cast<Cell>(0x100 + b));
                     int d = DosGetc(file);
                     if (d == DOS_EOF) {
                         ended = true;  // a lone first half
                     } else {
                         ++c;
-                        WriteCell(c, r, static_cast<Cell>(0x200 + d));
+                        PutCell(cursor, c, r, static_cast<Cell>(0x200 + d));
                         b = DosGetc(file);
                         ended = b == DOS_EOF;
                     }

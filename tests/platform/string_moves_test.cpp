@@ -16,6 +16,7 @@ struct StringCase {
     uint8_t mode, data_rotate, bit_mask, map_mask;
     uint16_t to, from, count;
 };
+// clang-format off
 constexpr StringCase STRING_CASES[] = {
     {"write mode 1, rows apart, all planes",     1, 0x00, 0xFF, 0x0F, 3040, 4560, 1520},
     {"write mode 1, target below, overlapping",  1, 0x00, 0xFF, 0x0F, 100, 180, 400},
@@ -26,6 +27,7 @@ constexpr StringCase STRING_CASES[] = {
     {"write mode 0, rotate 3, AND",              0, 0x0B, 0xF0, 0x0F, 7000, 7100, 50},
     {"write mode 3, OR, planes 1 and 3",         3, 0x10, 0xAA, 0x0A, 12000, 300, 90},
 };
+// clang-format on
 
 class StringMoves : public MachineTest, public ::testing::WithParamInterface<StringCase> {
 protected:

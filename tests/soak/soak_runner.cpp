@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,7 @@ constexpr int POINTER_COLUMN = 40;  // where every session leaves the mouse befo
 constexpr int POINTER_ROW = 12;
 constexpr long RSS_SLACK_KB = 2048;
 constexpr int RUN_TIMEOUT_S = 1800;
+constexpr long SHORT_INPUTS = 200;  // the session the long one's memory is compared with
 
 struct Options {
     std::string binary, data_dir, adapter, document;
@@ -98,11 +100,9 @@ long RandomInputs(std::ostream& out, long inputs, std::mt19937& random, int last
             out << "key " << KEYS[pick(KEY_COUNT)] << "\n";
             steps += 1;
         } else if (what < 54) {
-            if (printing) {
-                out << "key p\n";
-            } else {
-                out << "key Down\n";
-            }
+            // P: the settings dialog (the settings never reach the disk here),
+            // then the print dialog, whose Enter prints to the capture files.
+            out << (printing ? "key p\n" : "key Down\n");
             steps += 1;
         } else if (what < 78) {
             int column = pick(80), row = pick(last_row + 1);
@@ -138,7 +138,7 @@ long RandomInputs(std::ostream& out, long inputs, std::mt19937& random, int last
             static const char LETTERS[] = "abcdefghijklmnorstuvwxyz0123456789 ";
             int length = 1 + pick(6);
             out << "type ";
-            for (int k = 0; k < length; ++k) out << LETTERS[pick(sizeof LETTERS - 2)];
+            for (int k = 0; k < length; ++k) out << LETTERS[pick(sizeof LETTERS - 1)];
             out << "x\n";
             steps += length + 1;
         }
@@ -243,7 +243,7 @@ std::string ComparePng(const fs::path& want_path, const fs::path& got_path, bool
             size_t pixel = i / 3;
             char text[160];
             std::snprintf(text, sizeof text, "first difference at x %zu, y %zu (text cell %zu, %zu)",
-                          pixel % want.width, pixel / want.width, pixel % want.width / (hercules ? 9 : 8),
+                          pixel % want.width, pixel / want.width, pixel % want.width / 8,
                           pixel / want.width / (hercules ? 20 : 19));
             return text;
         }
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
     Ending(long_script);
     std::mt19937 short_random(options.seed);
     std::ostringstream short_script;
-    long short_steps = RandomInputs(short_script, options.inputs < 200 ? options.inputs : 200, short_random,
+    long short_steps = RandomInputs(short_script, std::min(options.inputs, SHORT_INPUTS), short_random,
                                     last_row, printing);
     for (long k = short_steps; k < steps; ++k) short_script << "wait 1\n";
     Ending(short_script);
@@ -321,9 +321,10 @@ int main(int argc, char** argv) {
     if (options.wrapper.empty() && rss_kb[1] > rss_kb[0] + RSS_SLACK_KB)
         return Fail(top, "memory grew: peak " + std::to_string(rss_kb[1]) + " KB after " +
                              std::to_string(options.inputs) + " inputs, " + std::to_string(rss_kb[0]) +
-                             " KB after 200");
-    std::printf("soak: %s, %s: %ld inputs (%ld script steps) passed; peak memory %ld KB, %ld KB after 200\n",
-                options.adapter.c_str(), options.document.c_str(), options.inputs, steps, rss_kb[1], rss_kb[0]);
+                             " KB after " + std::to_string(SHORT_INPUTS));
+    std::printf("soak: %s, %s: %ld inputs (%ld script steps) passed; peak memory %ld KB, %ld KB after %ld\n",
+                options.adapter.c_str(), options.document.c_str(), options.inputs, steps, rss_kb[1], rss_kb[0],
+                SHORT_INPUTS);
     fs::remove_all(top);
     return 0;
 }
