@@ -36,72 +36,21 @@ uint8_t* FrameAddress(int physical) {
     return first_megabyte.base + (static_cast<uint32_t>(EMS_FRAME_SEGMENT) << 4) + physical * EMS_PAGE_BYTES;
 }
 
-uint8_t* StorePage(uint16_t page) { return ems_manager.store + uint32_t{page} * EMS_PAGE_BYTES; }
-uint8_t* AliasSlot(int slot) { return ems_manager.alias + slot * EMS_PAGE_BYTES; }
-
-// What a frame page holds goes back to its store page. For a frame page on
-// an alias slot the frame is that slot, so this is right at any time.
-void SaveFrame(int physical) {
-    uint16_t page = ems_manager.frame_page[physical];
-    if (page != EMS_NO_PAGE) std::memcpy(StorePage(page), FrameAddress(physical), EMS_PAGE_BYTES);
-}
-
-// The frame page becomes plain memory of the first megabyte again, zeroed.
-void FreshFrame(int physical) {
+// Switching a logical page in remaps the frame's memory, as the hardware's
+// mapping registers do; nothing is copied. MAP_POPULATE fills the page
+// tables at once: the program walks the whole page right after mapping it,
+// and one prefault costs far less than sixteen-odd faults.
+void MapFrame(int physical, uint16_t memfd_page) {
     void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    if (got == MAP_FAILED) MachineFault("cannot unmap physical page %d of the page frame", physical);
-    ems_manager.frame_slot[physical] = -1;
-}
-
-void PutFrameOnSlot(int physical, int slot) {
-    void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
-                     ems_manager.alias_fd, static_cast<off_t>(slot) * EMS_PAGE_BYTES);
-    if (got == MAP_FAILED) MachineFault("cannot map physical page %d onto a shared page", physical);
-    ems_manager.frame_slot[physical] = static_cast<int8_t>(slot);
-}
-
-// A slot no frame page is on: four frame pages, four slots, and the two
-// that are about to share one are off theirs.
-int FreeSlot() {
-    for (int slot = 0; slot < EMS_PHYSICAL_PAGES; slot++) {
-        bool used = false;
-        for (int q = 0; q < EMS_PHYSICAL_PAGES; q++) used = used || ems_manager.frame_slot[q] == slot;
-        if (!used) return slot;
-    }
-    MachineFault("no free slot for a shared expanded memory page");
-}
-
-// A copy costs two moves of 16 KB, where an mmap of the frame cost a system
-// call and page-table work per map: the loader maps each of up to 480 pages
-// twice per document.
-void MapFrame(int physical, uint16_t page) {
-    SaveFrame(physical);
-    if (ems_manager.frame_slot[physical] >= 0) FreshFrame(physical);
-    int other = -1;
-    for (int q = 0; q < EMS_PHYSICAL_PAGES; q++)
-        if (q != physical && ems_manager.frame_page[q] == page) other = q;
-    if (other < 0) {
-        std::memcpy(FrameAddress(physical), StorePage(page), EMS_PAGE_BYTES);
-    } else {
-        if (ems_manager.frame_slot[other] < 0) {
-            int slot = FreeSlot();
-            std::memcpy(AliasSlot(slot), FrameAddress(other), EMS_PAGE_BYTES);
-            PutFrameOnSlot(other, slot);
-        }
-        PutFrameOnSlot(physical, ems_manager.frame_slot[other]);
-    }
-    ems_manager.frame_page[physical] = page;
+                     MAP_SHARED | MAP_FIXED | MAP_POPULATE, ems_manager.memfd, static_cast<off_t>(memfd_page) * EMS_PAGE_BYTES);
+    if (got == MAP_FAILED) MachineFault("cannot map expanded memory page %u into the page frame", memfd_page);
 }
 
 // An unmapped physical page reads as fresh memory again.
 void UnmapFrame(int physical) {
-    SaveFrame(physical);
-    if (ems_manager.frame_slot[physical] >= 0)
-        FreshFrame(physical);
-    else
-        std::memset(FrameAddress(physical), 0, EMS_PAGE_BYTES);
-    ems_manager.frame_page[physical] = EMS_NO_PAGE;
+    void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (got == MAP_FAILED) MachineFault("cannot unmap physical page %d of the page frame", physical);
     ems_manager.mapped_handle[physical] = 0;
     ems_manager.mapped_logical[physical] = EMS_NO_PAGE;
 }
@@ -164,39 +113,18 @@ void SetStatus(Registers& r, uint8_t status) { r.ax = MakeWord(status, LowByte(r
 }  // namespace
 
 // Called after the first megabyte has been mapped afresh, so the frame
-// holds no page of the old store any more.
+// holds no page of the old memfd any more.
 void ResetEms() {
     for (EmsHandle& h : ems_manager.handles) std::free(h.pages);
     std::free(ems_manager.page_used);
-    if (ems_manager.store_mapping != nullptr) munmap(ems_manager.store_mapping, ems_manager.store_mapping_bytes);
-    if (ems_manager.alias != nullptr) munmap(ems_manager.alias, EMS_PHYSICAL_PAGES * EMS_PAGE_BYTES);
-    if (ems_manager.alias_fd >= 0) close(ems_manager.alias_fd);
+    if (ems_manager.memfd >= 0) close(ems_manager.memfd);
     ems_manager = {};
     uint32_t pages = machine_settings.ems_kb / 16;
     if (pages == 0) return;
-
-    // The store on 2 MB boundaries, where the host may back it with huge
-    // pages: a first touch of the whole of it then costs a few faults, not
-    // one per 4 KB. Fresh anonymous memory reads as zeros.
-    constexpr size_t HUGE_PAGE_BYTES = 2u << 20;
-    size_t bytes = static_cast<size_t>(pages) * EMS_PAGE_BYTES;
-    size_t mapping_bytes = bytes + HUGE_PAGE_BYTES;
-    void* mapping = mmap(nullptr, mapping_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) MachineFault("cannot create %u KB of expanded memory", machine_settings.ems_kb);
-    uintptr_t aligned = (reinterpret_cast<uintptr_t>(mapping) + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
-    ems_manager.store_mapping = static_cast<uint8_t*>(mapping);
-    ems_manager.store_mapping_bytes = mapping_bytes;
-    ems_manager.store = reinterpret_cast<uint8_t*>(aligned);
-    madvise(ems_manager.store, bytes, MADV_HUGEPAGE);  // a hint; without it, ordinary pages
-
-    ems_manager.alias_fd = memfd_create("yomitoria-ems-shared", MFD_CLOEXEC);
-    if (ems_manager.alias_fd < 0 || ftruncate(ems_manager.alias_fd, EMS_PHYSICAL_PAGES * EMS_PAGE_BYTES) != 0)
-        MachineFault("cannot create the shared pages of expanded memory");
-    void* alias = mmap(nullptr, EMS_PHYSICAL_PAGES * EMS_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED,
-                       ems_manager.alias_fd, 0);
-    if (alias == MAP_FAILED) MachineFault("cannot map the shared pages of expanded memory");
-    ems_manager.alias = static_cast<uint8_t*>(alias);
-
+    ems_manager.memfd = memfd_create("yomitoria-ems", MFD_CLOEXEC);
+    if (ems_manager.memfd < 0 ||
+        ftruncate(ems_manager.memfd, static_cast<off_t>(pages) * EMS_PAGE_BYTES) != 0)
+        MachineFault("cannot create %u KB of expanded memory", machine_settings.ems_kb);
     ems_manager.total_pages = static_cast<uint16_t>(pages);
     ems_manager.free_pages = static_cast<uint16_t>(pages);
     ems_manager.page_used = static_cast<uint8_t*>(std::calloc(pages, 1));
