@@ -251,7 +251,13 @@ void RunViewer() {
     StartViewerRun();
     for (;;) {
         SetBiosCursor(view_state.screen_column, view_state.screen_row);
-        if (view_state.reload_requested) return;
+        if (view_state.reload_requested) {
+            // The next run redraws the screen but not the key bar's gaps, and
+            // starts with the pointer taken as not drawn: take it off now, or
+            // its image would stay behind wherever it rests.
+            EraseDrawnPointer();
+            return;
+        }
         ViewerPass();
     }
 }

@@ -77,7 +77,8 @@ uint16_t LoadDocument() {
         bool ended = false;
         uint16_t r = 0;
         for (; r < capacity && !ended; ++r) {
-            for (uint16_t c = 0; c <= LAST_TEXT_COLUMN; ++c) {
+            uint16_t c = 0;
+            for (; c <= LAST_TEXT_COLUMN; ++c) {
                 if (IsSingleByte(b)) {
                     if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
                         EmptyRowFrom(c, r);
@@ -111,6 +112,16 @@ uint16_t LoadDocument() {
                     final_row = r;
                     break;
                 }
+            }
+            if (ended) {
+                // The last row's cells after its text would otherwise keep
+                // what an earlier, longer document left there, and a reader
+                // would show it as part of this row.
+                EmptyRowFrom(static_cast<uint16_t>(c + 1), r);
+            } else if (c == ROW_CELLS - 1) {
+                // A row wrapped after column 78 leaves column 79 unwritten;
+                // empty it for the same reason.
+                PutCell(cursor, ROW_CELLS - 1, r, 0);
             }
         }
         if (!ended) {
