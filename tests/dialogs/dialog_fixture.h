@@ -26,6 +26,7 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/screen.h"
 
 namespace dialog_test {
 
@@ -34,37 +35,9 @@ constexpr uint32_t BLUE  = 0x0000AA;
 constexpr uint32_t BLACK = 0x000000;
 constexpr uint32_t WHITE = 0xFFFFFF;
 
-struct Screen {
-    int width  = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-inline Screen TakeScreen() {
-    Screen s;
-    s.pixels.assign(SCREEN_MAX_PIXELS, 0);
-    RenderScreen(s.pixels.data(), s.width, s.height);
-    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-    return s;
-}
-
-inline Screen ReadPng(const std::string& path) {
-    Screen s;
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return s;
-    s.width = static_cast<int>(image.width);
-    s.height = static_cast<int>(image.height);
-    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-    for (size_t i = 0; i < s.pixels.size(); ++i) {
-        s.pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
-    }
-    return s;
-}
+using yt_test::ReadPng;
+using yt_test::Screen;
+using yt_test::TakeScreen;
 
 // Starts the machine with this build's data files when YT_DATA_DIR is not
 // given (a test run by hand, or by a CTest that lost the variable).

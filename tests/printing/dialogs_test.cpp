@@ -7,41 +7,15 @@
 // screen restored, and the progress box's message after a printer error.
 #include "printing/texts.h"
 #include "printing_fixture.h"
+#include "support/screen.h"
 
 using namespace printing_test;
 
 namespace {
 
-struct Screen {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    bool operator==(const Screen&) const = default;
-};
-
-Screen TakeScreen() {
-    Screen s;
-    s.pixels.assign(SCREEN_MAX_PIXELS, 0);
-    RenderScreen(s.pixels.data(), s.width, s.height);
-    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-    return s;
-}
-
-Screen ReadPng(const std::filesystem::path& path) {
-    Screen s;
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return s;
-    s.width = static_cast<int>(image.width);
-    s.height = static_cast<int>(image.height);
-    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-    for (size_t i = 0; i < s.pixels.size(); ++i)
-        s.pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
-    return s;
-}
+using yt_test::ReadPng;
+using yt_test::Screen;
+using yt_test::TakeScreen;
 
 // The pixels of cells left..right of one text row (VGA: 19 scanlines a row).
 std::vector<uint32_t> Cells(const Screen& s, int left, int right, int row) {
