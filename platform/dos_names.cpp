@@ -231,7 +231,8 @@ static AliasParts AliasPartsOf(const std::string& host_name) {
 }
 
 static std::string AliasName(const AliasParts& parts, uint32_t number) {
-    std::string tail = "~" + std::to_string(number);
+    std::string tail = std::to_string(number);
+    tail.insert(tail.begin(), '~');  // not "~" + ...: gcc 12 at -O3 warns (-Wrestrict) on that
     std::string alias;
     for (const NameUnit& unit : parts.base) {
         if (alias.size() + unit.length + tail.size() > DOS_BASE_BYTES) break;
