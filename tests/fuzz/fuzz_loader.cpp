@@ -2,9 +2,11 @@
 // LoadDocument reads through DosOpenDocument (which may take it for UTF-8,
 // EUC-JP or ISO-2022-JP and convert it). The store is small (the data-area
 // page, one far page, two EMS pages: 409 rows), so an input whose first
-// byte is odd is repeated to 48 KB and fills it. After each load the store
-// must read as a laid-out document: final_row within the store, only the
-// three cell kinds, and every double-byte half beside its partner.
+// byte is odd is repeated to 48 KB and fills it. Before each load every
+// cell is set to a value no file gives. After it the store must read as a
+// laid-out document: final_row within the store, none of those cells left in
+// a document row, only the three cell kinds, every double-byte half beside
+// its partner, and every row past the document empty.
 #include <cstring>
 #include <vector>
 
@@ -16,8 +18,11 @@
 namespace {
 
 constexpr size_t FILLING_BYTES = 48 * 1024;
+constexpr Cell STALE_CELL = 0x0355;
 
 void CheckRow(uint16_t row, bool last_row) {
+    for (uint16_t c = 0; c < ROW_CELLS; ++c)
+        if (ReadCell(c, row) == STALE_CELL) fuzz::Fail("a document row shows a cell of an earlier document");
     for (uint16_t c = 0; c < ROW_CELLS; ++c) {
         Cell cell = ReadCell(c, row);
         if (CellByte(cell) == 0) return;  // the row's text ends here
@@ -54,14 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::WriteFile("DOC.TXT", data, size);
     }
-    // The store as at start-up: loading clears only column 0 of every row and
-    // the first 25 rows, so cells an earlier input left would read as text.
+    // Every cell holds what no file can give (kind 3), as if an earlier
+    // document had left it: a loaded row must not show any of it.
     for (uint16_t r = 0; r <= page_table.row_capacity; ++r)
-        for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
+        for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, STALE_CELL);
     if (LoadDocument() != 1) fuzz::Fail("a readable document was not loaded");
     if (document_info.final_row > page_table.row_capacity) fuzz::Fail("final_row beyond the store");
     if (document_info.row_count != document_info.final_row + 1) fuzz::Fail("row_count is not final_row + 1");
     for (uint16_t r = 0; r <= document_info.final_row; ++r) CheckRow(r, r == document_info.final_row);
+    // Row row_capacity itself is written only by a load that fills the store.
+    for (uint32_t r = document_info.final_row + 1u; r < page_table.row_capacity; ++r)
+        if (CellByte(ReadCell(0, static_cast<uint16_t>(r))) != 0) fuzz::Fail("a row past the document is not empty");
     DosCloseAll();
     return 0;
 }

@@ -95,10 +95,13 @@ esac
 printf 'snapshot window.png\n' > window.script
 YT_VIDEO=window YT_SCALE=1 YT_ADAPTER=$adapter YT_SCRIPT=window.script "$program" window.log &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Yomitoria 3.0$' | head -n 1)
-[ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
+# The window is looked up once the program polls (its snapshot is written):
+# SDL may replace the first window it makes while it sets up the renderer,
+# and a busy machine would otherwise hand xdotool the one that went away.
 i=0
-while [ ! -s window.png ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+while [ ! -s window.png ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Yomitoria 3.0$' | tail -n 1)
+[ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
 sleep 0.5
 if [ "$adapter" = vga ] && command -v import >/dev/null 2>&1; then
     import -window "$window" shown.png
@@ -149,10 +152,13 @@ close_window=$2
 printf 'snapshot window.png\n' > window.script
 YT_VIDEO=window YT_SCALE=1 YT_SCRIPT=window.script "$program" close.log > close.out &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Yomitoria 3.0$' | head -n 1)
-[ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
+# The window is looked up once the program polls (its snapshot is written):
+# SDL may replace the first window it makes while it sets up the renderer,
+# and a busy machine would otherwise hand xdotool the one that went away.
 i=0
-while [ ! -s window.png ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+while [ ! -s window.png ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Yomitoria 3.0$' | tail -n 1)
+[ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
 "$close_window" "$window"
 i=0
 while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
