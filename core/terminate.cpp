@@ -99,7 +99,7 @@ constexpr const char* BOX_BODY[] = {
     "   the Creative Commons Attribution-ShareAlike licence (CC BY-SA).",
 };
 constexpr const char* BOX_FOOTER[] = {
-    "   Read the document file, YT3.DOC, for the details of every command.",
+    "   The manual page yomitoria(1) tells every key, file and setting.",
     "   Sayonara!",
 };
 
