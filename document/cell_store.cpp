@@ -6,7 +6,7 @@
 // its page with a shift and a mask (inline, in document/document.h);
 // positions outside the store read as the empty cell and are ignored on
 // writing.
-// Ref: LIM EMS 4.0 specification (INT 67h AH=40h to 45h); INT 21h AH=35h.
+// Ref: Lotus/Intel/Microsoft EMS 4.0 (INT 67h AH=40h to 45h); INT 21h AH=35h.
 #include <cstring>
 
 #include "document/document.h"

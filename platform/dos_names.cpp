@@ -5,7 +5,7 @@
 // real name. Only ordinary files that are not host dot-files are listed.
 // DOS names and aliases open their host files; the directory search of
 // functions 4Eh/4Fh walks one listing read at find-first.
-// Ref: Microsoft FAT specification (8.3 names, short-name generation).
+// Ref: Microsoft FAT file system documentation (8.3 names, short-name generation).
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
