@@ -24,6 +24,7 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "tests/support/program_records.h"
 
 namespace {
 
@@ -80,13 +81,7 @@ bool StartViewer(uint8_t adapter, int document) {
     machine_settings.data_dir = getenv("YT_DATA_DIR");  // another benchmark may have pointed it elsewhere
     ResetMachine();
     HostReset();
-    display_info = {};
-    view_state = {};
-    document_info = {};
-    mouse_state = {};
-    text_pen = {};
-    fonts = {};
-    page_table = {};
+    yt_test::ResetProgramRecords();
     std::strcpy(document_info.path, document == KANJI ? "KANJI.TXT" : "MIXED.TXT");
     BuildTitle();
     DetectDisplayAdapter();

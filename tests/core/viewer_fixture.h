@@ -29,6 +29,7 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/program_records.h"
 #include "support/screen.h"
 #include "printing/printing.h"
 
@@ -163,14 +164,7 @@ protected:
         machine_settings.mouse = mouse;
         ResetMachine();
         HostReset();
-        display_info = {};
-        view_state = {};
-        document_info = {};
-        mouse_state = {};
-        text_pen = {};
-        fonts = {};
-        page_table = {};
-        print_buffers = {};
+        yt_test::ResetProgramRecords();
         WriteHostFile("DOC.TXT", document);
         std::strcpy(document_info.path, "DOC.TXT");
         BuildTitle();

@@ -26,6 +26,7 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/program_records.h"
 #include "support/screen.h"
 
 namespace dialog_test {
@@ -85,13 +86,7 @@ protected:
         machine_settings.mouse = mouse;
         ResetMachine();
         HostReset();
-        display_info = {};
-        view_state = {};
-        document_info = {};
-        mouse_state = {};
-        text_pen = {};
-        fonts = {};
-        page_table = {};
+        yt_test::ResetProgramRecords();
         file_list = FileList();
         file_dialog = {};
         DetectDisplayAdapter();
