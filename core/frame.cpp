@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/texts.h"
 #include "display/display.h"
+#include "fonts/fonts.h"
 #include "input/input.h"
 
 // The status text fills the 80 columns; an arrow word is four columns, a
@@ -45,8 +46,6 @@ constexpr uint16_t LINE_COUNTER_COLUMN = 65;  // five digits, 65 to 69
 constexpr uint16_t COLUMN_COUNTER_COLUMN = 75;  // two digits, 75 and 76
 
 constexpr uint8_t RULER_DOT = 0x84;  // glyph of the half-width middle dot (byte A5h)
-
-bool IsLeadByte(uint8_t b) { return b >= 0x80 && !(b >= 0xA1 && b <= 0xDF); }
 
 void DrawDigits(uint16_t column, uint32_t value, int digits) {
     text_pen.ink = STATUS_INK;

@@ -130,10 +130,6 @@ void WriteTextLine(const char* text) {
     DosConsoleWrite(line);
 }
 
-// A Shift-JIS lead byte: every byte that is not below 80h and not a
-// half-width katakana A1h to DFh starts a double-byte character.
-bool IsLeadByte(uint8_t b) { return b >= 0x80 && !(b >= 0xA1 && b <= 0xDF); }
-
 // The length of text[0..limit) cut back so that it does not end inside a
 // double-byte character.
 size_t CutAtCharacter(const char* text, size_t length, size_t limit) {

@@ -10,14 +10,13 @@
 
 #include "core/core.h"
 #include "document/document.h"
+#include "fonts/fonts.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr uint16_t LAST_TEXT_COLUMN = 78;
 constexpr uint16_t CLEARED_ROWS = 25;
-
-inline bool IsSingleByte(int b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
 
 // The page of the last cell the layout wrote, found once for a run of cells
 // in it as WriteCell would find it (mapping its EMS page) for the first of
@@ -79,7 +78,7 @@ uint16_t LoadDocument() {
         for (; r < capacity && !ended; ++r) {
             uint16_t c = 0;
             for (; c <= LAST_TEXT_COLUMN; ++c) {
-                if (IsSingleByte(b)) {
+                if (IsSingleByteCharacter(static_cast<uint8_t>(b))) {
                     if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
                         EmptyRowFrom(c, r);
                         cursor = {};

@@ -18,6 +18,12 @@ constexpr uint16_t MISSING_GLYPH         = 95;       // the white square, 81A0h
 constexpr uint16_t FIRST_BOX_DRAWING_GLYPH = 492;    // 849Fh
 constexpr uint16_t LAST_BOX_DRAWING_GLYPH  = 523;    // 84BEh
 
+// Shift-JIS byte classes, the same for loading, drawing and printing: a byte
+// below 80h or from A1h to DFh (half-width katakana) is a character of its
+// own; every other byte starts a double-byte character, whatever follows.
+inline bool IsSingleByteCharacter(uint8_t b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+inline bool IsLeadByte(uint8_t b) { return !IsSingleByteCharacter(b); }
+
 struct Fonts {
     uint8_t* half_width = nullptr;  // 3056 bytes, near: glyph n at 16 n, byte k = dot row k
     uint8_t* full_width = nullptr;  // 222688 bytes, far: glyph i at 32 i, row k = LE word at 32 i + 2 k

@@ -50,11 +50,14 @@ constexpr VariantMapping JIS_VARIANTS[] = {
     {0x203E, 0x007E},  // ‾, JIS X 0201 7Eh
 };
 
-// Code page 932 both ways, built once from iconv's CP932 tables. A
+// Code page 932 both ways, built once each from iconv's CP932 tables: the
+// assigned codes when a document is first recognised (every Shift-JIS
+// document is), the way from Unicode only when one is first converted. A
 // from_unicode entry of 0 means the character has no Shift-JIS code (below
 // 80h every code point is its own byte); a value below 100h is one byte.
 struct Cp932Tables {
-    uint8_t built = 0;
+    uint8_t assigned_built     = 0;
+    uint8_t from_unicode_built = 0;
     uint16_t from_unicode[65536] = {};
     uint8_t assigned[65536 / 8] = {};  // bit per double-byte code that has a character
 };
@@ -80,8 +83,8 @@ void PutUcs4(uint32_t code_point, char* out) {
     for (int i = 0; i < 4; i++) out[i] = char(code_point >> (8 * i) & 0xFF);
 }
 
-void BuildCp932Tables() {
-    if (cp932_tables.built) return;
+void BuildAssignedCodes() {
+    if (cp932_tables.assigned_built) return;
     iconv_t to_unicode = OpenIconvOrAbort("UCS-4LE", "CP932");
     for (uint32_t lead = 0x81; lead <= 0xFC; lead++) {
         if (!IsSjisLead(uint8_t(lead))) continue;
@@ -99,7 +102,11 @@ void BuildCp932Tables() {
         }
     }
     iconv_close(to_unicode);
+    cp932_tables.assigned_built = 1;
+}
 
+void BuildFromUnicode() {
+    if (cp932_tables.from_unicode_built) return;
     // Where several codes hold one character (the NEC and IBM rows), iconv
     // picks the one Windows writes.
     iconv_t from_unicode = OpenIconvOrAbort("CP932", "UCS-4LE");
@@ -123,7 +130,7 @@ void BuildCp932Tables() {
     for (const VariantMapping& variant : JIS_VARIANTS) {
         cp932_tables.from_unicode[variant.code_point] = variant.sjis;
     }
-    cp932_tables.built = 1;
+    cp932_tables.from_unicode_built = 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -564,7 +571,7 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
         return recognition;
     }
 
-    BuildCp932Tables();
+    BuildAssignedCodes();
     ReadingCounts utf8 = CountUtf8(prefix, size);
     ReadingCounts sjis = CountSjis(prefix, size);
     // UTF-8 when the Shift-JIS reading fails. Where both readings hold, as
@@ -619,7 +626,7 @@ void* OpenDocumentDecoder(int host_fd) {
     Recognition recognition = RecognizeEncoding(prefix, size);
     if (recognition.encoding == ENCODING_SHIFT_JIS) return nullptr;
 
-    BuildCp932Tables();
+    BuildFromUnicode();
     DocumentDecoder* decoder = new DocumentDecoder;
     decoder->encoding = recognition.encoding;
     decoder->skip_bytes = recognition.skip_bytes;
