@@ -118,6 +118,11 @@ bool WriteCellsDump(const std::string& path);
 bool WindowOpen(std::string& error);
 // Takes the host's pending events into the machine; true when there were any.
 bool WindowPump();
+// A mouse reading: WindowReleaseReadButtons before it lets go the buttons
+// whose press the last reading reported but whose release came earlier;
+// WindowMouseRead after the host's events are in marks the presses as read.
+void WindowReleaseReadButtons();
+void WindowMouseRead();
 // Presents the screen if it changed and a frame is due.
 void WindowPresentIfDue();
 // Waits up to wait_ms for a host event and takes it in (idle polling).

@@ -61,17 +61,20 @@ void HostPoll(uint8_t device) {
         }
         return;
     }
+    if (device == POLL_MOUSE) WindowReleaseReadButtons();
     bool busy = WindowPump();
     busy |= ScriptStep(device);
     WindowPresentIfDue();
     // A keystroke waiting or a script command ready: the program is about
     // to act, so do not sleep.
-    if (busy || !MachineKeyboardEmpty() || ScriptWantsPolls()) return;
-    uint32_t wait_ms = IDLE_WAIT_MS;
-    uint64_t now_ms = WindowTimeMs();
-    if (input_script.resume_ms > now_ms)  // a script wait ends sooner
-        wait_ms = static_cast<uint32_t>(std::min<uint64_t>(wait_ms, input_script.resume_ms - now_ms));
-    WindowIdle(wait_ms);
+    if (!busy && MachineKeyboardEmpty() && !ScriptWantsPolls()) {
+        uint32_t wait_ms = IDLE_WAIT_MS;
+        uint64_t now_ms = WindowTimeMs();
+        if (input_script.resume_ms > now_ms)  // a script wait ends sooner
+            wait_ms = static_cast<uint32_t>(std::min<uint64_t>(wait_ms, input_script.resume_ms - now_ms));
+        WindowIdle(wait_ms);
+    }
+    if (device == POLL_MOUSE) WindowMouseRead();  // this reading reports what came in
 }
 
 void HostService() {

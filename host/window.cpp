@@ -30,7 +30,9 @@ struct HostWindow {
     std::vector<uint32_t> pixels;      // RenderScreen's output, 0xRRGGBB
     uint8_t dirty          = 1;        // 1 when the screen changed since the last present
     uint8_t fullscreen     = 0;
-    uint16_t buttons       = 0;        // bit 0 left, bit 1 right, bit 2 middle
+    uint16_t buttons       = 0;        // bit 0 left, bit 1 right, bit 2 middle, as the machine has them
+    uint16_t unseen        = 0;        // buttons pressed since the program last read the mouse
+    uint16_t held_up       = 0;        // buttons let go before their press was read: still down
     uint32_t frame_ms      = 16;       // one frame of the display's refresh rate
     uint64_t presented_ms  = 0;        // WindowTimeMs of the last present
     std::chrono::steady_clock::time_point opened = {};
@@ -203,8 +205,18 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         MoveMouseTo(event.button.x, event.button.y);
-        if (event.type == SDL_MOUSEBUTTONDOWN) host_window.buttons |= ButtonBit(event.button.button);
-        else host_window.buttons &= static_cast<uint16_t>(~ButtonBit(event.button.button));
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            host_window.buttons |= ButtonBit(event.button.button);
+            host_window.unseen |= ButtonBit(event.button.button);
+            host_window.held_up &= static_cast<uint16_t>(~ButtonBit(event.button.button));
+        } else if (host_window.unseen & ButtonBit(event.button.button)) {
+            // A quick click whose press and release both come between two
+            // readings of the mouse: the program polls the button state, so
+            // the button stays down until it has been read once.
+            host_window.held_up |= ButtonBit(event.button.button);
+        } else {
+            host_window.buttons &= static_cast<uint16_t>(~ButtonBit(event.button.button));
+        }
         MachineMouseButtons(host_window.buttons);
         break;
     case SDL_WINDOWEVENT:
@@ -297,6 +309,20 @@ bool WindowOpen(std::string& error) {
     if (machine_settings.mouse) SDL_ShowCursor(SDL_DISABLE);
     Present();
     return true;
+}
+
+void WindowMouseRead() {
+    host_window.unseen = 0;
+}
+
+void WindowReleaseReadButtons() {
+    // Only the releases whose press a reading has reported: a click taken in
+    // while the program looked at the keyboard is still to be read.
+    uint16_t release = host_window.held_up & static_cast<uint16_t>(~host_window.unseen);
+    if (release == 0) return;
+    host_window.buttons &= static_cast<uint16_t>(~release);
+    host_window.held_up &= static_cast<uint16_t>(~release);
+    MachineMouseButtons(host_window.buttons);
 }
 
 bool WindowPump() {
