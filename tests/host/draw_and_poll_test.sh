@@ -110,9 +110,9 @@ xdotool mousemove --window "$window" $move
 sleep 0.3
 xdotool mousemove --window "$window" $click
 sleep 0.3
-xdotool mousedown 1
-sleep 0.3
-xdotool mouseup 1
+# A quick click, press and release in one go: the program, which polls the
+# button state, must still see the button down once.
+xdotool click 1
 sleep 0.3
 for key in q shift+q alt+q ctrl+q Up; do xdotool key "$key"; sleep 0.05; done
 xdotool key Num_Lock KP_Up Num_Lock
