@@ -6,8 +6,6 @@
 // the window becomes the driver's pixels. Alt+Enter toggles full screen;
 // closing the window ends the program as its Quit does.
 // Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "core/core.h"
 #include "host/host.h"
+#include "host/sdl_library.h"
 #include "platform/host_seam.h"
 #include "platform/settings.h"
 
@@ -122,8 +121,8 @@ SDL_Rect ScreenRect(int width, int height) {
 }
 
 bool MakeTexture(int width, int height) {
-    if (host_window.texture) SDL_DestroyTexture(host_window.texture);
-    host_window.texture = SDL_CreateTexture(host_window.renderer, SDL_PIXELFORMAT_RGB888,
+    if (host_window.texture) sdl.DestroyTexture(host_window.texture);
+    host_window.texture = sdl.CreateTexture(host_window.renderer, SDL_PIXELFORMAT_RGB888,
                                             SDL_TEXTUREACCESS_STREAMING, width, height);
     host_window.texture_width = width;
     host_window.texture_height = height;
@@ -136,14 +135,14 @@ void Present() {
     if (width != host_window.texture_width || height != host_window.texture_height)
         MakeTexture(width, height);
     if (host_window.texture)
-        SDL_UpdateTexture(host_window.texture, nullptr, host_window.pixels.data(), width * 4);
+        sdl.UpdateTexture(host_window.texture, nullptr, host_window.pixels.data(), width * 4);
     int output_width = 0, output_height = 0;
-    SDL_GetRendererOutputSize(host_window.renderer, &output_width, &output_height);
+    sdl.GetRendererOutputSize(host_window.renderer, &output_width, &output_height);
     SDL_Rect rect = ScreenRect(output_width, output_height);
-    SDL_SetRenderDrawColor(host_window.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(host_window.renderer);
-    if (host_window.texture) SDL_RenderCopy(host_window.renderer, host_window.texture, nullptr, &rect);
-    SDL_RenderPresent(host_window.renderer);
+    sdl.SetRenderDrawColor(host_window.renderer, 0, 0, 0, 255);
+    sdl.RenderClear(host_window.renderer);
+    if (host_window.texture) sdl.RenderCopy(host_window.renderer, host_window.texture, nullptr, &rect);
+    sdl.RenderPresent(host_window.renderer);
     host_window.presented_ms = WindowTimeMs();
     host_window.dirty = 0;
 }
@@ -151,7 +150,7 @@ void Present() {
 // A window position as the driver's pixels, through the screen pixel under it.
 void MoveMouseTo(int window_x, int window_y) {
     int width = 0, height = 0;
-    SDL_GetWindowSize(host_window.window, &width, &height);
+    sdl.GetWindowSize(host_window.window, &width, &height);
     SDL_Rect rect = ScreenRect(width, height);
     if (rect.w <= 0 || rect.h <= 0 || host_window.texture_width <= 0) return;
     int screen_x = (window_x - rect.x) * host_window.texture_width / rect.w;
@@ -174,7 +173,7 @@ uint16_t ButtonBit(uint8_t sdl_button) {
 
 void ToggleFullscreen() {
     host_window.fullscreen ^= 1;
-    SDL_SetWindowFullscreen(host_window.window, host_window.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl.SetWindowFullscreen(host_window.window, host_window.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     host_window.dirty = 1;
 }
 
@@ -263,10 +262,11 @@ bool WindowOpen(std::string& error) {
     host_window = HostWindow{};
     host_window.opened = std::chrono::steady_clock::now();
     host_window.pixels.assign(SCREEN_MAX_PIXELS, 0);
+    if (!LoadSdlLibrary(error)) return false;
     // Ctrl+C keeps ending the process as for any console program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Only drivers that show a real screen: the display the environment
     // names (Wayland, X11), else the console's DRM. Without this SDL would
     // fall back to its offscreen driver and "show" a window nobody sees.
@@ -275,9 +275,9 @@ bool WindowOpen(std::string& error) {
     if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
     if (std::getenv("DISPLAY")) drivers += "x11,";
     drivers += "kmsdrm";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display could be reached (") + SDL_GetError() + ")";
+    sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (sdl.Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display could be reached (") + sdl.GetError() + ")";
         return false;
     }
     int width = 0, height = 0;
@@ -287,26 +287,26 @@ bool WindowOpen(std::string& error) {
     int scale = static_cast<int>(machine_settings.scale);
     if (scale == 0) {
         SDL_Rect desktop{};
-        if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, shown_height};
+        if (sdl.GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, shown_height};
         scale = std::max(1, std::min(desktop.w / width, (desktop.h - DECORATION_PIXELS) / shown_height));
     }
     SDL_DisplayMode mode{};
-    int refresh_hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+    int refresh_hz = sdl.GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                        : DEFAULT_REFRESH_HZ;
     host_window.frame_ms = static_cast<uint32_t>(std::max(1, 1000 / refresh_hz));
 
-    host_window.window = SDL_CreateWindow("Yomitoria 3.0", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    host_window.window = sdl.CreateWindow("Yomitoria 3.0", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
     if (host_window.window)
-        host_window.renderer = SDL_CreateRenderer(host_window.window, -1, 0);
+        host_window.renderer = sdl.CreateRenderer(host_window.window, -1, 0);
     if (!host_window.window || !host_window.renderer || !MakeTexture(width, height)) {
-        error = SDL_GetError();
+        error = sdl.GetError();
         WindowClose();
         return false;
     }
-    SDL_StopTextInput();
+    sdl.StopTextInput();
     // The program draws its own mouse pointer.
-    if (machine_settings.mouse) SDL_ShowCursor(SDL_DISABLE);
+    if (machine_settings.mouse) sdl.ShowCursor(SDL_DISABLE);
     Present();
     return true;
 }
@@ -328,7 +328,7 @@ void WindowReleaseReadButtons() {
 bool WindowPump() {
     bool any = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (sdl.PollEvent(&event)) {
         any = true;
         HandleEvent(event);
     }
@@ -351,7 +351,7 @@ void WindowIdle(uint32_t wait_ms) {
                       : std::min<uint32_t>(wait_ms, host_window.frame_ms - static_cast<uint32_t>(since_ms));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms))) {
+    if (sdl.WaitEventTimeout(&event, static_cast<int>(wait_ms))) {
         HandleEvent(event);
         WindowPump();
     }
@@ -359,11 +359,12 @@ void WindowIdle(uint32_t wait_ms) {
 }
 
 void WindowClose() {
-    if (host_window.texture) SDL_DestroyTexture(host_window.texture);
-    if (host_window.renderer) SDL_DestroyRenderer(host_window.renderer);
-    if (host_window.window) SDL_DestroyWindow(host_window.window);
+    if (sdl.handle == nullptr) return;
+    if (host_window.texture) sdl.DestroyTexture(host_window.texture);
+    if (host_window.renderer) sdl.DestroyRenderer(host_window.renderer);
+    if (host_window.window) sdl.DestroyWindow(host_window.window);
     host_window.texture = nullptr;
     host_window.renderer = nullptr;
     host_window.window = nullptr;
-    SDL_Quit();
+    sdl.Quit();
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cp932_assigned.h"
 #include "platform/document_decoder.h"
 
 namespace {
@@ -50,25 +51,22 @@ constexpr VariantMapping JIS_VARIANTS[] = {
     {0x203E, 0x007E},  // ‾, JIS X 0201 7Eh
 };
 
-// Code page 932 both ways, built once each from iconv's CP932 tables: the
-// assigned codes when a document is first recognised (every Shift-JIS
-// document is), the way from Unicode only when one is first converted. A
-// from_unicode entry of 0 means the character has no Shift-JIS code (below
-// 80h every code point is its own byte); a value below 100h is one byte.
+// The way from Unicode to code page 932, built from iconv's CP932 table
+// when a document is first converted. An entry of 0 means the character has
+// no Shift-JIS code (below 80h every code point is its own byte); a value
+// below 100h is one byte. The assigned double-byte codes, which every
+// recognition needs, are a table made at build time (CP932_ASSIGNED).
 struct Cp932Tables {
-    uint8_t assigned_built     = 0;
     uint8_t from_unicode_built = 0;
     uint16_t from_unicode[65536] = {};
-    uint8_t assigned[65536 / 8] = {};  // bit per double-byte code that has a character
 };
 Cp932Tables cp932_tables;
 
 bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsSjisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 bool IsEucByte(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
 bool IsHalfWidthKana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
-bool IsAssigned(uint16_t code) { return cp932_tables.assigned[code >> 3] & (1 << (code & 7)); }
+bool IsAssigned(uint16_t code) { return CP932_ASSIGNED[code >> 3] & (1 << (code & 7)); }
 
 iconv_t OpenIconvOrAbort(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
@@ -81,28 +79,6 @@ iconv_t OpenIconvOrAbort(const char* to, const char* from) {
 
 void PutUcs4(uint32_t code_point, char* out) {
     for (int i = 0; i < 4; i++) out[i] = char(code_point >> (8 * i) & 0xFF);
-}
-
-void BuildAssignedCodes() {
-    if (cp932_tables.assigned_built) return;
-    iconv_t to_unicode = OpenIconvOrAbort("UCS-4LE", "CP932");
-    for (uint32_t lead = 0x81; lead <= 0xFC; lead++) {
-        if (!IsSjisLead(uint8_t(lead))) continue;
-        for (uint32_t trail = 0x40; trail <= 0xFC; trail++) {
-            if (!IsSjisTrail(uint8_t(trail))) continue;
-            char in_bytes[2] = {char(lead), char(trail)};
-            char out_bytes[8] = {};
-            char* in = in_bytes;
-            char* out = out_bytes;
-            size_t in_left = 2, out_left = sizeof out_bytes;
-            if (iconv(to_unicode, &in, &in_left, &out, &out_left) != size_t(-1) && out_left == 4) {
-                uint16_t code = uint16_t(lead << 8 | trail);
-                cp932_tables.assigned[code >> 3] |= uint8_t(1 << (code & 7));
-            }
-        }
-    }
-    iconv_close(to_unicode);
-    cp932_tables.assigned_built = 1;
 }
 
 void BuildFromUnicode() {
@@ -571,7 +547,6 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
         return recognition;
     }
 
-    BuildAssignedCodes();
     ReadingCounts utf8 = CountUtf8(prefix, size);
     ReadingCounts sjis = CountSjis(prefix, size);
     // UTF-8 when the Shift-JIS reading fails. Where both readings hold, as

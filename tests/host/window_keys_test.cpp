@@ -54,7 +54,7 @@ TEST(WindowKeys, ModifiersAndLocksQueueNoKeystroke) {
     for (SDL_Scancode sdl : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK,
                              SDL_SCANCODE_NUMLOCKCLEAR, SDL_SCANCODE_LGUI}) {
         bool grey = true;
-        EXPECT_EQ(WindowScanCode(sdl, grey), 0) << SDL_GetScancodeName(sdl);
+        EXPECT_EQ(WindowScanCode(sdl, grey), 0) << "SDL scancode " << static_cast<int>(sdl);
     }
 }
 

@@ -1,0 +1,45 @@
+// SDL2 as the window uses it, loaded when the first window opens instead of
+// linked: the library and the sound, input and display libraries it brings
+// take about ten milliseconds to load and bind at every start, which a
+// headless run or a script would pay for nothing. Each member is the SDL
+// function of the same name without its "SDL_" prefix.
+// Ref: SDL2 wiki (API by name); dlopen(3).
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+struct SdlLibrary {
+    void* handle = nullptr;  // dlopen's handle, nullptr until loaded
+    decltype(&SDL_SetHint) SetHint = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
+    decltype(&SDL_Init) Init = nullptr;
+    decltype(&SDL_Quit) Quit = nullptr;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
+    decltype(&SDL_GetCurrentDisplayMode) GetCurrentDisplayMode = nullptr;
+    decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+    decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
+    decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen = nullptr;
+    decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
+    decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
+    decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize = nullptr;
+    decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor = nullptr;
+    decltype(&SDL_RenderClear) RenderClear = nullptr;
+    decltype(&SDL_RenderCopy) RenderCopy = nullptr;
+    decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+    decltype(&SDL_CreateTexture) CreateTexture = nullptr;
+    decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
+    decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
+    decltype(&SDL_PollEvent) PollEvent = nullptr;
+    decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
+    decltype(&SDL_StopTextInput) StopTextInput = nullptr;
+    decltype(&SDL_ShowCursor) ShowCursor = nullptr;
+};
+extern SdlLibrary sdl;
+
+// Loads libSDL2 and binds every member; once loaded it stays. False, with
+// `error` telling what is missing, when the library or a function is not
+// there.
+bool LoadSdlLibrary(std::string& error);
