@@ -4,11 +4,22 @@
 // document's rows as the cell store holds them, read through ReadCell as a
 // debugger would. Reading may map another expanded-memory page into the
 // frame; the page the program had mapped is put back afterwards.
-// Ref: libpng 1.6 manual (writing, png_set_compression_strategy); zlib manual (Z_RLE).
-#include <png.h>
+//
+// A screen is a few colours in long runs, and text repeats from one pixel
+// row to the next, so the PNG is written here rather than by a general
+// encoder: every row but the first with the Up filter (what did not change
+// from the row above becomes zero bytes), deflated as runs of the byte
+// before (distance 1) and literals in one block of the fixed Huffman
+// codes, row by row into IDAT chunks of 64 KB. That takes about a
+// millisecond where zlib's fastest setting took several.
+// Ref: PNG (ISO/IEC 15948) sections 5, 9.2 and 11.2; RFC 1950 (zlib
+// stream) and RFC 1951 sections 3.1.1 and 3.2.6 (fixed Huffman codes).
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/core.h"
@@ -18,53 +29,207 @@
 
 namespace {
 
-// libpng reports a failed write through longjmp; the file is closed by the caller.
-struct PngFile {
-    std::FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
+// Bits into bytes, least significant bit first, as deflate packs them, into
+// a buffer the caller keeps large enough; whole 32-bit groups are stored.
+struct BitWriter {
+    uint8_t* at;
+    uint64_t bits = 0;
+    int count = 0;
+
+    void Put(uint32_t value, int width) {
+        bits |= uint64_t{value} << count;
+        count += width;
+        if (count >= 32) {
+            for (int i = 0; i < 4; i++) *at++ = static_cast<uint8_t>(bits >> (8 * i));
+            bits >>= 32;
+            count -= 32;
+        }
+    }
+    void Flush() {
+        for (; count > 0; count -= 8) {
+            *at++ = static_cast<uint8_t>(bits);
+            bits >>= 8;
+        }
+        count = 0;
+    }
 };
 
-bool WritePng(PngFile& out, int width, int height, const std::vector<uint8_t>& rgb) {
-    if (setjmp(png_jmpbuf(out.png))) return false;
-    png_init_io(out.png, out.file);
-    png_set_IHDR(out.png, out.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A screen is long runs of one colour: run-length deflate without
-    // filters writes it several times faster than the default settings,
-    // at about the same size.
-    png_set_filter(out.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_strategy(out.png, Z_RLE);
-    png_set_compression_level(out.png, 1);
-    png_write_info(out.png, out.info);
-    for (int y = 0; y < height; y++)
-        png_write_row(out.png, rgb.data() + static_cast<size_t>(y) * width * 3);
-    png_write_end(out.png, out.info);
-    return true;
+// The fixed literal/length code of symbol 0-287: Huffman codes are sent
+// most significant bit first, so each is kept reversed for the
+// least-significant-first stream.
+struct FixedCode {
+    uint16_t bits;
+    uint8_t width;
+};
+struct FixedCodes {
+    FixedCode symbol[288];
+};
+constexpr FixedCodes MakeFixedCodes() {
+    FixedCodes codes{};
+    for (uint32_t s = 0; s < 288; s++) {
+        uint32_t code = s < 144 ? 0x30 + s : s < 256 ? 0x190 + s - 144 : s < 280 ? s - 256 : 0xC0 + s - 280;
+        int width = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        uint32_t reversed = 0;
+        for (int i = 0; i < width; i++) reversed |= ((code >> i) & 1) << (width - 1 - i);
+        codes.symbol[s] = {static_cast<uint16_t>(reversed), static_cast<uint8_t>(width)};
+    }
+    return codes;
+}
+constexpr FixedCodes FIXED_CODES = MakeFixedCodes();
+
+inline void PutSymbol(BitWriter& w, uint32_t symbol) {
+    w.Put(FIXED_CODES.symbol[symbol].bits, FIXED_CODES.symbol[symbol].width);
+}
+
+// A copy of the byte before, `length` (3-258) times: its length code and
+// extra bits, then distance code 0 (distance 1, five zero bits).
+void PutRun(BitWriter& w, uint32_t length) {
+    static constexpr uint16_t BASE[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr uint8_t EXTRA[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    int code = 28;
+    while (BASE[code] > length) code--;
+    PutSymbol(w, 257 + static_cast<uint32_t>(code));
+    if (EXTRA[code] > 0) w.Put(length - BASE[code], EXTRA[code]);
+    w.Put(0, 5);
+}
+
+// The IDAT chunks of one zlib stream: one final block of fixed codes, fed a
+// filtered row at a time. A literal takes at most 9 bits and a run less
+// than one a byte, so a row of n bytes needs at most n * 9 / 8 + 8 bytes
+// of room; a chunk is written out when the next row might not fit.
+struct IdatWriter {
+    static constexpr size_t CHUNK_BYTES = 65536;
+    std::FILE* file;
+    bool ok = true;
+    uint32_t adler = 1;  // adler32 of no bytes
+    std::vector<uint8_t> chunk;
+    BitWriter w{nullptr};
+
+    IdatWriter(std::FILE* f, size_t row_bytes) : file(f), chunk(CHUNK_BYTES + row_bytes * 9 / 8 + 64) {
+        chunk[0] = 0x78;  // deflate, 32 KB window
+        chunk[1] = 0x01;  // no dictionary, fastest; 7801h is a multiple of 31
+        w.at = chunk.data() + 2;
+        w.Put(1, 1);  // final block
+        w.Put(1, 2);  // fixed Huffman codes
+    }
+    size_t Used() const { return static_cast<size_t>(w.at - chunk.data()); }
+    void WriteOut();
+    void Row(const uint8_t* p, size_t n);
+    void Finish();
+};
+
+void PutBigEndian(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; i++) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+void WriteChunk(std::FILE* file, bool& ok, const char* type, const uint8_t* body, size_t size) {
+    uint8_t head[8];
+    PutBigEndian(head, static_cast<uint32_t>(size));
+    std::copy(type, type + 4, head + 4);
+    uLong crc = crc32(crc32(0, nullptr, 0), head + 4, 4);
+    if (size > 0) crc = crc32(crc, body, static_cast<uInt>(size));
+    uint8_t tail[4];
+    PutBigEndian(tail, static_cast<uint32_t>(crc));
+    ok = ok && std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(body, 1, size, file) == size) &&
+         std::fwrite(tail, 1, 4, file) == 4;
+}
+
+void IdatWriter::WriteOut() {
+    WriteChunk(file, ok, "IDAT", chunk.data(), Used());
+    w.at = chunk.data();  // the bits short of a whole 32 stay in the writer
+}
+
+// The first position from `i` on whose byte is not `b` (n when none is),
+// eight bytes a step.
+size_t RunEnd(const uint8_t* p, size_t i, size_t n, uint8_t b) {
+    const uint64_t all_b = 0x0101010101010101u * b;
+    while (i + 8 <= n) {
+        uint64_t eight;
+        std::memcpy(&eight, p + i, 8);
+        uint64_t differ = eight ^ all_b;
+        if (differ != 0) return i + static_cast<size_t>(std::countr_zero(differ) / 8);  // little-endian
+        i += 8;
+    }
+    while (i < n && p[i] == b) i++;
+    return i;
+}
+
+void IdatWriter::Row(const uint8_t* p, size_t n) {
+    if (Used() > CHUNK_BYTES) WriteOut();
+    adler = static_cast<uint32_t>(adler32(adler, p, static_cast<uInt>(n)));
+    size_t i = 0;
+    while (i < n) {
+        uint8_t b = p[i];
+        PutSymbol(w, b);
+        size_t end = RunEnd(p, i + 1, n, b);
+        size_t run = end - i - 1;
+        i = end;
+        while (run >= 3) {
+            uint32_t length = static_cast<uint32_t>(std::min<size_t>(run, 258));
+            if (run - length > 0 && run - length < 3) length -= 3;  // leave a tail that is a run
+            PutRun(w, length);
+            run -= length;
+        }
+        for (; run > 0; run--) PutSymbol(w, b);
+    }
+}
+
+void IdatWriter::Finish() {
+    PutSymbol(w, 256);  // end of block
+    w.Flush();
+    PutBigEndian(w.at, adler);
+    w.at += 4;
+    WriteOut();
 }
 
 }  // namespace
 
 bool WriteSnapshot(const std::string& path) {
-    std::vector<uint32_t> pixels(SCREEN_MAX_PIXELS);
+    // The picture a band of lines at a time: a whole screen of pixels would
+    // be more than a megabyte of fresh memory for every snapshot.
+    constexpr int BAND_LINES = 16;
+    std::vector<uint32_t> band(static_cast<size_t>(SCREEN_MAX_PIXELS / SCREEN_MAX_LINES) * BAND_LINES);
     int width = 0, height = 0;
-    RenderScreen(pixels.data(), width, height);
+    RenderScreenLines(band.data(), 0, BAND_LINES, width, height);
     if (width <= 0 || height <= 0 || width * height > SCREEN_MAX_PIXELS) return false;
 
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; i++) {
-        rgb[3 * i + 0] = static_cast<uint8_t>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite("\x89PNG\r\n\x1A\n", 1, 8, file) == 8;
+    uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0,
+                          8, 2, 0, 0, 0};  // 8-bit, truecolour, deflate, adaptive filters, no interlace
+    PutBigEndian(header, static_cast<uint32_t>(width));
+    PutBigEndian(header + 4, static_cast<uint32_t>(height));
+    WriteChunk(file, ok, "IHDR", header, sizeof header);
+
+    // Each row as its filter type byte and RGB bytes: the first unfiltered
+    // (0), every other one less the row above (2, Up), a byte at a time
+    // with no borrow between them (each lane's top bit kept apart).
+    const size_t row_bytes = static_cast<size_t>(width) * 3;
+    std::vector<uint32_t> above(static_cast<size_t>(width), 0);
+    std::vector<uint8_t> filtered(row_bytes + 1);
+    IdatWriter idat(file, row_bytes + 1);
+    for (int y = 0; y < height; y++) {
+        if (y > 0 && y % BAND_LINES == 0) RenderScreenLines(band.data(), y, BAND_LINES, width, height);
+        const uint32_t* row = band.data() + static_cast<size_t>(y % BAND_LINES) * width;
+        filtered[0] = y == 0 ? 0 : 2;
+        uint8_t* out = filtered.data() + 1;
+        for (int x = 0; x < width; x++, out += 3) {
+            uint32_t a = row[x], b = above[x];
+            uint32_t d = ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
+            out[0] = static_cast<uint8_t>(d >> 16);
+            out[1] = static_cast<uint8_t>(d >> 8);
+            out[2] = static_cast<uint8_t>(d);
+        }
+        idat.Row(filtered.data(), filtered.size());
+        std::copy(row, row + width, above.begin());
     }
-    PngFile out;
-    out.file = std::fopen(path.c_str(), "wb");
-    if (out.file == nullptr) return false;
-    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (out.png != nullptr) out.info = png_create_info_struct(out.png);
-    bool ok = out.info != nullptr && WritePng(out, width, height, rgb);
-    png_destroy_write_struct(&out.png, &out.info);
-    if (std::fclose(out.file) != 0) ok = false;
+    idat.Finish();
+    ok = ok && idat.ok;
+    WriteChunk(file, ok, "IEND", nullptr, 0);
+    if (std::fclose(file) != 0) ok = false;
     return ok;
 }
 

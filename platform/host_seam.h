@@ -66,6 +66,10 @@ void MachineScreenToMouse(int screen_x, int screen_y, int& mouse_x, int& mouse_y
 // 640 x 480 VGA, 640 x 350 EGA, 720 x 348 Hercules; a text mode shows black
 // at the size of the adapter's graphics mode. pixels holds 720 * 480 words.
 constexpr int SCREEN_MAX_PIXELS = 720 * 480;
+constexpr int SCREEN_MAX_LINES = 480;
 void RenderScreen(uint32_t* pixels, int& width, int& height);
+// Pixel lines first to first + count - 1 of the same picture (cut at its
+// last line) into pixels, count * width words; width and height as above.
+void RenderScreenLines(uint32_t* pixels, int first, int count, int& width, int& height);
 // True when display memory or the mode changed since the last call.
 bool MachineTakeScreenChanged();

@@ -38,11 +38,11 @@ struct SpreadTable {
 };
 constexpr SpreadTable SPREAD;
 
-void RenderPlanar(uint32_t* pixels, int height) {
+void RenderPlanar(uint32_t* pixels, int first, int count) {
     constexpr int BYTES_PER_LINE = 80;
     const uint32_t* cell = vga_memory.planes;
     uint32_t* out = pixels;
-    for (int i = 0; i < BYTES_PER_LINE * height; i++, out += 8) {
+    for (int i = BYTES_PER_LINE * first; i < BYTES_PER_LINE * (first + count); i++, out += 8) {
         uint32_t c = cell[i];
         uint64_t colours = SPREAD.bits[c & 0xFF] | SPREAD.bits[(c >> 8) & 0xFF] << 1 |
                            SPREAD.bits[(c >> 16) & 0xFF] << 2 | SPREAD.bits[c >> 24] << 3;
@@ -50,11 +50,11 @@ void RenderPlanar(uint32_t* pixels, int height) {
     }
 }
 
-void RenderHercules(uint32_t* pixels, int width, int height) {
+void RenderHercules(uint32_t* pixels, int width, int first, int count) {
     constexpr int BYTES_PER_LINE = 90;
     uint16_t page = HerculesShowsPage1() ? HERCULES_PAGE_1_OFFSET : 0;
     uint32_t* out = pixels;
-    for (int y = 0; y < height; y++) {
+    for (int y = first; y < first + count; y++) {
         uint16_t line = static_cast<uint16_t>(page + 0x2000 * (y % 4) + BYTES_PER_LINE * (y / 4));
         for (int x = 0; x < width / 8; x++, out += 8) {
             uint8_t b = hercules_card.memory[static_cast<uint16_t>(line + x)];
@@ -65,19 +65,16 @@ void RenderHercules(uint32_t* pixels, int width, int height) {
 
 }  // namespace
 
-void RenderScreen(uint32_t* pixels, int& width, int& height) {
+void RenderScreenLines(uint32_t* pixels, int first, int count, int& width, int& height) {
     EnsureMachineStarted();
     uint8_t mode = BiosVideoMode();
+    bool shown = false;
     switch (machine_settings.adapter) {
-        case ADAPTER_HERCULES: {
+        case ADAPTER_HERCULES:
             width = 720;
             height = 348;
-            if (HerculesInGraphics() && (hercules_card.mode_control & HERCULES_MODE_VIDEO_ON))
-                RenderHercules(pixels, width, height);
-            else
-                std::memset(pixels, 0, sizeof(uint32_t) * width * height);
-            return;
-        }
+            shown = HerculesInGraphics() && (hercules_card.mode_control & HERCULES_MODE_VIDEO_ON);
+            break;
         case ADAPTER_EGA:
         case ADAPTER_VGA:
             width = 640;
@@ -85,17 +82,25 @@ void RenderScreen(uint32_t* pixels, int& width, int& height) {
                      : mode == 0x10                            ? 350
                      : machine_settings.adapter == ADAPTER_VGA ? 480
                                                                : 350;
-            if (mode == 0x10 || mode == 0x12)
-                RenderPlanar(pixels, height);
-            else
-                std::memset(pixels, 0, sizeof(uint32_t) * width * height);
-            return;
+            shown = mode == 0x10 || mode == 0x12;
+            break;
         default:  // no adapter: a dark 640 x 480 screen
             width = 640;
             height = 480;
-            std::memset(pixels, 0, sizeof(uint32_t) * width * height);
-            return;
+            break;
     }
+    if (first < 0 || first >= height || count <= 0) return;
+    if (count > height - first) count = height - first;
+    if (!shown)
+        std::memset(pixels, 0, sizeof(uint32_t) * width * count);
+    else if (machine_settings.adapter == ADAPTER_HERCULES)
+        RenderHercules(pixels, width, first, count);
+    else
+        RenderPlanar(pixels, first, count);
+}
+
+void RenderScreen(uint32_t* pixels, int& width, int& height) {
+    RenderScreenLines(pixels, 0, SCREEN_MAX_LINES, width, height);
 }
 
 bool MachineTakeScreenChanged() {

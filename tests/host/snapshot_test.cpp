@@ -56,6 +56,49 @@ TEST_P(PlanarSnapshotTest, PixelsComeBackInTheDefaultPalette) {
 INSTANTIATE_TEST_SUITE_P(Adapters, PlanarSnapshotTest, ::testing::ValuesIn(PLANAR_CASES),
                          [](const ::testing::TestParamInfo<PlanarCase>& info) { return info.param.name; });
 
+// The PNG is deflated as runs of the byte before and literals: runs longer
+// than one length code (258), runs across row ends, a run one or two bytes
+// past 258, and rows where every byte differs from the one before must all
+// come back as the pixels RenderScreen gave.
+TEST_F(SnapshotTest, EveryPixelComesBackWhateverTheRuns) {
+    Rebuild(ADAPTER_VGA);
+    Registers r;
+    r.ax = 0x0012;
+    Int10(r);
+    uint32_t seed = 12345;
+    for (uint32_t line = 0; line < 480; line++) {
+        for (uint32_t column = 0; column < 80; column++) {
+            uint32_t& word = vga_memory.planes[80 * line + column];
+            if (line < 100) {
+                seed = seed * 1103515245 + 12345;  // noise: every colour, short runs
+                word = seed;
+            } else if (line < 200) {
+                word = 0x00FF00FF;  // magenta across whole rows and on into the next
+            } else if (line == 200) {
+                word = column < 11 ? 0xFF000000u : 0;  // 88 dots of colour 8: a run of 258 + 3 bytes after Sub
+            } else if (line == 201) {
+                word = column == 43 ? 0x000000FFu : 0;  // one blue byte in a row of black
+            }
+        }
+    }
+    std::vector<uint32_t> pixels(SCREEN_MAX_PIXELS);
+    int width = 0, height = 0;
+    RenderScreen(pixels.data(), width, height);
+    std::string path = Path("runs.png");
+    ASSERT_TRUE(WriteSnapshot(path));
+    Picture p;
+    ASSERT_TRUE(ReadPicture(path, p));
+    ASSERT_EQ(p.width, 640u);
+    ASSERT_EQ(p.height, 480u);
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < 480; y++)
+        for (uint32_t x = 0; x < 640; x++)
+            if (p.At(x, y) != pixels[y * 640 + x] && wrong++ < 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << std::hex << p.At(x, y) << " not "
+                              << pixels[y * 640 + x];
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(SnapshotTest, HerculesIsWhiteOnBlackAtItsOwnSize) {
     Rebuild(ADAPTER_HERCULES);
     WritePortByte(0x3BF, 0x01);  // graphics allowed
