@@ -7,7 +7,8 @@
 //     pointer toggle, no key-bar word left highlighted, no dialog remnant;
 //   - after reloading the document through the file dialog (a full
 //     redraw), the same again;
-//   - the peak resident memory of the long session is that of a session of
+//   - the peak resident memory of the long session (measured from a small
+//     process of its own, see --peak-rss) is that of a session of
 //     a few random inputs padded to the same script length (the script is
 //     parsed whole at start, so only the inputs differ): memory stays flat.
 // Never generated: the Q key except as Q then Esc (the Quit dialog is
@@ -55,6 +56,7 @@ struct Options {
     long inputs = 0;
     unsigned seed = 0;
     std::string wrapper;  // SOAK_WRAPPER: a command the binary runs under (valgrind ...)
+    std::string self;     // this program, which runs each session to measure its memory
 };
 
 int LastRow(const std::string& adapter) {
@@ -193,8 +195,11 @@ Run RunBinary(const Options& options, const fs::path& top, const std::string& sc
         if (!freopen("/dev/null", "r", stdin) || !freopen("../stdout", "w", stdout) ||
             !freopen("../stderr", "w", stderr))
             _exit(127);
-        alarm(RUN_TIMEOUT_S);
-        std::vector<std::string> words;
+        // The session runs under this program again, in its --peak-rss
+        // form, and that fresh small process starts the binary: a child of
+        // this process itself would begin with this process's resident
+        // memory as its peak (a fork copies it, and exec keeps the figure).
+        std::vector<std::string> words = {options.self, "--peak-rss", (top / "peak_rss").string()};
         std::istringstream wrapper(options.wrapper);
         for (std::string word; wrapper >> word;) words.push_back(word);
         words.push_back(options.binary);
@@ -209,9 +214,26 @@ Run RunBinary(const Options& options, const fs::path& top, const std::string& sc
     rusage usage{};
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.max_rss_kb = usage.ru_maxrss;
+    run.max_rss_kb = std::atol(ReadAll(top / "peak_rss").c_str());
     run.stderr_text = ReadAll(top / "stderr");
     return run;
+}
+
+// soak_runner --peak-rss FILE COMMAND...: runs COMMAND as this process's
+// child, writes the child's peak resident memory (KB) to FILE and exits
+// with its status (128 + the signal that ended it).
+int PeakRss(char** argv) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(RUN_TIMEOUT_S);
+        execvp(argv[3], argv + 3);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 127;
+    std::ofstream(argv[2]) << usage.ru_maxrss << "\n";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 struct Picture {
@@ -259,13 +281,15 @@ int Fail(const fs::path& top, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--peak-rss") return PeakRss(argv);
     if (argc != 7) {
         std::fprintf(stderr, "usage: soak_runner BINARY DATA_DIR ADAPTER DOCUMENT INPUTS SEED\n");
         return 2;
     }
     Options options{argv[1], argv[2], argv[3], argv[4], std::atol(argv[5]),
-                    static_cast<unsigned>(std::strtoul(argv[6], nullptr, 10)), ""};
+                    static_cast<unsigned>(std::strtoul(argv[6], nullptr, 10)), "", ""};
     options.binary = fs::absolute(options.binary).string();
+    options.self = fs::read_symlink("/proc/self/exe").string();
     options.data_dir = fs::absolute(options.data_dir).string();
     if (const char* inputs = std::getenv("SOAK_INPUTS"); inputs && *inputs) options.inputs = std::atol(inputs);
     if (const char* wrapper = std::getenv("SOAK_WRAPPER")) options.wrapper = wrapper;
