@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "tests/support/documents.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ void PrepareFile() {
     char pattern[] = "/tmp/yt_bench_document_XXXXXX";
     if (mkdtemp(pattern) == nullptr) return;
     std::filesystem::current_path(pattern);
-    std::string line;
-    for (int i = 0; i < 39; ++i) {
-        line += static_cast<char>(0x88 + i % 16);
-        line += static_cast<char>(0x9F + i);
-    }
-    line += "\r\n";
-    std::string text;
-    while (text.size() + line.size() <= (4u << 20)) text += line;
+    std::string text = yt_test::FourMegabytesOfKanji();
     std::ofstream("BIG.TXT", std::ios::binary) << text;
     file_bytes = text.size();
     std::atexit([] {
@@ -52,9 +46,7 @@ void StartMachine() {
     machine_settings.ems_kb = 8192;
     ResetMachine();
     page_table = {};
-    AllocateConventionalPages();
-    if (DetectEms() == 1) AllocateEmsPages();
-    ComputeRowCapacity();
+    yt_test::StartCellStore();
     std::snprintf(document_info.path, PATH_BYTES, "BIG.TXT");
 }
 

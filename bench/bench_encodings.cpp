@@ -16,6 +16,7 @@
 #include "document/document.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "tests/support/documents.h"
 
 namespace {
 
@@ -66,9 +67,7 @@ void StartMachine(const char* name) {
     machine_settings.ems_kb = 8192;
     ResetMachine();
     page_table = {};
-    AllocateConventionalPages();
-    if (DetectEms() == 1) AllocateEmsPages();
-    ComputeRowCapacity();
+    yt_test::StartCellStore();
     std::snprintf(document_info.path, PATH_BYTES, "%s/%s", bench_files.directory.c_str(), name);
 }
 

@@ -7,10 +7,10 @@
 //
 // A screen is a few colours in long runs, and text repeats from one pixel
 // row to the next, so the PNG is written here rather than by a general
-// encoder: every row but the first with the Up filter (what did not change
-// from the row above becomes zero bytes), deflated as runs of the byte
-// before (distance 1) and literals in one block of the fixed Huffman
-// codes, row by row into IDAT chunks of 64 KB. That takes about a
+// encoder: every row with the Up filter (what did not change from the row
+// above becomes zero bytes), deflated as runs of the byte before (distance
+// 1) and literals in one block of the fixed Huffman codes, row by row into
+// IDAT chunks of 64 KB. That takes about a
 // millisecond where zlib's fastest setting took several.
 // Ref: PNG (ISO/IEC 15948) sections 5, 9.2 and 11.2; RFC 1950 (zlib
 // stream) and RFC 1951 sections 3.1.1 and 3.2.6 (fixed Huffman codes).
@@ -204,17 +204,17 @@ bool WriteSnapshot(const std::string& path) {
     PutBigEndian(header + 4, static_cast<uint32_t>(height));
     WriteChunk(file, ok, "IHDR", header, sizeof header);
 
-    // Each row as its filter type byte and RGB bytes: the first unfiltered
-    // (0), every other one less the row above (2, Up), a byte at a time
-    // with no borrow between them (each lane's top bit kept apart).
+    // Each row as its filter type byte and RGB bytes: every row less the
+    // row above (2, Up; above the first, PNG counts a row of zeros), a byte
+    // at a time with no borrow between them (each lane's top bit kept apart).
     const size_t row_bytes = static_cast<size_t>(width) * 3;
     std::vector<uint32_t> above(static_cast<size_t>(width), 0);
     std::vector<uint8_t> filtered(row_bytes + 1);
+    filtered[0] = 2;
     IdatWriter idat(file, row_bytes + 1);
     for (int y = 0; y < height; y++) {
         if (y > 0 && y % BAND_LINES == 0) RenderScreenLines(band.data(), y, BAND_LINES, width, height);
         const uint32_t* row = band.data() + static_cast<size_t>(y % BAND_LINES) * width;
-        filtered[0] = y == 0 ? 0 : 2;
         uint8_t* out = filtered.data() + 1;
         for (int x = 0; x < width; x++, out += 3) {
             uint32_t a = row[x], b = above[x];

@@ -19,6 +19,7 @@
 
 #include "platform/cp932_assigned.h"
 #include "platform/document_decoder.h"
+#include "platform/shift_jis_bytes.h"
 
 namespace {
 
@@ -62,7 +63,6 @@ struct Cp932Tables {
 };
 Cp932Tables cp932_tables;
 
-bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsEucByte(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
 bool IsHalfWidthKana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 

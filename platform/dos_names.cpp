@@ -22,6 +22,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/platform.h"
+#include "platform/shift_jis_bytes.h"
 
 constexpr size_t DOS_BASE_BYTES = 8;
 constexpr size_t DOS_EXTENSION_BYTES = 3;
@@ -50,7 +51,6 @@ void ResetDosNames() {
 // ---------------------------------------------------------------------------
 // Shift-JIS bytes of a name.
 
-static bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // A character of a DOS name: one byte, or the two bytes of a Shift-JIS
 // double-byte character, which are never split or case-converted.

@@ -10,15 +10,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/shift_jis_bytes.h"
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "yt_cp932_codes: %s\n", what.c_str());
     std::exit(1);
 }
-
-bool IsLead(uint32_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsTrail(uint32_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 }  // namespace
 
@@ -29,9 +28,9 @@ int main(int argc, char** argv) {
     static uint8_t assigned[65536 / 8] = {};
     uint32_t count = 0;
     for (uint32_t lead = 0x81; lead <= 0xFC; lead++) {
-        if (!IsLead(lead)) continue;
+        if (!IsSjisLead(uint8_t(lead))) continue;
         for (uint32_t trail = 0x40; trail <= 0xFC; trail++) {
-            if (!IsTrail(trail)) continue;
+            if (!IsSjisTrail(uint8_t(trail))) continue;
             char in_bytes[2] = {char(lead), char(trail)};
             char out_bytes[8] = {};
             char* in = in_bytes;

@@ -31,6 +31,7 @@
 #include "platform/settings.h"
 #include "support/program_records.h"
 #include "support/screen.h"
+#include "support/temp_directory.h"
 #include "printing/printing.h"
 
 namespace viewer_test {
@@ -133,24 +134,17 @@ inline std::string NumberedLines(int count) {
 // started up to (but not into) the viewer.
 class ViewerFixture : public ::testing::Test {
 protected:
-    std::string saved_cwd;
-    std::string directory;
+    yt_test::TempDirectory scratch;
+    std::string directory = scratch.path().string();
     MachineSettings saved_settings;
 
     void SetUp() override {
         EnsureMachineStarted();
         saved_settings = machine_settings;
-        saved_cwd = std::filesystem::current_path().string();
-        char pattern[] = "/tmp/yt_core_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
     }
 
     void TearDown() override {
         DosCloseAll();
-        std::filesystem::current_path(saved_cwd);
-        std::filesystem::remove_all(directory);
         machine_settings = saved_settings;
         ResetMachine();
         HostReset();

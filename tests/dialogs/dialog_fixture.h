@@ -28,6 +28,7 @@
 #include "platform/settings.h"
 #include "support/program_records.h"
 #include "support/screen.h"
+#include "support/temp_directory.h"
 
 namespace dialog_test {
 
@@ -129,31 +130,6 @@ protected:
     }
 };
 
-// A temporary directory for one test, made current unless asked not to,
-// removed afterwards.
-class TempDirectory {
-public:
-    explicit TempDirectory(bool make_current = true) : made_current_(make_current) {
-        char pattern[] = "/tmp/yt_dialogs_XXXXXX";
-        path_ = mkdtemp(pattern);
-        previous_ = std::filesystem::current_path();
-        if (made_current_) std::filesystem::current_path(path_);
-    }
-    ~TempDirectory() {
-        if (made_current_) std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(path_ / name, std::ios::binary);
-        out << bytes;
-    }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-    bool made_current_ = true;
-};
+using yt_test::TempDirectory;
 
 }  // namespace dialog_test

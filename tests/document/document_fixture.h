@@ -16,27 +16,22 @@
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/documents.h"
+#include "support/temp_directory.h"
 
 class DocumentTest : public ::testing::Test {
 protected:
     MachineSettings saved_settings;
-    std::string saved_cwd;
-    std::string directory;
+    yt_test::TempDirectory scratch;
+    std::string directory = scratch.path().string();
 
     void SetUp() override {
         EnsureMachineStarted();
         saved_settings = machine_settings;
-        saved_cwd = std::filesystem::current_path().string();
-        char pattern[] = "/tmp/yt_document_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
         Reset(0, saved_settings.conv_kb);
     }
     void TearDown() override {
         DosCloseAll();
-        std::filesystem::current_path(saved_cwd);
-        std::filesystem::remove_all(directory);
         page_table = {};
         document_info = {};
         machine_settings = saved_settings;
@@ -53,11 +48,7 @@ protected:
         document_info = {};
         view_state = {};
     }
-    static void SetUpStore() {
-        AllocateConventionalPages();
-        if (DetectEms() == 1) AllocateEmsPages();
-        ComputeRowCapacity();
-    }
+    static void SetUpStore() { yt_test::StartCellStore(); }
     static void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
     }

@@ -137,27 +137,13 @@ TEST_F(DocumentLoaderTest, FileThatCannotBeOpened) {
     EXPECT_EQ(view_state.doc_row, 4);
 }
 
-// About 4 MB of Shift-JIS text: lines of 39 kanji and a newline, one row each.
-std::string FourMegabytes() {
-    std::string line;
-    for (int i = 0; i < 39; ++i) {
-        line += static_cast<char>(0x88 + i % 16);
-        line += static_cast<char>(0x9F + i);
-    }
-    line += "\r\n";
-    std::string text;
-    text.reserve(4u << 20);
-    while (text.size() + line.size() <= (4u << 20)) text += line;
-    return text;
-}
-
 TEST_F(DocumentLoaderTest, FourMegabytesFillAllOfExpandedMemory) {
     Reset(8192, saved_settings.conv_kb);
     SetUpStore();
     ASSERT_EQ(page_table.row_capacity, 51200);
     // Leftovers where the row after the last complete one lies.
     for (uint16_t col = 0; col < 80; ++col) WriteCell(col, 51200, 0x4141);
-    Write("BIG.TXT", FourMegabytes());
+    Write("BIG.TXT", yt_test::FourMegabytesOfKanji());
     SetPath("BIG.TXT");
     uint32_t calls = ems_manager.map_calls;
     ASSERT_EQ(LoadDocument(), 1);
@@ -182,7 +168,7 @@ TEST_F(DocumentLoaderTest, WithoutExpandedMemoryTheFarBlocksHoldWhatTheyCan) {
     uint16_t capacity = page_table.row_capacity;
     ASSERT_LT(capacity, 51200);
     EXPECT_EQ(capacity, page_table.conventional_pages * 512u / 5);
-    Write("BIG.TXT", FourMegabytes());
+    Write("BIG.TXT", yt_test::FourMegabytesOfKanji());
     SetPath("BIG.TXT");
     ASSERT_EQ(LoadDocument(), 1);
     EXPECT_EQ(document_info.final_row, capacity);

@@ -16,11 +16,12 @@
 #include "host/host.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/temp_directory.h"
 
 class DosTest : public ::testing::Test {
 protected:
-    std::string saved_cwd;
-    std::string directory;  // the temporary current directory
+    yt_test::TempDirectory scratch;
+    std::string directory = scratch.path().string();  // the temporary current directory
     MachineSettings saved_settings;
 
     void SetUp() override {
@@ -28,17 +29,10 @@ protected:
         saved_settings = machine_settings;
         ResetMachine();
         HostReset();
-        saved_cwd = std::filesystem::current_path().string();
-        char pattern[] = "/tmp/yt_dos_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
     }
 
     void TearDown() override {
         DosCloseAll();
-        std::filesystem::current_path(saved_cwd);
-        std::filesystem::remove_all(directory);
         machine_settings = saved_settings;
         ResetMachine();
     }

@@ -10,6 +10,7 @@
 #include "display/display_fixture.h"
 #include "fonts/font_substitution.h"
 #include "printing/printing.h"
+#include "support/temp_directory.h"
 
 using namespace display_test;
 
@@ -17,17 +18,12 @@ namespace {
 
 class FontLoaderTest : public DisplayTest {
 protected:
-    std::string saved_cwd;
-    std::string directory;
+    yt_test::TempDirectory scratch;
+    std::string directory = scratch.path().string();
 
     void SetUp() override {
         DisplayTest::SetUp();
         fonts = {};  // the loader sets them
-        saved_cwd = std::filesystem::current_path().string();
-        char pattern[] = "/tmp/yt_fonts_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
         machine_settings.data_dir = directory;  // no other font to find
         ResetMachine();
         HostReset();
@@ -35,8 +31,6 @@ protected:
     }
     void TearDown() override {
         DosCloseAll();
-        std::filesystem::current_path(saved_cwd);
-        std::filesystem::remove_all(directory);
         DisplayTest::TearDown();
     }
 

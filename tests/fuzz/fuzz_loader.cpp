@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "fuzz/fuzz_common.h"
 #include "platform/platform.h"
+#include "support/documents.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ void CheckRow(uint16_t row, bool last_row) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartMachine("vga", "32", "24");
-    AllocateConventionalPages();
-    if (DetectEms() == 1) AllocateEmsPages();
-    ComputeRowCapacity();
+    yt_test::StartCellStore();
     if (page_table.row_capacity < 300) fuzz::Fail("the store came out smaller than planned");
     std::snprintf(document_info.path, PATH_BYTES, "%s", "DOC.TXT");
     return 0;

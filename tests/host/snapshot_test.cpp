@@ -75,7 +75,7 @@ TEST_F(SnapshotTest, EveryPixelComesBackWhateverTheRuns) {
             } else if (line < 200) {
                 word = 0x00FF00FF;  // magenta across whole rows and on into the next
             } else if (line == 200) {
-                word = column < 11 ? 0xFF000000u : 0;  // 88 dots of colour 8: a run of 258 + 3 bytes after Sub
+                word = column < 11 ? 0xFF000000u : 0;  // 88 dots of colour 8, then black
             } else if (line == 201) {
                 word = column == 43 ? 0x000000FFu : 0;  // one blue byte in a row of black
             }

@@ -31,6 +31,8 @@
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "printing/printing.h"
+#include "support/program_records.h"
+#include "support/temp_directory.h"
 
 namespace printing_test {
 
@@ -98,27 +100,6 @@ inline void StoreRecord(const Record24& record, bool scrambled, uint8_t* out) {
     }
 }
 
-class TempDirectory {
-public:
-    TempDirectory() {
-        char pattern[] = "/tmp/yt_printing_XXXXXX";
-        path_ = mkdtemp(pattern);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-        std::filesystem::create_directory(path_ / "nodata");
-    }
-    ~TempDirectory() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
-
 class PrintingFixture : public ::testing::Test {
 protected:
     void SetUp() override { StartMachine(ADAPTER_VGA, 0); }
@@ -134,19 +115,13 @@ protected:
         machine_settings.adapter = adapter;
         machine_settings.mouse = mouse;
         for (int p = 0; p < 4; ++p) machine_settings.lpt[p] = PortPath(p).string();
+        std::filesystem::create_directories(dir_.path() / "nodata");
         machine_settings.data_dir = (dir_.path() / "nodata").string();
         ResetMachine();
         HostReset();
+        yt_test::ResetProgramRecords();
         print_settings = {};
         printer_status = {};
-        print_buffers = {};
-        fonts = {};
-        document_info = {};
-        view_state = {};
-        mouse_state = {};
-        text_pen = {};
-        display_info = {};
-        page_table = {};
 
         band_.assign(BAND_BUFFER_BYTES + CANARY_BYTES, CANARY);
         std::memset(band_.data(), 0, BAND_BUFFER_BYTES);
@@ -217,7 +192,7 @@ protected:
 
     uint8_t* band() { return band_.data(); }
 
-    TempDirectory dir_;
+    yt_test::TempDirectory dir_;
     Bytes band_;
     Bytes line_;
     Bytes half_;
