@@ -115,6 +115,18 @@ constexpr int KEY_WORD_QUIT    = 11;
 uint8_t RulerByte(uint16_t column);
 
 // ---------------------------------------------------------------------------
+// The message window (message_window.cpp): the frame at columns 29 to 57,
+// rows 1 to 8, a red title bar saying "error message" and one to three lines
+// of Shift-JIS text at column 32, rows 4 to 6, until any key or click (which
+// is consumed); then the screen under it is put back. A line is drawn up to
+// MESSAGE_LINE_BYTES bytes, never half of a double-byte character; a null
+// line is left blank. The caller takes the mouse pointer off first and puts
+// it back afterwards, as around every window.
+
+constexpr uint16_t MESSAGE_LINE_BYTES = 24;
+void ShowMessage(const char* line_1, const char* line_2 = nullptr, const char* line_3 = nullptr);
+
+// ---------------------------------------------------------------------------
 // The Quit dialog (quit_dialog.cpp).
 
 void QuitDialog();

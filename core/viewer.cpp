@@ -23,12 +23,6 @@ constexpr uint16_t FIRST_TEXT_ROW = 2;
 constexpr uint16_t DICT_ZONE_DELAY_MS = 36;
 constexpr uint16_t MESSAGE_DELAY_MS = 16;
 
-// The Dict command's message window over a half-width character.
-constexpr uint16_t MESSAGE_LEFT   = 29;
-constexpr uint16_t MESSAGE_TOP    = 1;
-constexpr uint16_t MESSAGE_RIGHT  = 57;
-constexpr uint16_t MESSAGE_BOTTOM = 8;
-
 uint16_t Top() { return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + 2); }
 
 // End and PgDn act only on a document longer than the text area and one
@@ -158,23 +152,7 @@ void RunMovement(int key_word) {
 
 void ShowHalfWidthMessage() {
     const KeyWord& word = KEY_BAR[KEY_WORD_DICT];
-    SaveRect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
-    DrawFramedWindow(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
-    text_pen.ink = 0;
-    text_pen.paper = 4;  // red title bar
-    text_pen.column = 30;
-    text_pen.row = 2;
-    DrawString(DICT_MESSAGE_TITLE);
-    text_pen.paper = 7;
-    const char* lines[] = {DICT_MESSAGE_1, DICT_MESSAGE_2, DICT_MESSAGE_3};
-    for (uint16_t i = 0; i < 3; ++i) {
-        text_pen.column = 32;
-        text_pen.row = static_cast<uint16_t>(4 + i);
-        DrawString(lines[i]);
-    }
-    uint16_t key = 0;
-    WaitKeyOrClick(key);  // the key or click that ends the wait is consumed
-    RestoreRect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
+    ShowMessage(DICT_MESSAGE_1, DICT_MESSAGE_2, DICT_MESSAGE_3);
     DrawKeyWord(word.column, word.text);
     if (mouse_state.present) {
         ReadMouseIntoDrawn();
