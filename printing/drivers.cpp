@@ -172,7 +172,12 @@ void SendLaserJetBand(uint16_t line_on_page) {
         last_line = offset / EPSON24_LINE_BYTES;
     }
     if (last_line < 0) return;
-    uint16_t width_bytes = static_cast<uint16_t>(5 * (last_column + 1) / 3);
+    // Enough bytes to hold the last scaled dot that byte column W can set:
+    // its dot 8W + 7 becomes dots o and o + 1 with o = 5 (8W + 7) / 3. The
+    // DOS program sent 5 (W + 1) / 3 bytes, which cut off up to five scaled
+    // dots of the last inked column (a closing "." vanished).
+    uint16_t last_dot = static_cast<uint16_t>(5 * (8 * last_column + 7) / 3 + 1);
+    uint16_t width_bytes = static_cast<uint16_t>(last_dot / 8 + 1);
     if (width_bytes > LASERJET_SCRATCH_BYTES) width_bytes = LASERJET_SCRATCH_BYTES;
 
     SendText("\x1B*t300R");

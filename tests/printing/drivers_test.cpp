@@ -117,14 +117,32 @@ std::vector<int> YPositions(const Bytes& stream) {
     return out;
 }
 
+// The width holds the last scaled dot that the last inked byte column can
+// set: w = (5 (8W + 7) / 3 + 1) / 8 + 1. Dot 7 of byte column 0 becomes
+// dots 11 and 12, in byte 1, so a band inked only in byte column 0 sends 2
+// bytes, not the 5 (W + 1) / 3 = 1 of the DOS program, which lost that dot
+// (a lone "." at the end of a line vanished).
 TEST_F(DriversTest, LaserJetInkInByteColumnZero) {
+    struct InkCase {
+        const char* name;
+        uint8_t byte0;
+        Bytes scaled;
+    };
+    const InkCase cases[] = {
+        {"dot 0: 300-dpi dots 0 and 1", 0x80, B({0xC0, 0x00})},
+        {"dot 7: 300-dpi dots 11 and 12, past the first byte", 0x01, B({0x00, 0x18})},
+    };
     print_settings.model = LASERJET;
-    band()[0] = 0x80;  // dot 0 becomes 300-dpi dots 0 and 1; w = 5 x 1 / 3 = 1
-    SendLaserJetBand(0);
-    Bytes row = S("\x1B*b1W") + B({0xC0});
-    Bytes want = S("\x1B*t300R") + S("\x1B*p217x300Y") + S("\x1B*r1A") + row + row + S("\x1B*rB");
-    Bytes got = Capture();
-    EXPECT_EQ(got, want) << FirstDifference(got, want);
+    for (const InkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(PortPath(0));
+        band()[0] = c.byte0;
+        SendLaserJetBand(0);
+        Bytes row = S("\x1B*b2W") + c.scaled;
+        Bytes want = S("\x1B*t300R") + S("\x1B*p217x300Y") + S("\x1B*r1A") + row + row + S("\x1B*rB");
+        Bytes got = Capture();
+        EXPECT_EQ(got, want) << FirstDifference(got, want);
+    }
 }
 
 TEST_F(DriversTest, LaserJetScalesEachDotToTwoOfFive) {
@@ -132,7 +150,7 @@ TEST_F(DriversTest, LaserJetScalesEachDotToTwoOfFive) {
     // Dots 0..5 at 180 dpi: o = 0, 1, 3, 5, 6, 8, each with o + 1.
     band()[0] = 0xFC;
     band()[1] = 0x00;
-    band()[2] = 0x01;  // dot 23: o = 38, so w = 5 x 3 / 3 = 5 bytes
+    band()[2] = 0x01;  // dot 23: o = 38, its dot 39 in byte 4, so w = 5 bytes
     SendLaserJetBand(0);
     Bytes scaled = B({0xFF, 0xC0, 0x00, 0x00, 0x03});  // dots 0..9, then 38 and 39
     Bytes row = S("\x1B*b5W") + scaled;
@@ -176,10 +194,12 @@ TEST_F(DriversTest, LaserJetWidths) {
         const char* count;
     };
     const WidthCase cases[] = {
-        {"byte column 0", 0, "\x1B*b1W"},
+        {"byte column 0", 0, "\x1B*b2W"},
         {"byte column 2", 2, "\x1B*b5W"},
         {"byte column 158", 158, "\x1B*b265W"},
-        {"all 160 byte columns", 159, "\x1B*b266W"},
+        // Dot 1279 becomes dots 2131 and 2132: byte 266, the scratch line's
+        // last; the DOS program's 266 bytes dropped the band's last dots.
+        {"all 160 byte columns", 159, "\x1B*b267W"},
     };
     print_settings.model = LASERJET;
     for (const WidthCase& c : cases) {
@@ -199,6 +219,7 @@ TEST_F(DriversTest, LaserJetWidths) {
         int width = std::atoi(c.count + 3);
         // Full dots all across: every sent byte but the last is FFh.
         for (int i = 0; i + 1 < width; ++i) ASSERT_EQ(static_cast<uint8_t>(stream[data + i]), 0xFF) << i;
+        EXPECT_NE(stream[data + width - 1], 0) << "the last byte sent holds the last dot";
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(PrintoutTest, LaserJetBandRoundTrip) {
             for (int dx : {0, 1})
                 for (int dy : {0, 1}) {
                     int o = 5 * k / 3 + dx;
-                    if (o < 8 * 266) expected[static_cast<size_t>(y + dy) * 2550 + 75 + 217 + o] = 1;
+                    expected[static_cast<size_t>(y + dy) * 2550 + 75 + 217 + o] = 1;
                 }
         }
     }
