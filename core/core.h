@@ -1,22 +1,13 @@
 // The application core: the program's entry and its one way out
 // (Terminate), the viewer's run and command dispatch, the cursor and the
 // view with the eight movement commands, the screen frame (status line,
-// ruler, key bar, counters) and the Quit dialog. Declares the two records
-// the whole program shares about the document and the view.
+// ruler, key bar, counters) and the Quit dialog. Declares the record of
+// the view; the document's own (DocumentInfo) is the document store's.
 #pragma once
 
 #include <cstdint>
 
-constexpr uint16_t PATH_BYTES  = 80;  // 79 characters and the NUL
-constexpr uint16_t TITLE_BYTES = 30;
-
-struct DocumentInfo {
-    char path[PATH_BYTES]   = {};  // the document's DOS path, NUL-terminated
-    char title[TITLE_BYTES] = {};  // file name and extension for the status line
-    uint16_t final_row      = 0;   // index of the last row holding text
-    uint16_t row_count      = 0;   // final_row + 1
-};
-extern DocumentInfo document_info;
+#include "document/document.h"
 
 struct ViewState {
     uint16_t screen_column   = 0;  // text cursor on the screen, 0 to 79

@@ -9,7 +9,9 @@
 
 #include "core/core.h"
 #include "display/display.h"
+#include "document/document.h"
 #include "fonts/fonts.h"
+#include "platform/debug_view.h"
 #include "platform/platform.h"
 
 namespace {
@@ -46,12 +48,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 2) Terminate(EXIT_ARGUMENT_COUNT);
+    RegisterCellsDump(DumpCells);  // the host's one view into the program, for scripts
 
     // The argument as DOS shows it; a path document_info.path cannot hold is
     // refused rather than cut, which would name another file.
     size_t dos_length = DosPathOfArgument(argv[1], document_info.path, PATH_BYTES);
     if (dos_length >= PATH_BYTES) Terminate(EXIT_ARGUMENT_TOO_LONG);
     BuildTitle();
+
+    // The window's close button is a request the viewer looks at (interrupt
+    // 2Fh AX=168Fh, DH=00h, DL=01h: enable the close command).
+    Registers close;
+    close.ax = 0x168F;
+    close.dx = 0x0001;
+    Int2F(close);
 
     DetectDisplayAdapter();
     if (display_info.adapter == NONE) Terminate(EXIT_NO_ADAPTER);

@@ -13,7 +13,6 @@
 #include "fonts/fonts.h"
 #include "platform/platform.h"
 
-DocumentInfo document_info;
 ViewState view_state;
 
 namespace {

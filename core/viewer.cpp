@@ -114,9 +114,26 @@ void IdleMouseStep() {
     }
 }
 
+// The window's close button, as Windows offered it to a DOS program in a
+// window (interrupt 2Fh AX=168Fh, DH=01h query, DH=02h acknowledge): once
+// the user asked, the request is acknowledged and the viewer leaves as the
+// Quit dialog does.
+void CloseStep() {
+    Registers r;
+    r.ax = 0x168F;
+    r.dx = 0x0100;
+    Int2F(r);
+    if (r.ax != 0x0000) return;
+    r.ax = 0x168F;
+    r.dx = 0x0200;
+    Int2F(r);
+    Terminate(EXIT_QUIT);
+}
+
 // Waits for a keystroke with a scan code, moving the pointer meanwhile.
 void WaitForKeystroke() {
     for (;;) {
+        CloseStep();  // before the keyboard: once the user asked, keys wait
         uint16_t word = 0;
         if (PeekKey(word)) {
             if (HighByte(word) != 0) return;

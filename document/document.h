@@ -2,9 +2,22 @@
 // from the data area, from far blocks of conventional memory and from LIM
 // expanded memory (the PageTable), reached only through ReadCell and
 // WriteCell; and the loader that lays a Shift-JIS text file out into it.
+// Declares DocumentInfo, what the whole program knows of the document.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+constexpr uint16_t PATH_BYTES  = 80;  // 79 characters and the NUL
+constexpr uint16_t TITLE_BYTES = 30;
+
+struct DocumentInfo {
+    char path[PATH_BYTES]   = {};  // the document's DOS path, NUL-terminated
+    char title[TITLE_BYTES] = {};  // file name and extension for the status line
+    uint16_t final_row      = 0;   // index of the last row holding text
+    uint16_t row_count      = 0;   // final_row + 1
+};
+extern DocumentInfo document_info;
 
 // A cell: low byte a character byte of the file, high byte its kind.
 using Cell = uint16_t;
@@ -79,3 +92,9 @@ inline Cell ReadCell(uint16_t column, uint16_t row) {
 
 // Lays out the file of document_info.path; 1 when read, 0 when it cannot be opened.
 uint16_t LoadDocument();
+
+// The cells dump, the debugging view the program registers with the machine
+// (platform/debug_view.h): rows 0 to document_info.final_row as text, one
+// line a row of 80 four-digit upper-case hex words. Reading may map another
+// expanded-memory page into the frame; the page mapped before is put back.
+void DumpCells(std::string& text);

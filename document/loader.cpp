@@ -13,6 +13,8 @@
 #include "fonts/fonts.h"
 #include "platform/platform.h"
 
+DocumentInfo document_info;
+
 namespace {
 
 constexpr uint16_t LAST_TEXT_COLUMN = 78;

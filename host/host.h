@@ -90,7 +90,8 @@ constexpr uint64_t SERVICE_CHECK_CALLS = 256;  // HostService looks at the clock
 struct HostState {
     uint8_t started        = 0;               // 1 after HostStart
     uint8_t window         = 0;               // 1 when the SDL window is up, 0 headless
-    uint8_t terminating    = 0;               // 1 once the window was closed and Terminate called
+    uint8_t close_asked    = 0;               // 1 once the user asked the window to close
+    uint64_t close_asked_ms = 0;              // HostNowMs when that happened
     uint64_t virtual_ms    = 0;               // headless clock: +1 at every HostTimeMs and HostPoll
     uint64_t service_calls = 0;               // HostService calls, to look at the clock cheaply
     uint64_t serviced_ms   = 0;               // WindowTimeMs when HostService last pumped the window
@@ -100,6 +101,17 @@ extern HostState host_state;
 // The host's clock as HostTimeMs reads it, without moving the virtual clock.
 uint64_t HostNowMs();
 
+// The user asked the window to close: the request goes to the machine's
+// close command. A program that enabled the command leaves by its own way
+// out once it sees the request; one that has not, or does not acknowledge it
+// within CLOSE_WAIT_MS (a long print job, a dialog open), is stopped by the
+// machine (MachineStop) with status 0, as the user asked to close.
+constexpr uint64_t CLOSE_WAIT_MS = 500;
+void HostAskToClose();
+// Ends the run once a close request has waited long enough (HostPoll and
+// HostService call it after taking in the host's events).
+void HostCheckClose();
+
 // Puts the host's records back to their start state (script, virtual clock,
 // pending mouse release); the window, if any, stays open.
 void HostReset();
@@ -107,8 +119,9 @@ void HostReset();
 // Writes the screen as a PNG of the adapter's native resolution; false on failure.
 bool WriteSnapshot(const std::string& path);
 
-// Writes rows 0 to document_info.final_row of the cell store, one line a
-// row of 80 four-digit upper-case hex words; false on failure.
+// Writes the cells dump the program registered (platform/debug_view.h):
+// rows 0 to its last document row, one line a row of 80 four-digit
+// upper-case hex words; false when none is registered or on failure.
 bool WriteCellsDump(const std::string& path);
 
 // ---------------------------------------------------------------------------

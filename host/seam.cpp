@@ -63,6 +63,7 @@ void HostPoll(uint8_t device) {
     }
     if (device == POLL_MOUSE) WindowReleaseReadButtons();
     bool busy = WindowPump();
+    HostCheckClose();
     busy |= ScriptStep(device);
     WindowPresentIfDue();
     // A keystroke waiting or a script command ready: the program is about
@@ -84,7 +85,20 @@ void HostService() {
     if (now_ms - host_state.serviced_ms < SERVICE_INTERVAL_MS) return;
     host_state.serviced_ms = now_ms;
     WindowPump();
+    HostCheckClose();
     WindowPresentIfDue();
+}
+
+void HostAskToClose() {
+    if (!host_state.close_asked) host_state.close_asked_ms = HostNowMs();
+    host_state.close_asked = 1;
+    MachineRequestClose();
+}
+
+void HostCheckClose() {
+    if (!host_state.close_asked || MachineCloseAcknowledged()) return;
+    if (MachineCloseEnabled() && HostNowMs() - host_state.close_asked_ms < CLOSE_WAIT_MS) return;
+    MachineStop(0);
 }
 
 void HostExit(int status) {

@@ -1,9 +1,8 @@
 // What the host writes for scripts and tests: a PNG of the screen at the
 // adapter's native resolution (one PNG pixel per screen pixel, 8-bit RGB,
 // the same pixels the window shows before scaling), and the cells dump, the
-// document's rows as the cell store holds them, read through ReadCell as a
-// debugger would. Reading may map another expanded-memory page into the
-// frame; the page the program had mapped is put back afterwards.
+// text of the view the program registered into its store
+// (platform/debug_view.h), the one thing the host asks of the program.
 //
 // A screen is a few colours in long runs, and text repeats from one pixel
 // row to the next, so the PNG is written here rather than by a general
@@ -22,9 +21,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core.h"
-#include "document/document.h"
 #include "host/host.h"
+#include "platform/debug_view.h"
 #include "platform/host_seam.h"
 
 namespace {
@@ -233,26 +231,14 @@ bool WriteSnapshot(const std::string& path) {
     return ok;
 }
 
-// Row layout, one line a row, "\n" line ends:
-//   "0041 0042 ... 0000\n"   80 words of 4 upper-case hex digits, 79 blanks
+// The program's own view of its rows (platform/debug_view.h): false when
+// the program registered none, or the file cannot be written.
 bool WriteCellsDump(const std::string& path) {
+    std::string text;
+    if (!MachineCellsDump(text)) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    uint16_t mapped_before = page_table.mapped_page;
-    bool ok = true;
-    for (uint32_t row = 0; row <= document_info.final_row && ok; row++) {
-        static constexpr char HEX[] = "0123456789ABCDEF";
-        char line[ROW_CELLS * 5];
-        char* p = line;
-        for (uint16_t column = 0; column < ROW_CELLS; column++) {
-            Cell cell = ReadCell(column, static_cast<uint16_t>(row));
-            for (int shift = 12; shift >= 0; shift -= 4) *p++ = HEX[(cell >> shift) & 0xF];
-            *p++ = ' ';
-        }
-        p[-1] = '\n';
-        ok = std::fwrite(line, 1, ROW_CELLS * 5, file) == ROW_CELLS * 5;
-    }
-    if (mapped_before != NO_MAPPED_PAGE) MapEmsPage(mapped_before);
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (std::fclose(file) != 0) ok = false;
     return ok;
 }

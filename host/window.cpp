@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "host/host.h"
 #include "host/sdl_library.h"
 #include "platform/host_seam.h"
@@ -180,12 +179,10 @@ void ToggleFullscreen() {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        // Closing the window is the user's Quit: the program ends as after
-        // its Quit dialog (text mode, closing box, status 0).
-        if (!host_state.terminating) {
-            host_state.terminating = 1;
-            Terminate(EXIT_QUIT);
-        }
+        // Closing the window is the user's Quit: the machine tells the
+        // program at its next look at the close command (interrupt 2Fh),
+        // and the program leaves as after its Quit dialog.
+        HostAskToClose();
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;

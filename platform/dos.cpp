@@ -80,7 +80,9 @@ void DosConsoleWrite(const char* text) {
     std::fflush(stdout);
 }
 
-void DosExit(uint8_t status) {
+void DosExit(uint8_t status) { MachineStop(status); }
+
+void MachineStop(int status) {
     FlushPrinters();
     DosCloseAll();
     std::fflush(stdout);

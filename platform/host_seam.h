@@ -41,6 +41,19 @@ uint64_t HostTimeMs();
 // ---------------------------------------------------------------------------
 // Defined by platform/, for host/.
 
+// The machine's own stop, for a run the host ends (the window closed while
+// the program does not look, a signal): what DOS does at a program's exit
+// without the program (printer ports flushed, files closed), then HostExit.
+[[noreturn]] void MachineStop(int status);
+
+// The window's close button as interrupt 2Fh AX=168Fh gives it to the
+// program (platform/multiplex.cpp): the host raises the request; whether the
+// program enabled the close command and has acknowledged the request tells
+// the host whether to wait for the program's own way out.
+void MachineRequestClose();
+bool MachineCloseEnabled();
+bool MachineCloseAcknowledged();
+
 // A key went down: the BIOS keyboard interrupt turns the PC scan code (set
 // 1) and the shift state into a keystroke word and queues it (a full buffer
 // drops it, as the BIOS does). Shift state as at 0040:0017h.

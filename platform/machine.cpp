@@ -116,6 +116,7 @@ void ResetMachine() {
     ResetKeyboard();
     ResetMouse();
     ResetEms();
+    ResetMultiplex();
     ResetDos();
 }
 

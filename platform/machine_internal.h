@@ -57,6 +57,14 @@ inline uint8_t BiosVideoMode() { return *BdaAddress(BDA_VIDEO_MODE); }
 // standard error and abort(), so the test that reached it fails on the spot.
 [[noreturn]] void MachineFault(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The close command of interrupt 2Fh AX=168Fh (platform/multiplex.cpp).
+struct CloseCommand {
+    uint8_t enabled      = 0;  // 1 once the program enabled the close command
+    uint8_t requested    = 0;  // 1 once the user asked the window to close
+    uint8_t acknowledged = 0;  // 1 once the program acknowledged that request
+};
+extern CloseCommand close_command;
+
 // The power-on state of each block, called by ResetMachine in this order
 // after memory, vectors and the BIOS data area.
 void ResetVideo();
@@ -65,6 +73,7 @@ void ResetKeyboard();
 void ResetMouse();
 void ResetEms();
 void ResetPrinters();
+void ResetMultiplex();
 
 // Port handlers of the blocks, chosen by platform/ports.cpp.
 uint8_t ReadGraphicsControllerPort(uint16_t port);  // 3C4h, 3C5h, 3CEh, 3CFh

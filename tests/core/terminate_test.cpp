@@ -107,6 +107,30 @@ TEST_F(ViewerFixture, QuitPrintsTheClosingBox) {
     }
 }
 
+// The window's close button while the viewer waits for a key: the viewer
+// acknowledges the request and leaves as its Quit does (the closing box,
+// status 0) before any key is read.
+TEST_F(ViewerFixture, CloseRequestLeavesThroughQuit) {
+    Start(ADAPTER_VGA, NumberedLines(3), 0, false);
+    std::string path = std::filesystem::temp_directory_path() / ("yt_close_" + std::to_string(getpid()));
+    EXPECT_EXIT(
+        {
+            Registers enable;
+            enable.ax = 0x168F;
+            enable.dx = 0x0001;
+            Int2F(enable);
+            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 1);
+            MachineRequestClose();
+            MachineKeyStroke(0x5000);  // a key that must stay unread
+            ViewerPass();
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string console = ReadHostFile(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(console, ConsoleOf(EXIT_QUIT, 0));
+}
+
 struct TitleCase {
     const char* name;
     const char* path;

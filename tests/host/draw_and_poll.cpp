@@ -2,7 +2,8 @@
 // controller's ports and VgaStore (or Hercules memory), then polls the mouse
 // driver and the keyboard BIOS in turns as the viewer's loop does, writing
 // every keystroke word and every new mouse cell and button word to a log
-// file, until Esc. Run headless with a script and in a window with real
+// file, until Esc. It looks at the close command (interrupt 2Fh AX=168Fh)
+// as the viewer does, and leaves through the program's Quit when asked. Run headless with a script and in a window with real
 // (xdotool) input, both logs and screens must match.
 // Usage: yt_draw_and_poll LOG          run, logging to LOG
 //        yt_draw_and_poll --same-png A B   exit 0 when A and B have the same pixels
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/core.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
         break;
     }
     bool mouse = Call(Int33, 0x0000).ax == 0xFFFF;
+    Call(Int2F, 0x168F, 0, 0x0001);  // enable the close command
 
     int last_column = -1, last_row = -1, last_buttons = -1;
     for (;;) {
@@ -133,6 +136,11 @@ int main(int argc, char** argv) {
                 last_row = row;
                 last_buttons = buttons;
             }
+        }
+        if (Call(Int2F, 0x168F, 0, 0x0100).ax == 0x0000) {  // the user asked to close
+            Call(Int2F, 0x168F, 0, 0x0200);
+            std::fclose(log);
+            Terminate(EXIT_QUIT);
         }
         Registers peek = Call(Int16, 0x0100);
         if (peek.flags & FLAG_ZERO) continue;

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "host/host.h"
+#include "platform/debug_view.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -23,6 +25,7 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Rebuild(ADAPTER_VGA);
+        RegisterCellsDump(DumpCells);  // as the program does at start-up
         dir_ = std::filesystem::temp_directory_path() /
                ("yt-host-test-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

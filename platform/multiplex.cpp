@@ -1,0 +1,58 @@
+// Interrupt 2Fh, the multiplex interrupt, with the one service of Windows a
+// DOS program in a window used to close cleanly: the close command. The
+// window's close button does not end the program; it raises a flag that a
+// program which enabled the command reads at its polls and acknowledges
+// before it leaves by its own way out. A program that has not enabled the
+// command, or does not look, is ended by the host after a moment
+// (host/seam.cpp). Every other function is unmodelled.
+// Ref: Ralf Brown's Interrupt List, INT 2Fh AX=168Fh (close-awareness).
+#include "platform/host_seam.h"
+#include "platform/machine_internal.h"
+#include "platform/platform.h"
+
+CloseCommand close_command;
+
+void ResetMultiplex() { close_command = {}; }
+
+namespace {
+
+// AX=168Fh, DH selects the function; DL is 0 except where said.
+void CloseAwareness(Registers& r) {
+    switch (HighByte(r.dx)) {
+        case 0x00:  // enable (DL bit 0 set) or disable the close command: AX = 0
+            close_command.enabled = LowByte(r.dx) & 0x01;
+            r.ax = 0x0000;
+            break;
+        case 0x01:  // query close: AX = 0 asked, 1 asked and acknowledged, 168Fh not asked
+            if (!close_command.requested)
+                r.ax = 0x168F;
+            else
+                r.ax = close_command.acknowledged ? 0x0001 : 0x0000;
+            break;
+        case 0x02:  // acknowledge close: AX = 0, or 1 when nobody asked
+            if (close_command.requested) close_command.acknowledged = 1;
+            r.ax = close_command.requested ? 0x0000 : 0x0001;
+            break;
+        default:
+            MachineFault("INT 2Fh AX=168Fh DH=%02Xh is not modelled", HighByte(r.dx));
+    }
+}
+
+}  // namespace
+
+void Int2F(Registers& r) {
+    EnsureMachineStarted();
+    switch (r.ax) {
+        case 0x168F:  // Windows: close-awareness of a DOS program in a window
+            CloseAwareness(r);
+            break;
+        default:
+            MachineFault("INT 2Fh AX=%04Xh is not modelled", r.ax);
+    }
+}
+
+void MachineRequestClose() { close_command.requested = 1; }
+
+bool MachineCloseEnabled() { return close_command.enabled != 0; }
+
+bool MachineCloseAcknowledged() { return close_command.acknowledged != 0; }
