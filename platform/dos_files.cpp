@@ -5,7 +5,7 @@
 // Only ordinary files are opened for reading: a directory, FIFO or device
 // fails to open instead of hanging the loader. Every refill lets the host
 // service its window, so long loads keep it alive. A document in UTF-8,
-// EUC-JP or ISO-2022-JP gets a converter (dos_document.cpp) that fills the
+// EUC-JP or ISO-2022-JP gets a converter (platform/encodings/) that fills the
 // buffer with its Shift-JIS text at each refill, so the text-mode rules and
 // the inline DosGetc work on the converted bytes unchanged.
 // Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/document_decoder.h"
 #include "platform/dos_internal.h"
+#include "platform/encodings/document_decoder.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -168,7 +168,7 @@ static bool Refill(DosFile* file) {
     if (file->at_end || file->writing) return false;
     if (file->decoder != nullptr) {
         file->len =
-            DecodeDocumentChunk(file->decoder, file->host_fd, file->buffer, DOS_STREAM_BUFFER, file->error);
+            DecodeDocumentChunk(*file->decoder, file->host_fd, file->buffer, DOS_STREAM_BUFFER, file->error);
         if (file->len > 0) return true;
         file->at_end = 1;
         return false;
@@ -304,7 +304,7 @@ int DosSeek(DosFile* file, uint32_t offset) {
     if (file->decoder != nullptr) {
         // Offsets of a converted document count its Shift-JIS bytes: the
         // conversion starts over and runs up to the offset.
-        if (!RewindDocumentDecoder(file->decoder, file->host_fd)) return -1;
+        if (!RewindDocumentDecoder(*file->decoder, file->host_fd)) return -1;
         file->pos = 0;
         file->len = 0;
         file->at_end = 0;

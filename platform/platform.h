@@ -121,6 +121,8 @@ void* DosAllocNear(uint16_t size_bytes);
 constexpr int DOS_EOF = -1;
 constexpr size_t DOS_STREAM_BUFFER = 16384;
 
+struct DocumentDecoder;  // platform/encodings/document_decoder.h
+
 struct DosFile {
     int host_fd      = -1;    // host file descriptor
     uint8_t text     = 0;     // 1 in text mode
@@ -129,7 +131,7 @@ struct DosFile {
     uint8_t error    = 0;     // 1 after a read or write error
     uint32_t pos     = 0;     // next byte of buffer to read; writing: bytes waiting in buffer
     uint32_t len     = 0;     // bytes valid in buffer; 0 while writing
-    void* decoder    = nullptr;  // platform's converter of a non-Shift-JIS document, if any
+    DocumentDecoder* decoder = nullptr;  // platform's converter of a non-Shift-JIS document, if any
     uint8_t buffer[DOS_STREAM_BUFFER] = {};
 };
 

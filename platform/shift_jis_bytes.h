@@ -9,3 +9,5 @@
 
 inline bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 inline bool IsSjisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+// Half-width katakana A1h-DFh (JIS X 0201), single bytes.
+inline bool IsSjisHalfWidthKana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }

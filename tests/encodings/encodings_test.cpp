@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos/dos_fixture.h"
-#include "platform/document_decoder.h"
+#include "platform/encodings/document_decoder.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
         DosFile* file = DosOpenDocument("DOC.TXT");
         EXPECT_NE(file, nullptr);
         if (file == nullptr) return ENCODING_SHIFT_JIS;
-        DocumentEncoding encoding = DecoderEncoding(file->decoder);
+        DocumentEncoding encoding = file->decoder == nullptr ? ENCODING_SHIFT_JIS : file->decoder->encoding;
         text = ReadAll(file);
         EXPECT_EQ(DosClose(file), 0);
         return encoding;

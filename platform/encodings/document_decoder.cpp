@@ -1,0 +1,133 @@
+// The stream glue of converted documents: the first 64 KB read once for
+// recognition, then the host file read on in 16 KB pieces behind the bytes
+// not yet converted, each piece turned into Shift-JIS by its encoding's
+// decoder (ISO-2022-JP through an EUC-JP buffer of its own).
+#include "platform/encodings/document_decoder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/encodings/cp932.h"
+#include "platform/encodings/utf8.h"
+#include "platform/machine_internal.h"
+
+namespace {
+
+// The start of a document being opened, read once for its recognition.
+struct RecognitionBuffer {
+    uint8_t prefix[RECOGNITION_PREFIX_BYTES] = {};
+};
+RecognitionBuffer recognition_buffer;
+
+// Reads more of the host file behind the bytes not yet converted; false at
+// the end of the file or on a read error.
+bool ReadMore(DocumentDecoder& decoder, int host_fd, uint8_t& read_error) {
+    uint32_t left = decoder.raw_len - decoder.raw_pos;
+    std::memmove(decoder.raw, decoder.raw + decoder.raw_pos, left);
+    decoder.raw_pos = 0;
+    decoder.raw_len = left;
+    for (;;) {
+        ssize_t got = read(host_fd, decoder.raw + left, DECODER_RAW_BYTES - left);
+        if (got > 0) {
+            decoder.raw_len += uint32_t(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) read_error = 1;
+        return false;
+    }
+}
+
+// ISO-2022-JP: as much of raw as fits turned into EUC-JP behind what is
+// left of euc, then converted.
+void ConvertIso2022(DocumentDecoder& decoder, uint8_t* out, uint32_t& n, uint32_t capacity) {
+    for (;;) {
+        uint32_t left = decoder.euc_len - decoder.euc_pos;
+        std::memmove(decoder.euc, decoder.euc + decoder.euc_pos, left);
+        decoder.euc_pos = 0;
+        decoder.euc_len = left;
+        TranscodeIso2022(decoder.iso_state, decoder.raw, decoder.raw_pos, decoder.raw_len,
+                         decoder.host_end != 0, decoder.euc, decoder.euc_len, sizeof decoder.euc);
+        bool final = decoder.host_end && decoder.raw_pos == decoder.raw_len;
+        uint32_t before = n;
+        ConvertEuc(decoder.euc_decoder, decoder.euc, decoder.euc_pos, decoder.euc_len, final, out, n,
+                   capacity);
+        if (n == before || capacity - n < 2 || decoder.raw_pos == decoder.raw_len) break;
+    }
+}
+
+void ResetDecoderState(DocumentDecoder& decoder) {
+    decoder.host_end = 0;
+    decoder.raw_pos = decoder.raw_len = 0;
+    decoder.euc_pos = decoder.euc_len = 0;
+    decoder.iso_state = {};
+    ResetEucDecoder(decoder.euc_decoder);
+}
+
+}  // namespace
+
+DocumentDecoder* OpenDocumentDecoder(int host_fd) {
+    uint8_t* prefix = recognition_buffer.prefix;
+    constexpr size_t PREFIX_BYTES = sizeof recognition_buffer.prefix;
+    size_t size = 0;
+    while (size < PREFIX_BYTES) {
+        ssize_t got = pread(host_fd, prefix + size, PREFIX_BYTES - size, off_t(size));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += size_t(got);
+    }
+    Recognition recognition = RecognizeEncoding(prefix, size);
+    if (recognition.encoding == ENCODING_SHIFT_JIS) return nullptr;
+
+    PrepareCp932FromUnicode();
+    DocumentDecoder* decoder = new DocumentDecoder;
+    decoder->encoding = recognition.encoding;
+    decoder->skip_bytes = recognition.skip_bytes;
+    if (decoder->encoding != ENCODING_UTF8) OpenEucDecoder(decoder->euc_decoder);
+    if (!RewindDocumentDecoder(*decoder, host_fd)) {
+        CloseDocumentDecoder(decoder);
+        return nullptr;
+    }
+    return decoder;
+}
+
+bool RewindDocumentDecoder(DocumentDecoder& decoder, int host_fd) {
+    ResetDecoderState(decoder);
+    return lseek(host_fd, off_t(decoder.skip_bytes), SEEK_SET) >= 0;
+}
+
+uint32_t DecodeDocumentChunk(DocumentDecoder& decoder, int host_fd, uint8_t* out, uint32_t capacity,
+                             uint8_t& read_error) {
+    uint32_t n = 0;
+    for (;;) {
+        switch (decoder.encoding) {
+            case ENCODING_UTF8:
+                ConvertUtf8(decoder.raw, decoder.raw_pos, decoder.raw_len, decoder.host_end != 0, out, n,
+                            capacity);
+                break;
+            case ENCODING_EUC_JP:
+                ConvertEuc(decoder.euc_decoder, decoder.raw, decoder.raw_pos, decoder.raw_len,
+                           decoder.host_end != 0, out, n, capacity);
+                break;
+            case ENCODING_ISO_2022_JP:
+                ConvertIso2022(decoder, out, n, capacity);
+                break;
+            case ENCODING_SHIFT_JIS:
+                MachineFault("a Shift-JIS document has no converter");
+        }
+        if (capacity - n < 2) return n;  // full: a code point may take two bytes
+        bool input_left = decoder.raw_pos < decoder.raw_len || decoder.euc_pos < decoder.euc_len;
+        if (decoder.host_end) {
+            if (!input_left || n > 0) return n;
+            continue;  // the last pass of a converter that stopped for room
+        }
+        if (!ReadMore(decoder, host_fd, read_error)) decoder.host_end = 1;
+    }
+}
+
+void CloseDocumentDecoder(DocumentDecoder* decoder) {
+    CloseEucDecoder(decoder->euc_decoder);
+    delete decoder;
+}

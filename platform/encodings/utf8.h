@@ -1,0 +1,67 @@
+// UTF-8 as documents and host names hold it: one sequence decoded at a time
+// (inline, as recognition and the converter take every character through
+// it), and the converter of a UTF-8 document into Shift-JIS.
+// Ref: RFC 3629 (UTF-8).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/encodings/cp932.h"
+
+// Decodes one sequence at p[0 .. avail). Returns the bytes it takes (the
+// longest start of a valid sequence counts as one invalid sequence, and the
+// byte that broke it is not taken), or 0 when the sequence runs past avail
+// and more input is to come (final false). code_point is INVALID_CODE_POINT
+// when the sequence is invalid: a stray continuation byte, an overlong form,
+// a surrogate or a code point above 10FFFFh.
+inline size_t DecodeUtf8(const uint8_t* p, size_t avail, bool final, uint32_t& code_point) {
+    uint8_t b0 = p[0];
+    if (b0 < 0x80) {
+        code_point = b0;
+        return 1;
+    }
+    size_t more = 0;
+    uint32_t value = 0;
+    uint8_t low = 0x80, high = 0xBF;  // the second byte's range
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        more = 1;
+        value = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        more = 2;
+        value = b0 & 0x0F;
+        if (b0 == 0xE0) low = 0xA0;   // no overlong forms
+        if (b0 == 0xED) high = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        more = 3;
+        value = b0 & 0x07;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        code_point = INVALID_CODE_POINT;
+        return 1;
+    }
+    for (size_t i = 1; i <= more; i++) {
+        if (i >= avail) {
+            if (!final) return 0;
+            code_point = INVALID_CODE_POINT;
+            return i;
+        }
+        uint8_t b = p[i];
+        if (b < low || b > high) {
+            code_point = INVALID_CODE_POINT;
+            return i;
+        }
+        low = 0x80;
+        high = 0xBF;
+        value = value << 6 | (b & 0x3F);
+    }
+    code_point = value;
+    return more + 1;
+}
+
+// Converts the UTF-8 bytes in[pos .. len) into Shift-JIS at out[n ..
+// capacity), as far as both allow; final when no more input will follow (a
+// sequence cut at the end is then one 〓). pos and n move on.
+void ConvertUtf8(const uint8_t* in, uint32_t& pos, uint32_t len, bool final, uint8_t* out, uint32_t& n,
+                 uint32_t capacity);
