@@ -53,7 +53,7 @@ void StartMachine() {
 void BM_PlainRead(benchmark::State& state) {
     StartMachine();
     for (auto _ : state) {
-        DosFile* file = DosOpenDocument(document_info.path);
+        DosFile* file = DosOpen(document_info.path, "r, ccs=932");
         uint32_t sum = 0;
         for (int b = DosGetc(file); b != DOS_EOF; b = DosGetc(file)) sum += static_cast<uint32_t>(b);
         DosClose(file);

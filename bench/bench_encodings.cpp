@@ -1,7 +1,7 @@
 // Speed of loading a document that is converted as it is read: LoadDocument
 // of the same 4 MB of Japanese text saved as Shift-JIS (read as it stands),
 // UTF-8, EUC-JP and ISO-2022-JP, in MB of Shift-JIS text per second, and
-// the recognition of a file alone (DosOpenDocument and DosClose). A
+// the recognition of a file alone (DosOpen with "r, ccs=932" and DosClose). A
 // converted load should stay within a small factor of the Shift-JIS one.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
@@ -86,7 +86,7 @@ BENCHMARK_CAPTURE(BM_LoadEncodedDocument, iso_2022_jp, "JIS.TXT")->Unit(benchmar
 void BM_RecogniseDocument(benchmark::State& state, const char* name) {
     StartMachine(name);
     for (auto _ : state) {
-        DosFile* file = DosOpenDocument(document_info.path);
+        DosFile* file = DosOpen(document_info.path, "r, ccs=932");
         benchmark::DoNotOptimize(file);
         DosClose(file);
     }

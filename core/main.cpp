@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     ResetGraphicsController();
 
     // Only a probe: the viewer reads the document through the same open.
-    DosFile* probe = DosOpenDocument(document_info.path);
+    DosFile* probe = DosOpen(document_info.path, "r, ccs=932");
     if (!probe) Terminate(EXIT_CANNOT_OPEN);
     DosClose(probe);
 

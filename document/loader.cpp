@@ -65,7 +65,7 @@ uint16_t LoadDocument() {
     for (uint16_t r = 0; r < CLEARED_ROWS; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
 
-    DosFile* file = DosOpenDocument(document_info.path);
+    DosFile* file = DosOpen(document_info.path, "r, ccs=932");
     if (file == nullptr) return 0;
 
     int b = DosGetc(file);

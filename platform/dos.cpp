@@ -11,6 +11,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host_seam.h"
+#include "platform/machine_internal.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 
@@ -29,8 +30,7 @@ void Int21(Registers& r) {
             break;
         }
         default:
-            std::fprintf(stderr, "yomitoria: INT 21h function %02Xh is not modelled\n", HighByte(r.ax));
-            std::abort();
+            MachineFault("INT 21h function %02Xh is not modelled", HighByte(r.ax));
     }
 }
 

@@ -4,9 +4,10 @@
 // CR, and ends the file for good at the first 1Ah; it writes LF as CR LF.
 // Only ordinary files are opened for reading: a directory, FIFO or device
 // fails to open instead of hanging the loader. Every refill lets the host
-// service its window, so long loads keep it alive. A document in UTF-8,
-// EUC-JP or ISO-2022-JP gets a converter (platform/encodings/) that fills the
-// buffer with its Shift-JIS text at each refill, so the text-mode rules and
+// service its window, so long loads keep it alive. A stream opened with
+// ", ccs=932" on a file in UTF-8, EUC-JP or ISO-2022-JP gets a converter
+// (platform/encodings/) that fills the buffer with its Shift-JIS text at
+// each refill, so the text-mode rules and
 // the inline DosGetc work on the converted bytes unchanged.
 // Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include "platform/dos_internal.h"
 #include "platform/encodings/document_decoder.h"
 #include "platform/host_seam.h"
+#include "platform/machine_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 
@@ -47,20 +49,21 @@ static int StreamIndex(const DosFile* file) {
 
 static int StreamIndexOrAbort(const DosFile* file, const char* service) {
     int index = StreamIndex(file);
-    if (index < 0) {
-        std::fprintf(stderr, "yomitoria: %s on a stream that is not open\n", service);
-        std::abort();
-    }
+    if (index < 0) MachineFault("%s on a stream that is not open", service);
     return index;
 }
 
 // Parses an fopen mode: "r", "w" or "a", then "b" (binary), "t" (text) or
-// "+" in any order. Anything else is the program's bug.
+// "+" in any order, and for reading the suffix ", ccs=932" (MODE_CCS_932).
+// Anything else is the program's bug.
 struct OpenMode {
     int flags = 0;
     uint8_t text = 1;
     uint8_t writing = 0;
+    uint8_t code_page_932 = 0;  // 1: the text is recognised and delivered in code page 932
 };
+
+constexpr char MODE_CCS_932[] = ", ccs=932";
 
 static OpenMode ParseMode(const char* mode) {
     OpenMode parsed;
@@ -77,30 +80,26 @@ static OpenMode ParseMode(const char* mode) {
             parsed.writing = 1;
             break;
         default:
-            std::fprintf(stderr, "yomitoria: DosOpen: unknown mode \"%s\"\n",
-                         mode != nullptr ? mode : "(null)");
-            std::abort();
+            MachineFault("DosOpen: unknown mode \"%s\"", mode != nullptr ? mode : "(null)");
     }
     for (const char* c = mode + 1; *c != 0; c++) {
-        if (*c == 'b')
+        if (*c == 'b') {
             parsed.text = 0;
-        else if (*c == 't')
+        } else if (*c == 't') {
             parsed.text = 1;
-        else if (*c != '+') {
-            std::fprintf(stderr, "yomitoria: DosOpen: unknown mode \"%s\"\n", mode);
-            std::abort();
+        } else if (*c == ',' && mode[0] == 'r' && std::strcmp(c, MODE_CCS_932) == 0) {
+            parsed.code_page_932 = 1;
+            break;
+        } else if (*c != '+') {
+            MachineFault("DosOpen: unknown mode \"%s\"", mode);
         }
     }
+    if (parsed.code_page_932 && !parsed.text) MachineFault("DosOpen: unknown mode \"%s\"", mode);
     return parsed;
 }
 
-static bool IsDataFileName(const char* name) {
-    static const char* const DATA_FILES[] = {"YT31.FNT", "YT32.FNT", "YT3.DIC"};
-    for (const char* data_file : DATA_FILES) {
-        if (strcasecmp(name, data_file) == 0) return true;
-    }
-    return false;
-}
+// A name with no drive and no directory, which the search path applies to.
+static bool IsBareName(const char* name) { return std::strpbrk(name, ":\\/") == nullptr; }
 
 // Opens the host file; a reading stream only on an ordinary file. O_NONBLOCK
 // keeps open() from waiting for a FIFO's other end; it is cleared after.
@@ -131,11 +130,11 @@ DosFile* DosOpen(const char* name, const char* mode) {
 
     bool found = false;
     std::string host_path = DosHostPathOf(name, found);
-    // The data files are looked for in the current directory, then in the
-    // data directory, as if the data directory were on DOS's PATH.
-    if (!found && !parsed.writing && IsDataFileName(name) && !machine_settings.data_dir.empty()) {
-        std::string data_path = machine_settings.data_dir + "/" + name;
-        host_path = DosHostPathOf(data_path.c_str(), found);
+    // A bare name that is not in the current directory is looked for, for
+    // reading only, in the directory of the search path, as DOS's APPEND did.
+    if (!found && !parsed.writing && IsBareName(name) && !machine_settings.data_dir.empty()) {
+        std::string appended = machine_settings.data_dir + "/" + name;
+        host_path = DosHostPathOf(appended.c_str(), found);
     }
     int fd = OpenHostFile(host_path, parsed);
     if (fd < 0) return nullptr;
@@ -148,14 +147,8 @@ DosFile* DosOpen(const char* name, const char* mode) {
     file->error = 0;
     file->pos = 0;
     file->len = 0;
-    file->decoder = nullptr;
+    file->decoder = parsed.code_page_932 ? OpenDocumentDecoder(fd) : nullptr;
     dos_streams.in_use[index] = 1;
-    return file;
-}
-
-DosFile* DosOpenDocument(const char* name) {
-    DosFile* file = DosOpen(name, "r");
-    if (file != nullptr) file->decoder = OpenDocumentDecoder(file->host_fd);
     return file;
 }
 

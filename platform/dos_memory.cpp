@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/dos_internal.h"
+#include "platform/machine_internal.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 
@@ -58,10 +59,7 @@ void* DosAllocFar(uint32_t size_bytes) {
     dos_memory.last_mcb_segment = mcb;
     dos_memory.next_segment = uint32_t(end);
     uint8_t* block = RealAddress(uint16_t(mcb + 1), 0);
-    if (block == nullptr) {
-        std::fprintf(stderr, "yomitoria: DOS memory: no host memory behind segment %04Xh\n", mcb + 1);
-        std::abort();
-    }
+    if (block == nullptr) MachineFault("DOS memory: no host memory behind segment %04Xh", mcb + 1);
     std::memset(block, 0, size_t(data_paragraphs * PARAGRAPH_BYTES));
     return block;
 }

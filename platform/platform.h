@@ -115,9 +115,13 @@ void* DosAllocNear(uint16_t size_bytes);
 
 // File streams, as fopen/fgetc/fgets/fread/fwrite/fseek/fclose do.
 // Modes: "r" and "w" are text mode (CR LF read as LF, 1Ah ends the file, LF
-// written as CR LF), "rb" and "wb" binary. Names are DOS names: matched
-// without regard to case, short aliases open their host files, and
-// "YT31.FNT", "YT32.FNT" and "YT3.DIC" are also looked for in YT_DATA_DIR.
+// written as CR LF), "rb" and "wb" binary; "r, ccs=932" reads text in code
+// page 932 whatever the file's encoding: a file in UTF-8, EUC-JP or
+// ISO-2022-JP is recognised at the open and converted as it is read. Names
+// are DOS names: matched without regard to case, short aliases open their
+// host files. A bare name (no drive, no directory) opened for reading and
+// not found in the current directory is looked for in the machine's
+// read-only search path (YT_DATA_DIR), as DOS's APPEND did.
 constexpr int DOS_EOF = -1;
 constexpr size_t DOS_STREAM_BUFFER = 16384;
 
@@ -131,14 +135,11 @@ struct DosFile {
     uint8_t error    = 0;     // 1 after a read or write error
     uint32_t pos     = 0;     // next byte of buffer to read; writing: bytes waiting in buffer
     uint32_t len     = 0;     // bytes valid in buffer; 0 while writing
-    DocumentDecoder* decoder = nullptr;  // platform's converter of a non-Shift-JIS document, if any
+    DocumentDecoder* decoder = nullptr;  // platform's converter of a ", ccs=932" stream's text, if any
     uint8_t buffer[DOS_STREAM_BUFFER] = {};
 };
 
 DosFile* DosOpen(const char* name, const char* mode);
-// As DosOpen for reading, for the document a user asked to view: a document
-// in UTF-8, EUC-JP or ISO-2022-JP is converted to Shift-JIS as it is read.
-DosFile* DosOpenDocument(const char* name);
 int DosGetcSlow(DosFile* file);
 // One byte, or DOS_EOF. Inline: the text loader reads every byte through it.
 inline int DosGetc(DosFile* file) {

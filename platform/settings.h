@@ -26,7 +26,7 @@ struct MachineSettings {
     uint32_t ems_kb        = 8192;             // YT_EMS_KB: 0 installs no manager
     uint32_t conv_kb       = CONV_KB_DEFAULT;  // YT_CONV_KB
     std::string lpt[4]     = {"LPT1.PRN", "LPT2.PRN", "LPT3.PRN", "LPT4.PRN"};  // YT_LPT1..4
-    std::string data_dir;                      // YT_DATA_DIR (default: the installed data directory)
+    std::string data_dir;                      // YT_DATA_DIR (default: the installed data directory): the read-only search path
     std::string script;                        // YT_SCRIPT, empty for none
     uint32_t scale         = 0;                // YT_SCALE, 0 = fit to the desktop
 };

@@ -3,7 +3,7 @@
 // at every refill of the stream's buffer, the file read on and turned into
 // Shift-JIS by the decoder of its encoding. Shift-JIS, plain ASCII and
 // anything recognition cannot place get no converter and pass through,
-// byte for byte. Used by DosOpenDocument, the stream's refill, DosSeek and
+// byte for byte. Used by DosOpen's ", ccs=932" streams, the stream's refill, DosSeek and
 // DosClose (platform/dos_files.cpp).
 #pragma once
 

@@ -253,18 +253,18 @@ TEST_F(DosTest, ReadTakesALargeBlockWholeAndStopsAtTheEnd) {
 TEST_F(DosTest, WhatIsNoOrdinaryFileDoesNotOpenAsADocument) {
     std::filesystem::create_directory("subdir");
     ASSERT_EQ(mkfifo("pipe", 0600), 0);  // nobody writes: opening must not wait
-    EXPECT_EQ(DosOpenDocument("subdir"), nullptr);
-    EXPECT_EQ(DosOpenDocument("SUBDIR"), nullptr);
-    EXPECT_EQ(DosOpenDocument("pipe"), nullptr);
-    EXPECT_EQ(DosOpenDocument("/dev/null"), nullptr);
-    EXPECT_EQ(DosOpenDocument("."), nullptr);
-    EXPECT_EQ(DosOpenDocument("subdir/"), nullptr);
-    EXPECT_EQ(DosOpenDocument("MISSING.TXT"), nullptr);
-    EXPECT_EQ(DosOpenDocument(""), nullptr);
+    EXPECT_EQ(DosOpen("subdir", "r, ccs=932"), nullptr);
+    EXPECT_EQ(DosOpen("SUBDIR", "r, ccs=932"), nullptr);
+    EXPECT_EQ(DosOpen("pipe", "r, ccs=932"), nullptr);
+    EXPECT_EQ(DosOpen("/dev/null", "r, ccs=932"), nullptr);
+    EXPECT_EQ(DosOpen(".", "r, ccs=932"), nullptr);
+    EXPECT_EQ(DosOpen("subdir/", "r, ccs=932"), nullptr);
+    EXPECT_EQ(DosOpen("MISSING.TXT", "r, ccs=932"), nullptr);
+    EXPECT_EQ(DosOpen("", "r, ccs=932"), nullptr);
     // Nothing was left open by the refusals.
     WriteHostFile("DOC.TXT", "ok");
     for (int i = 0; i < 40; i++) {
-        DosFile* file = DosOpenDocument("DOC.TXT");
+        DosFile* file = DosOpen("DOC.TXT", "r, ccs=932");
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(DosClose(file), 0);
     }
@@ -288,12 +288,16 @@ TEST_F(DosTest, OpenFilesAreLimitedAsUnderDos) {
     EXPECT_NE(DosOpen("DOC.TXT", "r"), nullptr);
 }
 
-TEST_F(DosTest, DataFilesAreFoundInTheDataDirectoryAfterTheCurrentOne) {
+// The search path (YT_DATA_DIR), as DOS's APPEND: a bare name opened for
+// reading that the current directory lacks is looked for there; the
+// current directory comes first, and names with a directory part and
+// files opened for writing stay in their own directory.
+TEST_F(DosTest, BareNamesAreFoundInTheSearchPathAfterTheCurrentDirectory) {
     std::filesystem::create_directory("data");
     machine_settings.data_dir = directory + "/data";
     WriteHostFile("data/YT3.DIC", "from data");
     WriteHostFile("data/yt32.fnt", "lower case in data");
-    WriteHostFile("data/OTHER.TXT", "not a data file");
+    WriteHostFile("data/OTHER.TXT", "any file of the search path");
     WriteHostFile("YT31.FNT", "from current");
     WriteHostFile("data/YT31.FNT", "shadowed");
 
@@ -306,6 +310,7 @@ TEST_F(DosTest, DataFilesAreFoundInTheDataDirectoryAfterTheCurrentOne) {
         {"yt3.dic", "from data"},
         {"YT32.FNT", "lower case in data"},
         {"YT31.FNT", "from current"},
+        {"OTHER.TXT", "any file of the search path"},
     };
     for (const Want& want : WANTS) {
         DosFile* file = DosOpen(want.name, "rb");
@@ -313,8 +318,22 @@ TEST_F(DosTest, DataFilesAreFoundInTheDataDirectoryAfterTheCurrentOne) {
         EXPECT_EQ(ReadAll(file), want.contents) << want.name;
         DosClose(file);
     }
-    EXPECT_EQ(DosOpen("OTHER.TXT", "r"), nullptr);
     EXPECT_EQ(DosOpen("./YT3.DIC", "rb"), nullptr);  // a directory part: looked for there only
+    EXPECT_EQ(DosOpen(".\\YT3.DIC", "rb"), nullptr);
+    EXPECT_EQ(DosOpen("C:YT3.DIC", "rb"), nullptr);
+    DosFile* written = DosOpen("OTHER.TXT", "w");  // writing: the current directory only
+    ASSERT_NE(written, nullptr);
+    DosPuts("new", written);
+    ASSERT_EQ(DosClose(written), 0);
+    EXPECT_EQ(ReadHostFile("data/OTHER.TXT"), "any file of the search path");
+    EXPECT_EQ(ReadHostFile("OTHER.TXT"), "new");
+}
+
+TEST_F(DosTest, CodePage932IsAModeOfTextReadingOnly) {
+    WriteHostFile("DOC.TXT", "text");
+    EXPECT_DEATH(DosOpen("DOC.TXT", "w, ccs=932"), "unknown mode");
+    EXPECT_DEATH(DosOpen("DOC.TXT", "rb, ccs=932"), "unknown mode");
+    EXPECT_DEATH(DosOpen("DOC.TXT", "r, ccs=437"), "unknown mode");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Documents in UTF-8, EUC-JP and ISO-2022-JP read through DosOpenDocument
+// Documents in UTF-8, EUC-JP and ISO-2022-JP read through DosOpen(..., "r, ccs=932")
 // as Shift-JIS: which files are recognised as what (above all, which are
 // left alone), the bytes the conversion gives (the JIS and Microsoft forms
 // of one character, 〓 for what Shift-JIS cannot hold or what is invalid,
@@ -52,11 +52,11 @@ const char* EncodingName(DocumentEncoding encoding) {
 
 class EncodingTest : public DosTest {
 protected:
-    // The encoding DosOpenDocument gives DOC.TXT holding bytes, and the
+    // The encoding a "r, ccs=932" stream gives DOC.TXT holding bytes, and the
     // bytes it reads.
     static DocumentEncoding ReadDocument(const std::string& bytes, std::string& text) {
         WriteHostFile("DOC.TXT", bytes);
-        DosFile* file = DosOpenDocument("DOC.TXT");
+        DosFile* file = DosOpen("DOC.TXT", "r, ccs=932");
         EXPECT_NE(file, nullptr);
         if (file == nullptr) return ENCODING_SHIFT_JIS;
         DocumentEncoding encoding = file->decoder == nullptr ? ENCODING_SHIFT_JIS : file->decoder->encoding;
@@ -247,7 +247,7 @@ TEST_P(LongDocument, SeekStartsTheConversionOver) {
     std::string file_bytes = GetParam().head;
     for (int i = 0; i < 2000; i++) file_bytes += GetParam().line;
     WriteHostFile("DOC.TXT", file_bytes);
-    DosFile* file = DosOpenDocument("DOC.TXT");
+    DosFile* file = DosOpen("DOC.TXT", "r, ccs=932");
     ASSERT_NE(file, nullptr);
     std::string first = ReadAll(file);
     ASSERT_EQ(DosSeek(file, 0), 0);

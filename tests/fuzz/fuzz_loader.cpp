@@ -1,5 +1,5 @@
 // Fuzz target of the text loader: any bytes, any length, as the document
-// LoadDocument reads through DosOpenDocument (which may take it for UTF-8,
+// LoadDocument reads through DosOpen(..., "r, ccs=932") (which may take it for UTF-8,
 // EUC-JP or ISO-2022-JP and convert it). The store is small (the data-area
 // page, one far page, two EMS pages: 409 rows), so an input whose first
 // byte is odd is repeated to 48 KB and fills it. Before each load every
