@@ -18,8 +18,7 @@ host: platform
 
 check() {  # check FOLDER ALLOWED...
     folder=$1; shift
-    for file in "$folder"/*.cpp "$folder"/*.h; do
-        [ -f "$file" ] || continue
+    find "$folder" -name '*.cpp' -o -name '*.h' | sort | while IFS= read -r file; do
         grep -n '^#include "[a-z_]*/' "$file" | while IFS= read -r line; do
             named=$(printf '%s\n' "$line" | sed 's/^[0-9]*:#include "\([a-z_]*\)\/.*/\1/')
             ok=0
