@@ -44,6 +44,15 @@ struct ScriptCommand {
 // this many polls; only then may the next step run.
 constexpr int SCRIPT_MOUSE_UNSEEN_POLLS = 4;
 
+// A snapshot or cells dump waits until the program has gone idle: the second
+// keyboard poll in a row that finds the buffer empty (mouse polls between do
+// not count), a read that waits for a key, or at the latest this poll of any
+// kind since it became due, counting that poll as the first. So a dialog has
+// finished the pass that draws it, and a loop that reads only the mouse, or
+// fills the buffer itself, does not stall the script.
+constexpr int SCRIPT_IDLE_KEYBOARD_POLLS = 2;
+constexpr int SCRIPT_IDLE_POLLS_MAX      = 4;
+
 struct InputScript {
     std::string file_name;                 // named in error messages
     std::vector<ScriptCommand> commands;   // the whole script, parsed at start
@@ -51,6 +60,8 @@ struct InputScript {
     uint64_t resume_ms      = 0;           // after a wait: HostTimeMs from which the next step may run
     uint8_t mouse_unseen    = 0;           // 1 after a mouse step the program has not read yet
     int polls_since_mouse   = 0;           // polls since that step, while unseen
+    int polls_since_due     = 0;           // polls since a snapshot or cells dump became due; 0 when none is
+    int empty_key_polls     = 0;           // keyboard polls in a row since then that found the buffer empty
 };
 extern InputScript input_script;
 

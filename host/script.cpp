@@ -2,9 +2,11 @@
 // hands. It is parsed whole when the host starts, so a bad line stops the
 // run before the program has drawn anything. Commands run from HostPoll,
 // only while the BIOS keyboard buffer is empty, so each one waits until the
-// program has read and handled the keystroke before it. Key names become PC
-// scan codes (set 1) and shift flags, given to the BIOS keyboard interrupt
-// as a key press would; characters of `type` follow the US layout.
+// program has read and handled the keystroke before it; a snapshot or cells
+// dump waits further, until the program has gone idle, so that it shows the
+// screen a user would see (a dialog drawn whole, not half-way). Key names
+// become PC scan codes (set 1) and shift flags, given to the BIOS keyboard
+// interrupt as a key press would; characters of `type` follow the US layout.
 // Ref: IBM PC/AT Technical Reference, "Keyboard scan codes, set 1".
 #include <cstdio>
 #include <cstring>
@@ -253,6 +255,39 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
     HostExit(2);
 }
 
+bool KeyboardPoll(uint8_t device) { return device == POLL_KEYBOARD || device == POLL_KEY_WAIT; }
+
+bool IsDump(uint8_t op) { return op == SCRIPT_SNAPSHOT || op == SCRIPT_CELLS; }
+
+// A snapshot or cells dump is next and the buffer is empty: true once the
+// program is idle (the counting starts at the first such poll).
+bool ProgramIdle(uint8_t device) {
+    InputScript& script = input_script;
+    if (script.polls_since_due == 0) {
+        script.polls_since_due = 1;
+        script.empty_key_polls = KeyboardPoll(device) ? 1 : 0;
+    }
+    return device == POLL_KEY_WAIT || script.empty_key_polls >= SCRIPT_IDLE_KEYBOARD_POLLS ||
+           script.polls_since_due >= SCRIPT_IDLE_POLLS_MAX;
+}
+
+// Runs every snapshot and cells dump in a row at the script's next command;
+// true when it ran one. They change nothing the program sees.
+bool RunDumps() {
+    InputScript& script = input_script;
+    bool ran = false;
+    while (script.next < script.commands.size() && IsDump(script.commands[script.next].op)) {
+        const ScriptCommand& command = script.commands[script.next++];
+        if (command.op == SCRIPT_SNAPSHOT && !WriteSnapshot(command.path))
+            ScriptFault(command, "cannot write the snapshot " + command.path);
+        if (command.op == SCRIPT_CELLS && !WriteCellsDump(command.path))
+            ScriptFault(command, "cannot write the cells dump " + command.path);
+        ran = true;
+    }
+    script.polls_since_due = 0;
+    return ran;
+}
+
 void MouseStepRan(uint8_t device) {
     // The poll that ran the step answers with the new state if it is the
     // mouse's own; otherwise the program has yet to read it.
@@ -381,6 +416,14 @@ bool ScriptStep(uint8_t device) {
         script.mouse_unseen = 0;  // the program is not reading the mouse now
     }
     if (HostNowMs() < script.resume_ms) return false;
+    // While a snapshot or cells dump waits for the program to go idle, every
+    // poll counts, and a keyboard poll that finds a key (one the program
+    // placed itself) starts the run of empty ones again.
+    if (script.polls_since_due > 0) {
+        script.polls_since_due++;
+        if (KeyboardPoll(device))
+            script.empty_key_polls = MachineKeyboardEmpty() ? script.empty_key_polls + 1 : 0;
+    }
     if (script.next < script.commands.size()) {
         const ScriptCommand& next = script.commands[script.next];
         // The button of a click goes up at the next poll, whatever the
@@ -392,26 +435,26 @@ bool ScriptStep(uint8_t device) {
             MouseStepRan(device);
             return true;
         }
-        // A keystroke is typed when the program looks at the keyboard, not
-        // while it reads the mouse: a program that reads the mouse and then
-        // writes its own keystroke into the buffer would otherwise throw the
-        // typed one away before it had looked for it.
-        if ((next.op == SCRIPT_KEY || next.op == SCRIPT_KEY_WORD) && device != POLL_KEYBOARD) return false;
     }
-    if (!MachineKeyboardEmpty()) return false;
+    if (!MachineKeyboardEmpty()) {
+        // A dump due this long runs even while the program's own keystroke
+        // waits in the buffer; the commands after it wait for the buffer.
+        return script.polls_since_due >= SCRIPT_IDLE_POLLS_MAX && RunDumps();
+    }
     bool acted = false;
-    while (script.next < script.commands.size()) {
-        const ScriptCommand& command = script.commands[script.next++];
-        acted = true;
-        switch (command.op) {
-        case SCRIPT_SNAPSHOT:  // runs and lets the next command follow at once
-            if (!WriteSnapshot(command.path))
-                ScriptFault(command, "cannot write the snapshot " + command.path);
-            continue;
-        case SCRIPT_CELLS:
-            if (!WriteCellsDump(command.path))
-                ScriptFault(command, "cannot write the cells dump " + command.path);
-            continue;
+    if (script.next < script.commands.size() && IsDump(script.commands[script.next].op)) {
+        if (!ProgramIdle(device)) return false;
+        acted = RunDumps();  // and the command after them follows in this poll
+    }
+    if (script.next >= script.commands.size()) return acted;
+    const ScriptCommand& command = script.commands[script.next];
+    // A keystroke is typed when the program looks at the keyboard, not
+    // while it reads the mouse: a program that reads the mouse and then
+    // writes its own keystroke into the buffer would otherwise throw the
+    // typed one away before it had looked for it.
+    if ((command.op == SCRIPT_KEY || command.op == SCRIPT_KEY_WORD) && !KeyboardPoll(device)) return acted;
+    script.next++;
+    switch (command.op) {
         case SCRIPT_KEY:
             MachineKeyEvent(command.scan_code, command.shift_flags);
             return true;
@@ -440,7 +483,6 @@ bool ScriptStep(uint8_t device) {
             return true;
         default:
             ScriptFault(command, "internal: unknown script step");
-        }
     }
-    return acted;
+    return true;
 }

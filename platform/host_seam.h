@@ -16,13 +16,14 @@
 // and the input script.
 void HostStart();
 
-// The program polled the keyboard (Int16 01h or 00h) or the mouse (Int33
-// 0003h). The host pumps its events into the machine, runs the next script
-// command when the keyboard buffer is empty, presents a changed screen when
-// a frame's time has passed, and with nothing to do waits for host input for
-// a few milliseconds (never in headless mode).
-constexpr uint8_t POLL_KEYBOARD = 0;
-constexpr uint8_t POLL_MOUSE    = 1;
+// The program polled the keyboard (Int16 01h, or 00h waiting for a key) or
+// the mouse (Int33 0003h). The host pumps its events into the machine, runs
+// the next script command when the keyboard buffer is empty, presents a
+// changed screen when a frame's time has passed, and with nothing to do
+// waits for host input for a few milliseconds (never in headless mode).
+constexpr uint8_t POLL_KEYBOARD = 0;  // Int16 01h: a look at the buffer
+constexpr uint8_t POLL_MOUSE    = 1;  // Int33 0003h
+constexpr uint8_t POLL_KEY_WAIT = 2;  // Int16 00h with the buffer empty: the program waits for a key
 void HostPoll(uint8_t device);
 
 // A frequent service that does not poll (stream refills, printer bytes):

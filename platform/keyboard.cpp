@@ -162,7 +162,7 @@ void Int16(Registers& r) {
     switch (HighByte(r.ax)) {
         case 0x00: {  // read keystroke: AX = word, removed; waits while the buffer is empty
             FlushPrinters();
-            while (BufferEmpty()) HostPoll(POLL_KEYBOARD);
+            while (BufferEmpty()) HostPoll(POLL_KEY_WAIT);
             r.ax = WordAtHead();
             SetBdaWord(BDA_KEYBOARD_HEAD, NextSlot(BdaWord(BDA_KEYBOARD_HEAD)));
             break;

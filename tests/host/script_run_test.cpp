@@ -62,13 +62,64 @@ TEST_F(ScriptRunTest, NextKeyWaitsUntilTheProgramHasReadTheLast) {
     EXPECT_EQ(Peek(), 0x1177);
 }
 
-TEST_F(ScriptRunTest, SnapshotAndCellsRunInThePollOfTheNextKey) {
+TEST_F(ScriptRunTest, SnapshotAndCellsRunInThePollOfTheNextKeyOnceIdle) {
     std::string shot = Path("a.png"), cells = Path("a.cells");
     ScriptLoadText("snapshot " + shot + "\ncells " + cells + "\nkey q\n");
+    EXPECT_EQ(Peek(), 0) << "one empty keyboard poll is not idle yet";
+    EXPECT_FALSE(std::filesystem::exists(shot));
     EXPECT_EQ(Peek(), 0x1071);
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_TRUE(std::filesystem::exists(cells));
 }
+
+struct IdleCase {
+    const char* name;
+    const char* polls;  // K keyboard look, finding nothing; k the same finding a key the program
+                        // placed (then read); M mouse; W a read waiting for a key
+    int runs_at;        // the poll, from 1, at which the snapshot is written
+};
+
+const IdleCase IDLE_CASES[] = {
+    {"two_keyboard_polls", "KK", 2},
+    {"mouse_polls_between_do_not_count", "KMK", 3},
+    {"dialog_pass_of_mouse_then_keyboard", "MKMK", 4},
+    {"only_the_mouse_read", "MMMMM", 4},
+    {"a_read_waiting_for_a_key_is_idle", "MW", 2},
+    {"a_key_the_program_placed_starts_again", "KkKM", 4},
+    {"a_key_placed_at_every_look", "MkMkMk", 4},
+};
+
+class ScriptIdleTest : public HostTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(ScriptIdleTest, SnapshotWaitsUntilTheProgramIsIdle) {
+    std::string shot = Path("idle.png");
+    ScriptLoadText("snapshot " + shot + "\nwait 100000\n");
+    int poll = 0;
+    for (const char* p = GetParam().polls; *p != 0 && !std::filesystem::exists(shot); p++) {
+        poll++;
+        switch (*p) {
+            case 'K':
+                HostPoll(POLL_KEYBOARD);
+                break;
+            case 'M':
+                HostPoll(POLL_MOUSE);
+                break;
+            case 'W':
+                HostPoll(POLL_KEY_WAIT);
+                break;
+            case 'k':
+                MachineKeyStroke(0x1C0D);
+                HostPoll(POLL_KEYBOARD);
+                Read();
+                break;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(poll, GetParam().runs_at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polls, ScriptIdleTest, ::testing::ValuesIn(IDLE_CASES),
+                         [](const ::testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
 
 TEST_F(ScriptRunTest, MoveWaitsUntilTheMouseIsRead) {
     ASSERT_EQ(Call(Int33, 0x0000).ax, 0xFFFF);
@@ -148,6 +199,7 @@ TEST_F(ScriptRunTest, UnwritableSnapshotStopsTheRunNamingTheLine) {
     EXPECT_EXIT(
         {
             ScriptLoadText("\nsnapshot " + Path("no/such/dir/x.png") + "\n");
+            Peek();
             Peek();
         },
         ::testing::ExitedWithCode(2), "script line 2: cannot write the snapshot .*x.png");
