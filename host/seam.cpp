@@ -102,6 +102,9 @@ void HostCheckClose() {
 }
 
 void HostExit(int status) {
+    // The program's closing box ends without a line end; without this one a
+    // shell's prompt would start on the box's last row.
+    if (MachineConsoleLineOpen()) std::fputc('\n', stdout);
     std::fflush(stdout);
     std::fflush(stderr);
     if (host_state.window) {

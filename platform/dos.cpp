@@ -16,6 +16,7 @@
 #include "platform/printer.h"
 
 void ResetDos() {
+    dos_console = {};
     ResetDosFiles();
     ResetDosMemory();
     ResetDosNames();
@@ -67,18 +68,24 @@ static const char* const CP437_UTF8[256] = {
     "≡", "±", "≥",  "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ",  "²", "■", "\u00A0",  // F0h
 };
 
+DosConsole dos_console;
+
 void DosConsoleWrite(const char* text) {
     for (const char* c = text; *c != 0; c++) {
         uint8_t b = uint8_t(*c);
         if (b == 0x0D) continue;  // DOS line ends are CR LF; the host's are LF
         if (b == 0x0A) {
             std::fputc('\n', stdout);
+            dos_console.line_open = 0;
             continue;
         }
         std::fputs(CP437_UTF8[b], stdout);
+        dos_console.line_open = 1;
     }
     std::fflush(stdout);
 }
+
+bool MachineConsoleLineOpen() { return dos_console.line_open != 0; }
 
 void DosExit(uint8_t status) { MachineStop(status); }
 

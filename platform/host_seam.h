@@ -87,3 +87,8 @@ void RenderScreen(uint32_t* pixels, int& width, int& height);
 void RenderScreenLines(uint32_t* pixels, int first, int count, int& width, int& height);
 // True when display memory or the mode changed since the last call.
 bool MachineTakeScreenChanged();
+
+// True when the program's console output so far does not end with a line
+// end: the host ends it with one at exit, so that a shell's prompt starts
+// on a line of its own.
+bool MachineConsoleLineOpen();

@@ -182,6 +182,10 @@ int DosFindNext(DosFindData& data);
 uint32_t DosClockMs();
 
 // Console output (code page 437 bytes, "\n" line ends) and process exit.
+struct DosConsole {
+    uint8_t line_open = 0;  // 1 when the last character written was not a line end
+};
+extern DosConsole dos_console;
 void DosConsoleWrite(const char* text);
 [[noreturn]] void DosExit(uint8_t status);
 

@@ -90,8 +90,12 @@ TEST_F(ViewerFixture, QuitPrintsTheClosingBox) {
     Start(ADAPTER_VGA, NumberedLines(3), 0, false);
     for (uint16_t reason : {EXIT_QUIT, uint16_t{0x0303}}) {
         std::string console = ConsoleOf(reason, 0);
-        ASSERT_FALSE(console.empty());
-        EXPECT_NE(console.back(), '\n') << "no line end after the bottom border";
+        // The program writes no line end after the bottom border; the host
+        // ends the output with one at exit.
+        ASSERT_GE(console.size(), 2u);
+        EXPECT_EQ(console.back(), '\n');
+        console.pop_back();
+        EXPECT_NE(console.back(), '\n') << "one line end after the bottom border, not two";
         std::vector<std::u32string> lines = Lines(console);
         ASSERT_EQ(lines.size(), 14u);
         for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i].size(), 72u) << "line " << i + 1;

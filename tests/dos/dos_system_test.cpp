@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dos_fixture.h"
+#include "platform/host_seam.h"
 
 namespace {
 
@@ -106,15 +107,18 @@ struct ConsoleCase {
     const char* name;
     const char* cp437;
     const char* utf8;
+    bool line_open;  // the host must end the output with a line end at exit
 };
 
 const ConsoleCase CONSOLE_CASES[] = {
-    {"ASCII and line ends", "Press a key\r\nnext\n", "Press a key\nnext\n"},
-    {"double box", "\xC9\xCD\xBB\r\n\xBA\xC7\xC4\xB6\r\n\xC8\xCD\xBC", "╔═╗\n║╟─╢\n╚═╝"},
-    {"single box", "\xDA\xC4\xBF\xB3\xC0\xD9", "┌─┐│└┘"},
-    {"control glyphs", "\x01\x02\x03\x1E\x1F\x7F", "☺☻♥▲▼⌂"},
-    {"accents and symbols", "\x80\x81\xE1\xF8\xFB\xFD", "Çüß°√²"},
-    {"last byte is no-break space", "\xFF", "\u00A0"},
+    {"ASCII and line ends", "Press a key\r\nnext\n", "Press a key\nnext\n", false},
+    {"double box", "\xC9\xCD\xBB\r\n\xBA\xC7\xC4\xB6\r\n\xC8\xCD\xBC", "╔═╗\n║╟─╢\n╚═╝", true},
+    {"single box", "\xDA\xC4\xBF\xB3\xC0\xD9", "┌─┐│└┘", true},
+    {"control glyphs", "\x01\x02\x03\x1E\x1F\x7F", "☺☻♥▲▼⌂", true},
+    {"accents and symbols", "\x80\x81\xE1\xF8\xFB\xFD", "Çüß°√²", true},
+    {"last byte is no-break space", "\xFF", "\u00A0", true},
+    {"a carriage return after the line end writes nothing", "done\n\r", "done\n", false},
+    {"nothing written", "", "", false},
 };
 
 class Console : public DosTest, public ::testing::WithParamInterface<ConsoleCase> {};
@@ -123,6 +127,7 @@ TEST_P(Console, WritesCodePage437AsUtf8) {
     ::testing::internal::CaptureStdout();
     DosConsoleWrite(GetParam().cp437);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().utf8);
+    EXPECT_EQ(MachineConsoleLineOpen(), GetParam().line_open);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, Console, ::testing::ValuesIn(CONSOLE_CASES), [](const auto& info) {
