@@ -24,7 +24,7 @@ set(YT_SOURCE_PRINTER_PICTURES "${YT_X11_FONT_DIR}/h24.pcf.gz" CACHE FILEPATH
     "12 x 24 Unicode font for the control-code pictures (xfonts-efont-unicode)")
 set(YT_SOURCE_PRINTER_OUTLINE "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf" CACHE FILEPATH
     "outline font for the row-13 characters efont f24 lacks (fonts-vlgothic)")
-set(YT_SOURCE_KANJIDIC "/usr/share/edict/kanjidic" CACHE FILEPATH "KANJIDIC in EUC-JP (kanjidic)")
+# YT_SOURCE_KANJIDIC, KANJIDIC in EUC-JP, is set by the top-level CMakeLists.txt.
 
 # The licence files installed beside the data, one per source package.
 set(YT_SOURCE_PACKAGES xfonts-shinonome xfonts-efont-unicode xfonts-base fonts-vlgothic kanjidic)

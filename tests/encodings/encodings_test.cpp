@@ -90,6 +90,7 @@ const RecognitionCase RECOGNITION_CASES[] = {
     {"kanji that are valid UTF-8 too", Hex("E8 A8 88 E8 88 A8"), ENCODING_SHIFT_JIS},
     {"kanji that are valid UTF-8 too, in a line", Hex("E8 A8 88 E8 88 A8 0D 0A"), ENCODING_SHIFT_JIS},
     {"level-2 kanji that are valid EUC-JP", Hex("E8 A8 E8 A8 0D 0A"), ENCODING_SHIFT_JIS},
+    {"half-width marks that are one EUC-JP symbol", Hex("A1 DF"), ENCODING_SHIFT_JIS},
     {"binary data", Hex("00 FF 10 80 7F A0 FD FE 00 01 E0 02"), ENCODING_SHIFT_JIS},
     {"an escape sequence of ASCII only", "\x1b(Babc\r\n", ENCODING_SHIFT_JIS},
     {"Shift-JIS with an ISO-2022-JP escape", "\x1b$B" + Hex("93 FA 96 7B"), ENCODING_SHIFT_JIS},
@@ -97,7 +98,7 @@ const RecognitionCase RECOGNITION_CASES[] = {
     {"Latin-1 accents", "caf\xE9 na\xEFve\r\n", ENCODING_SHIFT_JIS},
     // UTF-8.
     {"UTF-8 sentence", "日本語のテキストです。\r\n", ENCODING_UTF8},
-    {"short UTF-8 that reads as Shift-JIS too", "ああ", ENCODING_SHIFT_JIS},
+    {"short UTF-8 that reads as Shift-JIS too", "ああ", ENCODING_UTF8},
     {"UTF-8 that reads as Shift-JIS too, long enough to tell",
      "ああああああああああ"
      "ああああああああああ",
@@ -111,7 +112,7 @@ const RecognitionCase RECOGNITION_CASES[] = {
     // EUC-JP.
     {"EUC-JP sentence", Hex("C6 FC CB DC B8 EC A4 CE A5 C6 A5 AD A5 B9 A5 C8 A4 C7 A4 B9 A1 A3 0D 0A"),
      ENCODING_EUC_JP},
-    {"short EUC-JP that reads as Shift-JIS too", Hex("A4 AB A4 CA 8E B6 8E C0 0D 0A"), ENCODING_SHIFT_JIS},
+    {"short EUC-JP that reads as Shift-JIS too", Hex("A4 AB A4 CA 8E B6 8E C0 0D 0A"), ENCODING_EUC_JP},
     // ISO-2022-JP.
     {"ISO-2022-JP sentence", "\x1b$BF|K\\8l$N%F%-%9%H$G$9!#\x1b(B\r\n", ENCODING_ISO_2022_JP},
     {"ISO-2022-JP of JIS C 6226", "\x1b$@4A;z\x1b(J\r\n", ENCODING_ISO_2022_JP},
