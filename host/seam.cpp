@@ -5,7 +5,10 @@
 // so busy waits end and a scripted run is the same every time; it never
 // sleeps. In a window time is the steady clock, and an idle poll waits for
 // host events a few milliseconds so that an idle viewer costs next to nothing.
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -101,7 +104,9 @@ void HostCheckClose() {
     MachineStop(0);
 }
 
-void HostExit(int status) {
+namespace {
+
+void CloseHost() {
     // The program's closing box ends without a line end; without this one a
     // shell's prompt would start on the box's last row.
     if (MachineConsoleLineOpen()) std::fputc('\n', stdout);
@@ -111,7 +116,24 @@ void HostExit(int status) {
         host_state.window = 0;
         WindowClose();
     }
+}
+
+}  // namespace
+
+void HostExit(int status) {
+    CloseHost();
     std::exit(status);
+}
+
+void HostExitBySignal(int signal_number) {
+    CloseHost();
+    std::signal(signal_number, SIG_DFL);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal_number);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    std::raise(signal_number);
+    std::_Exit(128 + signal_number);  // not reached: the default action of a stop signal ends the process
 }
 
 void HostReset() {

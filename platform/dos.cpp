@@ -87,11 +87,7 @@ void DosConsoleWrite(const char* text) {
 
 bool MachineConsoleLineOpen() { return dos_console.line_open != 0; }
 
+// The program's exit goes through the machine's clean stop: a job still in
+// progress there never ended (the program polls between a job and its
+// exit), so it is cut back rather than kept half.
 void DosExit(uint8_t status) { MachineStop(status); }
-
-void MachineStop(int status) {
-    FlushPrinters();
-    DosCloseAll();
-    std::fflush(stdout);
-    HostExit(status);
-}

@@ -155,6 +155,7 @@ DosFile* DosOpen(const char* name, const char* mode) {
 // Fills the buffer from the file; false at the end of the file or on a read
 // error, which both end the stream for good.
 static bool Refill(DosFile* file) {
+    CheckMachineStop();
     HostService();
     file->pos = 0;
     file->len = 0;

@@ -38,14 +38,21 @@ uint64_t HostTimeMs();
 
 // Closes the window, flushes what must be flushed and ends the process.
 [[noreturn]] void HostExit(int status);
+// The same, but the process then ends by the signal (its default action),
+// so that the shell sees the stop it asked for (143, 130, 129).
+[[noreturn]] void HostExitBySignal(int signal_number);
 
 // ---------------------------------------------------------------------------
 // Defined by platform/, for host/.
 
-// The machine's own stop, for a run the host ends (the window closed while
-// the program does not look, a signal): what DOS does at a program's exit
-// without the program (printer ports flushed, files closed), then HostExit.
-[[noreturn]] void MachineStop(int status);
+// The machine's own stop, for a run ended from outside the program or at
+// its exit, at once: a print job in progress is cut back (platform/
+// printer.h), every DOS file is closed, and the process ends through
+// HostExit(status), or by signal_number when that is not 0. A stop signal
+// (SIGTERM, SIGINT, SIGHUP) comes here at the program's next poll or
+// service call; the host calls it when the window was closed while the
+// program does not look; DOS's exit calls it for the program.
+[[noreturn]] void MachineStop(int status, int signal_number = 0);
 
 // The window's close button as interrupt 2Fh AX=168Fh gives it to the
 // program (platform/multiplex.cpp): the host raises the request; whether the

@@ -162,7 +162,10 @@ void Int16(Registers& r) {
     switch (HighByte(r.ax)) {
         case 0x00: {  // read keystroke: AX = word, removed; waits while the buffer is empty
             FlushPrinters();
-            while (BufferEmpty()) HostPoll(POLL_KEY_WAIT);
+            while (BufferEmpty()) {
+                HostPoll(POLL_KEY_WAIT);
+                CheckMachineStop();
+            }
             r.ax = WordAtHead();
             SetBdaWord(BDA_KEYBOARD_HEAD, NextSlot(BdaWord(BDA_KEYBOARD_HEAD)));
             break;
@@ -170,6 +173,7 @@ void Int16(Registers& r) {
         case 0x01:  // peek: ZF set when empty, else AX = the waiting word, left in the buffer
             FlushPrinters();
             if (BufferEmpty()) HostPoll(POLL_KEYBOARD);
+            CheckMachineStop();
             if (BufferEmpty()) {
                 r.flags |= FLAG_ZERO;
             } else {

@@ -97,6 +97,7 @@ void EnsureMachineStarted() {
     if (machine_run.started) return;
     // Set first: the host's start and the reset call back into the machine.
     machine_run.started = 1;
+    InstallStopSignals();
     ReadMachineSettings();
     ResetMachine();
     HostStart();

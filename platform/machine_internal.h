@@ -6,6 +6,7 @@
 // Ref: IBM PC/AT Technical Reference, "BIOS Data Area"; Ralf Brown's Interrupt List.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 // The first megabyte (plus the 64 KB above it that FFFF:FFFF reaches), one
@@ -80,3 +81,22 @@ uint8_t ReadGraphicsControllerPort(uint16_t port);  // 3C4h, 3C5h, 3CEh, 3CFh
 void WriteGraphicsControllerPort(uint16_t port, uint8_t value);
 uint8_t ReadHerculesPort(uint16_t port);  // 3B4h, 3B5h, 3B8h, 3BAh, 3BFh
 void WriteHerculesPort(uint16_t port, uint8_t value);
+
+// A stop asked for from outside the program: SIGTERM, SIGINT or SIGHUP.
+// The handler only notes the signal; the machine stops at the program's
+// next poll or service call (CheckMachineStop), where no DOS file is
+// half written: MachineStop cuts back a print job in progress, closes the
+// files, and the process ends by the same signal.
+struct MachineStopRequest {
+    volatile sig_atomic_t signal_number = 0;  // the stop signal caught, 0 while none
+};
+extern MachineStopRequest machine_stop;
+
+// Catches the three stop signals (a signal the process was started with
+// ignored, as under nohup, stays ignored). Once, when the machine starts.
+void InstallStopSignals();
+[[noreturn]] void StopForSignal();
+inline void CheckMachineStop() {
+    if (machine_stop.signal_number != 0) [[unlikely]]
+        StopForSignal();
+}

@@ -76,6 +76,7 @@ void Int33(Registers& r) {
         case 0x0003:  // position and buttons: BX buttons, CX x, DX y
             FlushPrinters();
             HostPoll(POLL_MOUSE);
+            CheckMachineStop();
             r.bx = mouse_driver.buttons;
             r.cx = static_cast<uint16_t>(mouse_driver.x);
             r.dx = static_cast<uint16_t>(mouse_driver.y);

@@ -2,11 +2,31 @@
 // platform/printer.h). A print job sends its bytes one call at a time and
 // never polls, so every few thousand bytes the host gets a turn to keep its
 // window alive. The status byte answers as a parallel port would: 90h (not
-// busy, selected) when the byte went out, 29h (time-out, I/O error, out of
-// paper) when the file cannot be opened or written; a failed job stays
-// failed until it ends, so its bytes do not come out with holes.
+// busy, selected) when the byte was taken, 29h (out of paper, I/O error,
+// time-out) when the file cannot be opened or written, 11h (busy, selected,
+// time-out) when the port took nothing for PRINTER_TIMEOUT_MS. A failed job
+// stays failed until it ends, so its bytes do not come out with holes, and
+// its file is cut back at once to the length it had before the job.
+// Reading the status (AH = 02h) first writes out what the port holds, so a
+// program that asks after its last byte learns whether the job went out.
+// The file is opened without blocking: a FIFO nobody reads answers ENXIO
+// to the open and EAGAIN to a write once its buffer is full, and both are
+// tried again until the time-out. SIGPIPE is held back around each write,
+// so a reader that goes away is an error of the job, not the end of the run.
 // Ref: IBM PC/AT Technical Reference, "INT 17h Printer I/O"; Ralf Brown's Interrupt List.
 #include "platform/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
@@ -17,33 +37,190 @@ PrinterPorts printer_ports;
 
 namespace {
 
-constexpr uint8_t PRINTER_READY = 0x90;  // bit 7 not busy, bit 4 selected
-constexpr uint8_t PRINTER_ERROR = 0x29;  // bit 5 out of paper, bit 3 I/O error, bit 0 time-out
+constexpr uint8_t PRINTER_READY = 0x90;      // bit 7 not busy, bit 4 selected
+constexpr uint8_t PRINTER_ERROR = 0x29;      // bit 5 out of paper, bit 3 I/O error, bit 0 time-out
+constexpr uint8_t PRINTER_TIMED_OUT = 0x11;  // bit 7 clear: busy; bit 4 selected, bit 0 time-out
 constexpr uint32_t BYTES_PER_HOST_SERVICE = 4096;
+constexpr int RETRY_WAIT_MS = 20;  // between tries of a port that takes nothing
 
-uint8_t PrintByte(int port, uint8_t byte) {
-    if (printer_ports.failed[port]) return PRINTER_ERROR;
-    if (!printer_ports.file[port]) {
-        printer_ports.file[port] = std::fopen(machine_settings.lpt[port].c_str(), "ab");
-        if (!printer_ports.file[port]) {
-            printer_ports.failed[port] = 1;
-            return PRINTER_ERROR;
+uint64_t NowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The wait between two tries: the host keeps its window alive, and a stop
+// asked for meanwhile is carried out.
+void WaitForPort(int fd) {
+    CheckMachineStop();
+    HostService();
+    if (fd >= 0) {
+        pollfd waiting = {fd, POLLOUT, 0};
+        poll(&waiting, 1, RETRY_WAIT_MS);
+    } else {
+        timespec pause = {0, RETRY_WAIT_MS * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+    CheckMachineStop();
+}
+
+const char* PortName(int port) {
+    static const char* const NAMES[PRINTER_PORTS] = {"LPT1", "LPT2", "LPT3", "LPT4"};
+    return NAMES[port];
+}
+
+// Gives up the job: a regular file goes back to its length before the job.
+void CutBack(int port) {
+    int& fd = printer_ports.fd[port];
+    if (fd < 0) return;
+    if (printer_ports.can_cut[port]) {
+        while (ftruncate(fd, printer_ports.job_start[port]) != 0 && errno == EINTR) {
         }
     }
-    if (std::fputc(byte, printer_ports.file[port]) == EOF) {
-        printer_ports.failed[port] = 1;
-        return PRINTER_ERROR;
+    close(fd);
+    fd = -1;
+    printer_ports.pending[port] = 0;
+}
+
+// The job cannot go on: one line on standard error with the reason, the
+// file cut back, and the error status from now until the job ends.
+uint8_t FailJob(int port, uint8_t status, const char* reason) {
+    const char* path = machine_settings.lpt[port].c_str();
+    if (printer_ports.fd[port] < 0 || (!printer_ports.can_cut[port] && printer_ports.job_bytes[port] == 0))
+        std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed\n", PortName(port), path, reason);
+    else if (printer_ports.can_cut[port])
+        std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed and was taken out of it again\n",
+                     PortName(port), path, reason);
+    else
+        std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed after %llu of its bytes had gone out\n",
+                     PortName(port), path, reason, static_cast<unsigned long long>(printer_ports.job_bytes[port]));
+    CutBack(port);
+    printer_ports.failed[port] = 1;
+    printer_ports.status[port] = status;
+    return status;
+}
+
+// Opens the port's file for the job. 0 when open, else the error status.
+uint8_t OpenPort(int port) {
+    const char* path = machine_settings.lpt[port].c_str();
+    uint64_t deadline_ms = NowMs() + printer_ports.timeout_ms;
+    int fd = -1;
+    for (;;) {
+        fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) break;
+        if (errno == EINTR) continue;
+        // ENXIO: a FIFO that nobody has open for reading yet.
+        if (errno != ENXIO) return FailJob(port, PRINTER_ERROR, std::strerror(errno));
+        if (NowMs() >= deadline_ms) return FailJob(port, PRINTER_TIMED_OUT, "nothing reads it (time-out)");
+        WaitForPort(-1);
     }
+    struct stat info = {};
+    fstat(fd, &info);
+    printer_ports.fd[port] = fd;
+    printer_ports.can_cut[port] = S_ISREG(info.st_mode) ? 1 : 0;
+    printer_ports.job_start[port] = S_ISREG(info.st_mode) ? info.st_size : 0;
+    printer_ports.job_bytes[port] = 0;
+    printer_ports.pending[port] = 0;
+    return 0;
+}
+
+// write(2) with SIGPIPE held back: a pipe whose reader has gone answers
+// EPIPE, and the signal that came with it is taken off again.
+ssize_t WriteWithoutSigpipe(int fd, const uint8_t* data, size_t count) {
+    sigset_t pipe_signal, old_mask;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigset_t was_pending;
+    sigpending(&was_pending);
+    bool already_pending = sigismember(&was_pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+    ssize_t put = write(fd, data, count);
+    int write_errno = errno;
+    if (put < 0 && write_errno == EPIPE && !already_pending) {
+        timespec no_wait = {0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    errno = write_errno;
+    return put;
+}
+
+// Writes out what the port holds. 0 when all went out, else the error
+// status (the job has failed then).
+uint8_t WritePending(int port) {
+    int fd = printer_ports.fd[port];
+    uint16_t count = printer_ports.pending[port];
+    uint16_t sent = 0;
+    uint64_t deadline_ms = NowMs() + printer_ports.timeout_ms;
+    while (sent < count) {
+        ssize_t put = WriteWithoutSigpipe(fd, printer_ports.buffer[port] + sent, count - sent);
+        if (put > 0) {
+            sent = static_cast<uint16_t>(sent + put);
+            printer_ports.job_bytes[port] += static_cast<uint64_t>(put);
+            deadline_ms = NowMs() + printer_ports.timeout_ms;  // it is taking bytes
+            continue;
+        }
+        if (put < 0 && errno == EINTR) {
+            CheckMachineStop();
+            continue;
+        }
+        if (put < 0 && errno == EAGAIN) {
+            if (NowMs() >= deadline_ms) return FailJob(port, PRINTER_TIMED_OUT, "nothing reads it (time-out)");
+            WaitForPort(fd);
+            continue;
+        }
+        return FailJob(port, PRINTER_ERROR, put < 0 ? std::strerror(errno) : "no byte was written");
+    }
+    printer_ports.pending[port] = 0;
+    return 0;
+}
+
+uint8_t PrintByte(int port, uint8_t byte) {
+    if (printer_ports.failed[port]) return printer_ports.status[port];
+    if (printer_ports.fd[port] < 0) {
+        uint8_t error = OpenPort(port);
+        if (error) return error;
+    }
+    if (printer_ports.pending[port] == PRINTER_BUFFER_BYTES) {
+        uint8_t error = WritePending(port);
+        if (error) return error;
+    }
+    printer_ports.buffer[port][printer_ports.pending[port]++] = byte;
     return PRINTER_READY;
+}
+
+// The status of a port: a job's pending bytes are written out first.
+uint8_t PortStatus(int port) {
+    if (!printer_ports.failed[port] && printer_ports.fd[port] >= 0 && printer_ports.pending[port] > 0)
+        WritePending(port);
+    return printer_ports.failed[port] ? printer_ports.status[port] : PRINTER_READY;
 }
 
 }  // namespace
 
 void FlushPrinters() {
     for (int port = 0; port < PRINTER_PORTS; port++) {
-        if (printer_ports.file[port]) std::fclose(printer_ports.file[port]);
-        printer_ports.file[port] = nullptr;
+        if (printer_ports.fd[port] >= 0 && WritePending(port) == 0) {
+            close(printer_ports.fd[port]);
+            printer_ports.fd[port] = -1;
+        }
         printer_ports.failed[port] = 0;
+        printer_ports.status[port] = 0;
+    }
+}
+
+void StopPrinters() {
+    for (int port = 0; port < PRINTER_PORTS; port++) {
+        if (printer_ports.fd[port] < 0) continue;
+        const char* path = machine_settings.lpt[port].c_str();
+        if (printer_ports.can_cut[port])
+            std::fprintf(stderr, "yomitoria: %s: the print job was stopped and taken out of %s again\n",
+                         PortName(port), path);
+        else if (printer_ports.job_bytes[port] > 0)
+            std::fprintf(stderr,
+                         "yomitoria: %s: the print job was stopped; %llu bytes of it had gone to %s and cannot be "
+                         "taken back\n",
+                         PortName(port), static_cast<unsigned long long>(printer_ports.job_bytes[port]), path);
+        CutBack(port);
     }
 }
 
@@ -54,6 +231,7 @@ void ResetPrinters() {
 
 void Int17(Registers& r) {
     EnsureMachineStarted();
+    CheckMachineStop();
     if (r.dx >= PRINTER_PORTS) return;  // no such port: the BIOS returns at once
     int port = r.dx;
     switch (HighByte(r.ax)) {
@@ -65,8 +243,8 @@ void Int17(Registers& r) {
             }
             break;
         case 0x01:  // initialise port: AH = status
-        case 0x02:  // read status: AH = status
-            r.ax = MakeWord(printer_ports.failed[port] ? PRINTER_ERROR : PRINTER_READY, LowByte(r.ax));
+        case 0x02:  // read status: AH = status, after the port has written out what it holds
+            r.ax = MakeWord(PortStatus(port), LowByte(r.ax));
             break;
         default:
             MachineFault("INT 17h AH=%02Xh is not modelled", HighByte(r.ax));

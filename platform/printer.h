@@ -1,23 +1,40 @@
 // The printer ports LPT1 to LPT4 behind the printer BIOS (interrupt 17h).
 // Each port's bytes are appended to the host file of YT_LPTn: the file is
-// opened at the first byte of a job and closed (so flushed) when the job has
-// ended, which the machine takes to be the program's next poll of the
-// keyboard or the mouse, or its exit.
+// opened at the first byte of a job and closed when the job has ended,
+// which the machine takes to be the program's next poll of the keyboard or
+// the mouse. A port file holds whole jobs only: a job that cannot be
+// written whole, or is stopped (a signal, the program's exit in the middle
+// of it), is cut back to the file's length before it; a pipe or a device
+// cannot be cut back, and there the job is reported as failed. A port that
+// takes no bytes (a pipe nobody reads) times out, never hangs.
 // Ref: IBM PC/AT Technical Reference, "INT 17h Printer I/O".
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 constexpr int PRINTER_PORTS = 4;
+constexpr uint16_t PRINTER_BUFFER_BYTES = 4096;  // bytes a port holds before it writes them out
+constexpr uint32_t PRINTER_TIMEOUT_MS = 3000;    // a port that takes nothing this long times out
 
 struct PrinterPorts {
-    std::FILE* file[PRINTER_PORTS] = {};  // open during a job, else nullptr
-    uint8_t failed[PRINTER_PORTS] = {};   // 1 after the job's file could not be opened or written
-    uint32_t bytes_since_service = 0;     // bytes since the host last had a turn
+    int fd[PRINTER_PORTS] = {-1, -1, -1, -1};      // the port's file while a job runs, else -1
+    uint8_t failed[PRINTER_PORTS] = {};            // 1 after the job could not be written; it sends no more
+    uint8_t status[PRINTER_PORTS] = {};            // the error status a failed job answers with
+    uint8_t can_cut[PRINTER_PORTS] = {};           // 1 when the file is a regular file, which can be cut back
+    int64_t job_start[PRINTER_PORTS] = {};         // the file's length before the job (can_cut only)
+    uint64_t job_bytes[PRINTER_PORTS] = {};        // bytes of the job written out so far
+    uint16_t pending[PRINTER_PORTS] = {};          // bytes in buffer[port] not yet written
+    uint8_t buffer[PRINTER_PORTS][PRINTER_BUFFER_BYTES] = {};
+    uint32_t timeout_ms = PRINTER_TIMEOUT_MS;      // tests shorten it
+    uint32_t bytes_since_service = 0;              // bytes since the host last had a turn
 };
 extern PrinterPorts printer_ports;
 
-// Ends every job in progress: closes its file, which writes its bytes out.
-// Called at every keyboard and mouse poll and by the DOS exit.
+// Ends every job in progress: writes its bytes out and closes its file.
+// Called at every keyboard and mouse poll. A job whose bytes cannot be
+// written even now is cut back.
 void FlushPrinters();
+// Stops every job in progress without finishing it: a regular port file is
+// cut back to its length before the job; a pipe or device keeps what it
+// has taken, and standard error says so. Called when the run is stopped.
+void StopPrinters();

@@ -121,6 +121,21 @@ void PrinterSendByte(uint8_t byte) {
     }
 }
 
+void CheckPrinterStatus() {
+    // Asked after the job's last byte: the port writes out what it still
+    // holds before it answers, so a job whose end could not be written is
+    // told as a failure too, not only one whose bytes came back refused.
+    Registers r;
+    r.ax = MakeWord(0x02, 0x00);  // read status, in AH
+    r.dx = static_cast<uint16_t>(print_settings.port);
+    Int17(r);
+    uint8_t status = HighByte(r.ax);
+    if ((status & PRINTER_ERROR_BITS) && !printer_status.failed) {
+        printer_status.failed = 1;
+        printer_status.status = status;
+    }
+}
+
 void SendEpson9PinBand() {
     constexpr uint8_t MARGIN[] = {ESC, 'P', ' ', ' ', ' ', ' '};
     // 8/72, 8/72 and 2/72 inch: 18/72, one text row.

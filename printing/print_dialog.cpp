@@ -38,6 +38,7 @@ constexpr uint8_t SCAN_P_KEY = 0x19;
 
 constexpr uint8_t INK_BLACK = 0;
 constexpr uint8_t INK_GREY = 7;
+constexpr uint8_t INK_RED = 4;
 constexpr uint8_t PAPER_BLUE = 1;
 constexpr uint8_t PAPER_RED = 4;
 constexpr uint8_t PAPER_GREY = 7;
@@ -191,6 +192,14 @@ uint16_t RunPrintDialog() {
     return selection;
 }
 
+// The printer error over the progress box's message, until a key or a click.
+void ShowPrinterError() {
+    SetPen(30, 9, INK_RED, PAPER_GREY);
+    DrawString(PRINTER_ERROR_MESSAGE);
+    uint16_t word = 0;
+    WaitKeyOrClick(word);
+}
+
 void PrintWithProgressBox() {
     SaveRect(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
     DrawFramedWindow(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
@@ -198,6 +207,10 @@ void PrintWithProgressBox() {
     DrawString(PRINTING_MESSAGE);
     PrintDocument();
     ResetPrinter();
+    // A job is told as failed whether a byte came back refused or only its
+    // last bytes could not be written out.
+    CheckPrinterStatus();
+    if (printer_status.failed) ShowPrinterError();
     RestoreRect(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
 }
 

@@ -32,10 +32,7 @@ constexpr uint16_t CLEARED_BAND_BYTES = 6400;       // not the LaserJet's scratc
 
 constexpr uint16_t PROGRESS_COLUMN = 35;
 constexpr uint16_t PROGRESS_ROW = 11;
-constexpr uint16_t MESSAGE_COLUMN = 30;
-constexpr uint16_t MESSAGE_ROW = 9;
 constexpr uint8_t INK_BLACK = 0;
-constexpr uint8_t INK_RED = 4;
 constexpr uint8_t PAPER_GREY = 7;
 
 bool IsHalfWidthKatakana(uint8_t c) { return c >= 0xA1 && c <= 0xDF; }
@@ -103,16 +100,6 @@ void EndPage(uint16_t line_on_page) {
     }
 }
 
-void ShowPrinterError() {
-    text_pen.ink = INK_RED;
-    text_pen.paper = PAPER_GREY;
-    text_pen.column = MESSAGE_COLUMN;
-    text_pen.row = MESSAGE_ROW;
-    DrawString(PRINTER_ERROR_MESSAGE);
-    uint16_t word = 0;
-    WaitKeyOrClick(word);
-}
-
 }  // namespace
 
 void PrintDocument() {
@@ -154,7 +141,6 @@ void PrintDocument() {
         DosClose(print_buffers.printer_font);
         print_buffers.printer_font = nullptr;
     }
-    if (printer_status.failed) ShowPrinterError();
 }
 
 void ResetPrinter() {

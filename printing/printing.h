@@ -41,7 +41,7 @@ constexpr uint8_t PRINTER_ERROR_BITS = 0x29;  // Int17h AH: 20h out of paper, 08
 
 struct PrinterStatus {
     uint8_t settings_in_memory = 0;  // 1 after "YT3.CFG" could not be written: print_settings is the truth
-    uint8_t failed             = 0;  // 1 after a byte came back with an error bit; the job sends no more
+    uint8_t failed             = 0;  // 1 after a byte or the status after the job had an error bit; no more is sent
     uint8_t status             = 0;  // AH of the call that failed
 };
 extern PrinterStatus printer_status;
@@ -64,6 +64,9 @@ void SendEpson9PinBand();
 void SendEpson24PinBand();
 void SendLaserJetBand(uint16_t line_on_page);
 void PrinterSendByte(uint8_t byte);
+// Reads the port's status after a job (interrupt 17h AH = 02h) and marks
+// the job failed when it answers with an error bit.
+void CheckPrinterStatus();
 
 // Rasterisers (rasterize.cpp).
 void RasterizeHalfWidth(uint16_t number, int16_t column);

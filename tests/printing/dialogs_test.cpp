@@ -5,6 +5,8 @@
 // no "YT3.CFG", the re-triggering through the keyboard buffer, settings
 // kept in memory when the file cannot be written, the mouse zones, the
 // screen restored, and the progress box's message after a printer error.
+#include <sys/stat.h>
+
 #include "printing/texts.h"
 #include "printing_fixture.h"
 #include "support/screen.h"
@@ -325,17 +327,37 @@ TEST_F(PrintDialogsTest, PrintDialogClicks) {
     }
 }
 
+// Ports that fail each their own way, all told by the progress box: a file
+// that cannot be opened refuses the first byte; /dev/full takes the bytes
+// of a one-row job into the port and fails only when they are written out,
+// at the status read after the job; a FIFO that nobody reads times out.
 TEST_F(PrintDialogsTest, APrinterErrorIsShownInTheProgressBox) {
-    WriteConfig("EPSON9PIN\nLPT1\n");
-    machine_settings.lpt[0] = (dir_.path() / "missing" / "LPT1.PRN").string();
-    Screen before = TakeScreen();
-    ScriptLoadText("key Enter\nsnapshot error.png\nkey Space\n");
-    PrintCommand();
-    EXPECT_EQ(printer_status.failed, 1);
-    EXPECT_TRUE(TakeScreen() == before) << "screen not restored after the message";
-    Screen error = ReadPng(Snapshot("error.png"));
-    ExpectShows(error, 30, 9, PRINTER_ERROR_MESSAGE, 4, 7);
-    ExpectShows(error, 35, 11, "1 \x8D\x73 ", 0, 7);
+    ASSERT_EQ(mkfifo((dir_.path() / "unread.fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string port;
+    } cases[] = {
+        {"missing directory", (dir_.path() / "missing" / "LPT1.PRN").string()},
+        {"full device", "/dev/full"},
+        {"FIFO without a reader", (dir_.path() / "unread.fifo").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(0);
+        printer_ports.timeout_ms = 100;
+        SetDocument({"abc"});
+        WriteConfig("EPSON9PIN\nLPT1\n");
+        machine_settings.lpt[0] = c.port;
+        Screen before = TakeScreen();
+        std::filesystem::remove(Snapshot("error.png"));
+        ScriptLoadText("key Enter\nsnapshot error.png\nkey Space\n");
+        PrintCommand();
+        EXPECT_EQ(printer_status.failed, 1);
+        EXPECT_TRUE(TakeScreen() == before) << "screen not restored after the message";
+        Screen error = ReadPng(Snapshot("error.png"));
+        ExpectShows(error, 30, 9, PRINTER_ERROR_MESSAGE, 4, 7);
+        ExpectShows(error, 35, 11, "1 \x8D\x73 ", 0, 7);
+    }
 }
 
 }  // namespace

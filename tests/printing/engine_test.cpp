@@ -249,20 +249,16 @@ TEST_F(ProgressTest, AShorterNumberLeavesBlanksBehind) {
     ExpectCounterShows("1 \x8D\x73  ");
 }
 
-TEST_F(EngineTest, APrinterErrorEndsTheJobWithAMessage) {
+// The message is the print command's (its progress box); the page loop
+// only stops sending.
+TEST_F(EngineTest, APrinterErrorEndsTheJob) {
     machine_settings.lpt[0] = (dir_.path() / "missing" / "LPT1.PRN").string();
     print_settings.model = EPSON9PIN;
     SetRows(100);
-    ScriptLoadText("key Space\nkey Enter\n");  // the message waits for a key
     PrintDocument();
     EXPECT_EQ(printer_status.failed, 1);
-    uint16_t word = 0;
-    ASSERT_EQ(PeekKey(word), 1);
-    EXPECT_EQ(HighByte(word), SCAN_ENTER) << "the message took the Space and left the Enter";
-    ReadKey();
     // The reset after the job goes nowhere either.
     machine_settings.lpt[0] = PortPath(0).string();
-    FlushPrinters();
     ResetPrinter();
     EXPECT_EQ(Capture(), Bytes{});
     // The next job starts afresh.

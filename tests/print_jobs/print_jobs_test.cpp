@@ -1,0 +1,252 @@
+// The real binary, headless, printing to ports that fail on the way out
+// and stopped in the middle of a job: a job cut short by a file-size limit
+// (a disk that fills up) or by SIGTERM, SIGINT or SIGHUP leaves the port
+// file holding the earlier jobs exactly; a stopped run ends by its signal;
+// a pipe that is read gets its job, one that nobody reads times out with
+// the printer error, and one whose job is stopped says what it could not
+// take back. Each case runs in a fresh temporary folder: work/ holds the
+// document and "YT3.CFG" (Epson 9-pin on LPT1), the port is ../lpt1.prn.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Prints the document with the settings of "YT3.CFG", then waits a long
+// while (virtual time: polls go on) so that a signal meant for the job
+// cannot find the run already over.
+constexpr const char* PRINT_AND_LINGER = "key p\nkey Enter\nwait 600000\n";
+// Prints, takes the printer error's key if there is one, and quits.
+constexpr const char* PRINT_AND_QUIT = "key p\nkey Enter\nkey Space\nkey q\nkey Enter\n";
+
+struct Child {
+    pid_t pid = -1;
+    int status = 0;  // waitpid's
+    std::string err;
+};
+
+class PrintJobTest : public ::testing::Test {
+protected:
+    fs::path dir, work, port;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/yt_print_jobs_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        work = dir / "work";
+        port = dir / "lpt1.prn";
+        fs::create_directory(work);
+        WriteAll(work / "YT3.CFG", "EPSON9PIN\r\nLPT1\r\n");
+        WriteAll(work / "SMALL.TXT", "An earlier job, printed whole.\r\n");
+        std::string big;
+        for (int row = 0; row < 10000; ++row) big += "Row " + std::to_string(row) + " of a long job \x93\xfa\x96\x7b\r\n";
+        WriteAll(work / "BIG.TXT", big);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!HasFailure()) fs::remove_all(dir, ignored);
+        else std::fprintf(stderr, "the run is kept in %s\n", dir.c_str());
+    }
+
+    // Starts the binary on the document with the script; before_exec runs
+    // in the child (limits, signal dispositions).
+    Child Start(const std::string& document, const std::string& script,
+              const std::function<void()>& before_exec = [] {}) {
+        WriteAll(dir / "script", script);
+        Child run;
+        run.pid = fork();
+        if (run.pid == 0) {
+            if (chdir(work.c_str()) != 0) _exit(127);
+            for (const char* name : {"YT_ADAPTER", "YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_LPT2"}) unsetenv(name);
+            setenv("YT_VIDEO", "headless", 1);
+            setenv("YT_DATA_DIR", YT_DATA_BUILD_DIR, 1);
+            setenv("YT_SCRIPT", "../script", 1);
+            setenv("YT_LPT1", "../lpt1.prn", 1);
+            if (!freopen("/dev/null", "r", stdin) || !freopen("../stdout", "w", stdout) ||
+                !freopen("../stderr", "w", stderr))
+                _exit(127);
+            // The test's own handlers and mask must not reach the program.
+            for (int s : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            before_exec();
+            alarm(120);
+            execl(YT_YOMITORIA, YT_YOMITORIA, document.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return run;
+    }
+    void Wait(Child& run) {
+        ASSERT_EQ(waitpid(run.pid, &run.status, 0), run.pid);
+        run.err = ReadAll(dir / "stderr");
+    }
+    // Waits until the port file is longer than `size`: the job has begun to
+    // reach it. False after 60 seconds or when the run ended first.
+    bool AwaitPortLongerThan(const Child& run, uintmax_t size) {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < give_up) {
+            std::error_code ignored;
+            if (fs::exists(port) && fs::file_size(port, ignored) > size) return true;
+            if (waitpid(run.pid, nullptr, WNOHANG) == run.pid) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // A first run that prints the small document whole: the earlier jobs
+    // a later, failed job must leave as they were.
+    std::string PrintEarlierJob() {
+        Child run = Start("SMALL.TXT", PRINT_AND_QUIT);
+        Wait(run);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+        std::string earlier = ReadAll(port);
+        EXPECT_GT(earlier.size(), 100u);
+        return earlier;
+    }
+};
+
+TEST_F(PrintJobTest, ASignalMidJobCutsTheJobBackAndEndsTheRunByThatSignal) {
+    const struct {
+        const char* name;
+        int signal_number;
+        int shell_status;
+    } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}, {"SIGHUP", SIGHUP, 129}};
+    std::string earlier = PrintEarlierJob();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Child run = Start("BIG.TXT", PRINT_AND_LINGER);
+        ASSERT_TRUE(AwaitPortLongerThan(run, earlier.size())) << "the job never reached the port";
+        kill(run.pid, c.signal_number);
+        Wait(run);
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status) << "; " << run.err;
+        EXPECT_EQ(WTERMSIG(run.status), c.signal_number);
+        EXPECT_EQ(128 + WTERMSIG(run.status), c.shell_status);
+        EXPECT_TRUE(ReadAll(port) == earlier) << "the port file holds " << ReadAll(port).size() << " bytes, not the "
+                                              << earlier.size() << " of the earlier job";
+        EXPECT_EQ(run.err, "yomitoria: LPT1: the print job was stopped and taken out of ../lpt1.prn again\n");
+    }
+}
+
+TEST_F(PrintJobTest, ASignalBetweenJobsEndsTheRunByThatSignal) {
+    // The snapshot says the program is polling; the waits keep it so for
+    // far longer than the test takes (virtual time, a poll a millisecond).
+    std::string script = "snapshot ../polling.png\n";
+    for (int i = 0; i < 1000; ++i) script += "wait 3600000\n";
+    Child run = Start("SMALL.TXT", script);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(dir / "polling.png") && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(run.pid, SIGTERM);
+    Wait(run);
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status);
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadAll(work / "YT3.CFG"), "EPSON9PIN\r\nLPT1\r\n");
+}
+
+// A file-size limit stands for a disk that fills up during the job (the
+// limit's SIGXFSZ ignored, so the write fails instead).
+TEST_F(PrintJobTest, AJobTheDiskCannotHoldIsToldAndCutBack) {
+    std::string earlier = PrintEarlierJob();
+    Child run = Start("BIG.TXT", PRINT_AND_QUIT, [&] {
+        // Expanded memory is a host file too, which the limit would refuse.
+        setenv("YT_EMS_KB", "0", 1);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {earlier.size() + 100000, earlier.size() + 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    Wait(run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_TRUE(ReadAll(port) == earlier) << "the port file holds " << ReadAll(port).size() << " bytes";
+    EXPECT_EQ(run.err,
+              "yomitoria: LPT1: ../lpt1.prn: File too large; the print job failed and was taken out of it again\n");
+}
+
+TEST_F(PrintJobTest, APipeThatIsReadGetsTheWholeJob) {
+    ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] {
+        int fd = open(port.c_str(), O_RDONLY);
+        char chunk[65536];
+        for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<size_t>(n));
+        close(fd);
+    });
+    Child run = Start("SMALL.TXT", PRINT_AND_QUIT);
+    Wait(run);
+    reader.join();
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The job's end: the 9-pin printer's reset, ESC @.
+    ASSERT_GT(got.size(), 100u);
+    EXPECT_EQ(got.substr(got.size() - 2), "\x1B@");
+}
+
+// Nobody opens the pipe: after the port's time-out (3 seconds) the printer
+// error shows, its key is taken, and the run goes on to its quit.
+TEST_F(PrintJobTest, APipeThatNobodyReadsTimesOutWithThePrinterError) {
+    ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+    auto start = std::chrono::steady_clock::now();
+    Child run = Start("SMALL.TXT", PRINT_AND_QUIT);
+    Wait(run);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_EQ(run.err, "yomitoria: LPT1: ../lpt1.prn: nothing reads it (time-out); the print job failed\n");
+    EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+// A pipe cannot be cut back: the stopped job is reported as failed, with
+// what had gone out.
+TEST_F(PrintJobTest, AStoppedJobToAPipeIsReportedAsFailed) {
+    ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+    std::atomic<size_t> got = 0;
+    std::thread reader([&] {
+        int fd = open(port.c_str(), O_RDONLY);
+        char chunk[65536];
+        for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) got += static_cast<size_t>(n);
+        close(fd);
+    });
+    Child run = Start("BIG.TXT", PRINT_AND_LINGER);
+    // Stopped once the job's first bytes have come through.
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (got == 0 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(run.pid, SIGTERM);
+    Wait(run);
+    reader.join();
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status) << "; " << run.err;
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+    std::string want = "yomitoria: LPT1: the print job was stopped; " + std::to_string(got.load()) +
+                       " bytes of it had gone to ../lpt1.prn and cannot be taken back\n";
+    EXPECT_GT(got.load(), 0u);
+    EXPECT_EQ(run.err, want);
+}
+
+}  // namespace
