@@ -175,6 +175,19 @@ TEST_F(Printer, AStoppedJobIsCutBackToTheEarlierJobs) {
     EXPECT_EQ(PrintMany(3), 0x90) << "the next job starts afresh";
 }
 
+// The machine's own stop (a signal, the window closed while a job runs, an
+// exit in the middle of a job) ends the process with the job cut back.
+TEST_F(Printer, TheMachineStopCutsBackAJobInProgress) {
+    WriteEarlierJobs("earlier job");
+    EXPECT_EXIT(
+        {
+            PrintMany(3 * PRINTER_BUFFER_BYTES + 5);
+            MachineStop(0);
+        },
+        ::testing::ExitedWithCode(0), "LPT2: the print job was stopped and taken out of");
+    EXPECT_EQ(Contents(), "earlier job");
+}
+
 TEST_F(Printer, AFifoWithAReaderGetsTheWholeJob) {
     FifoReader reader(MakeFifo());
     // More than a pipe holds: the port waits for the reader between writes.
