@@ -175,6 +175,38 @@ TEST_F(PrintoutJobTest, LaserJetEjectsASheetPerPage) {
     EXPECT_EQ(InkRows(out), want);
 }
 
+// A capture whose last job was cut short inside a command (a full disk or
+// a stop, in a file written before jobs were cut back): the stream breaks
+// off there, and the sheets of the whole job before it are rendered as
+// they were; only the sheet the cut job was on differs, by its dots.
+TEST_F(PrintoutJobTest, AJobCutShortKeepsTheSheetsBeforeIt) {
+    for (int16_t model : {EPSON9PIN, EPSON24PIN, LASERJET}) {
+        SCOPED_TRACE(model);
+        std::filesystem::remove(PortPath(0));
+        printout::Printout whole = PrintJob(model);
+        ASSERT_EQ(whole.error, "");
+        Bytes first_job = Capture();
+        PrintJob(model);
+        Bytes both = Capture();
+        // Into the first graphics command of the second job.
+        std::string text(both.begin(), both.end());
+        size_t command = text.find(model == LASERJET ? "\x1B*b" : "\x1B*", first_job.size());
+        ASSERT_NE(command, std::string::npos);
+        Bytes cut(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(command + 6));
+
+        printout::Printout out = printout::RenderCapture(cut);
+        EXPECT_EQ(out.language, whole.language);
+        EXPECT_NE(out.error.find("cut off by the end of the capture"), std::string::npos) << out.error;
+        ASSERT_GE(out.pages.size(), whole.pages.size());
+        for (size_t n = 0; n + 1 < whole.pages.size(); ++n)
+            EXPECT_TRUE(out.pages[n].bits == whole.pages[n].bits) << "sheet " << n + 1;
+        const printout::Page& last = whole.pages.back();
+        const printout::Page& same = out.pages[whole.pages.size() - 1];
+        for (size_t i = 0; i < last.bits.size(); ++i)
+            ASSERT_EQ(same.bits[i] & last.bits[i], last.bits[i]) << "the last whole sheet lost dots at byte " << i;
+    }
+}
+
 // The bundled sample on the 9-pin printer: each character's dots where
 // the screen shows its pixels.
 TEST_F(PrintoutTest, TheSamplePrintsAsTheScreenShowsIt) {

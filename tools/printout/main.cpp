@@ -2,8 +2,9 @@
 // capture of its port (the file of YT_LPTn). Reads Epson ESC/P bit-image
 // streams (9-pin and 24-pin) and HP PCL raster streams, says which it
 // found, and writes each sheet as a PNG at the printer's dot pitch and all
-// sheets as one PDF at the true paper size. A capture it cannot read is
-// refused with the reason and the byte where it stopped.
+// sheets as one PDF at the true paper size. A capture that breaks off (a
+// job cut short) is rendered up to the break, which standard error names;
+// one of which nothing can be rendered is refused with the reason.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,10 @@ void PrintUsage(FILE* to) {
         "                ESC *b#W raster rows (300 dpi), FF; a reset or FF ejects a sheet;\n"
         "                positions count from the logical page (1/4 inch in from the\n"
         "                left edge) and the default top margin (1/2 inch down)\n"
-        "Anything else (printer text, other commands) is refused with its offset.\n"
+        "The stream breaks off at anything else (printer text, other commands, a\n"
+        "job cut short): the sheets before the break are rendered, the last as far\n"
+        "as it came, and standard error names the byte; a capture of which nothing\n"
+        "can be rendered is refused.\n"
         "\n"
         "Writes PREFIX-001.png, PREFIX-002.png, ... (one per sheet, one pixel per\n"
         "printer dot, black ink on white, the dot pitch recorded in the PNG) and\n"
@@ -49,7 +53,8 @@ void PrintUsage(FILE* to) {
         "  --no-pdf     do not write the PDF file\n"
         "  -h, --help   show this help\n"
         "\n"
-        "exit status: 0 rendered, 1 capture refused or output not written, 2 usage\n",
+        "exit status: 0 rendered (also up to a break), 1 nothing to render or output\n"
+        "not written, 2 usage\n",
         to);
 }
 
@@ -118,10 +123,17 @@ int main(int argc, char** argv) {
         return STATUS_REFUSED;
     }
     std::printf("%s: %s\n", capture_path.c_str(), printout::LanguageName(result.language));
-    if (!result.error.empty()) {
+    if (!result.error.empty() && result.pages.empty()) {
         std::fprintf(stderr, "yomitoria-printout: %s: refused: %s\n", capture_path.c_str(), result.error.c_str());
         return STATUS_REFUSED;
     }
+    // A job cut short (by a full disk or a stop, in an older capture): what
+    // came before the break is rendered.
+    if (!result.error.empty())
+        std::fprintf(stderr, "yomitoria-printout: %s: the stream breaks off: %s; %zu sheet%s rendered%s\n",
+                     capture_path.c_str(), result.error.c_str(), result.pages.size(),
+                     result.pages.size() == 1 ? "" : "s",
+                     result.cut_page ? ", the last only as far as the stream came" : "");
     std::printf("%zu sheet%s\n", result.pages.size(), result.pages.size() == 1 ? "" : "s");
     if (result.clipped_dots)
         std::printf("warning: %llu dots fell outside the sheet\n", static_cast<unsigned long long>(result.clipped_dots));

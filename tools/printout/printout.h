@@ -38,7 +38,12 @@ struct Printout {
     std::vector<Page> pages;
     uint64_t clipped_dots = 0;  // ink that fell outside the sheet
     bool unejected_page = false;  // PCL: the last page had ink but was never ejected
-    std::string error;            // set when the capture was refused; pages then empty
+    bool cut_page = false;        // the last page is the one the stream broke off on
+    // Where and why the stream breaks off (a job cut short, bytes this
+    // viewer cannot read), empty when it was read to its end. The sheets
+    // before the break are rendered, the one in progress as far as it came;
+    // with no language, nothing was rendered.
+    std::string error;
 };
 
 bool PageDot(const Page& page, int x, int y);
@@ -50,8 +55,9 @@ void SetPageDot(Page& page, int x, int y);
 Language DetectLanguage(const std::vector<uint8_t>& capture, std::string& why);
 const char* LanguageName(Language language);
 
-// Renders the whole capture. On a byte the renderer cannot show (text, an
-// unknown command, a cut-off command) it refuses: error says what and where.
+// Renders the capture. At a byte the renderer cannot show (text, an unknown
+// command, a command cut off) the stream breaks off: error says what and
+// where, and the pages hold what came before it.
 Printout RenderCapture(const std::vector<uint8_t>& capture);
 
 // Output through libpng (1-bit grey with the dot pitch in pHYs) and cairo's

@@ -222,6 +222,9 @@ void RenderEscp(const std::vector<uint8_t>& in, const std::vector<EscpCommand>& 
     // The sheets the paper has moved onto, blank ones included.
     int64_t end = y / y_per_dot;
     if (end > 0) fanfold.Reach(static_cast<size_t>((end + fanfold.height - 1) / fanfold.height - 1));
+    // Broken off: the sheet under the head is only as far as the stream came.
+    if (!out.error.empty() && !out.pages.empty())
+        out.cut_page = static_cast<size_t>(end / fanfold.height) + 1 >= out.pages.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -277,11 +280,9 @@ void RasterRow(PclState& s, Printout& out, const uint8_t* data, size_t count) {
     s.marked = true;
 }
 
-bool RenderPcl(const std::vector<uint8_t>& in, Printout& out) {
-    out.dpi_x = PCL_DPI;
-    out.dpi_y = PCL_DPI;
-    PclState s;
-    s.page = MakePage(PCL_DPI, PCL_DPI);
+// Reads the stream into sheets; false where it breaks off (out.error says
+// where), with the sheet in progress left in s.page.
+bool ReadPcl(const std::vector<uint8_t>& in, Printout& out, PclState& s) {
     size_t i = 0;
     while (i < in.size()) {
         uint8_t b = in[i];
@@ -379,11 +380,22 @@ bool RenderPcl(const std::vector<uint8_t>& in, Printout& out) {
             if (last) break;
         }
     }
+    return true;
+}
+
+// A stream that breaks off keeps the sheets before the break, and the sheet
+// in progress as far as it came (a printer prints it at its time-out).
+void RenderPcl(const std::vector<uint8_t>& in, Printout& out) {
+    out.dpi_x = PCL_DPI;
+    out.dpi_y = PCL_DPI;
+    PclState s;
+    s.page = MakePage(PCL_DPI, PCL_DPI);
+    bool whole = ReadPcl(in, out, s);
     if (s.marked) {
-        out.unejected_page = true;
+        out.unejected_page = whole;
+        out.cut_page = !whole;
         Eject(s, out);
     }
-    return true;
 }
 
 }  // namespace
@@ -425,8 +437,14 @@ Language DetectLanguage(const std::vector<uint8_t>& capture, std::string& why) {
     bool pcl = c == 'E' || (c >= 0x21 && c <= 0x2F && i + 2 < capture.size() && capture[i + 2] >= 0x60 &&
                             capture[i + 2] <= 0x7E);
     if (pcl) return LANGUAGE_PCL;
+    // A stream that breaks off later (a job cut short) is told by what
+    // comes before the break.
     std::vector<EscpCommand> commands;
-    if (!Tokenize(capture, commands, why)) return LANGUAGE_UNKNOWN;
+    std::string broken;
+    if (!Tokenize(capture, commands, broken) && commands.empty()) {
+        why = broken;
+        return LANGUAGE_UNKNOWN;
+    }
     return EscpFamily(commands, why);
 }
 
@@ -435,9 +453,11 @@ Printout RenderCapture(const std::vector<uint8_t>& capture) {
     out.language = DetectLanguage(capture, out.error);
     if (out.language == LANGUAGE_UNKNOWN) return out;
     if (out.language == LANGUAGE_PCL) {
-        if (!RenderPcl(capture, out)) out.pages.clear();
+        RenderPcl(capture, out);
         return out;
     }
+    // Up to the break, if the stream breaks off: the paper has moved on
+    // as far as the commands before it took it.
     std::vector<EscpCommand> commands;
     Tokenize(capture, commands, out.error);
     RenderEscp(capture, commands, out);
