@@ -100,19 +100,29 @@ uint16_t ShiftJisUnderCursor() {
     return MakeWord(CellByte(cell), CellByte(right));
 }
 
+// What stands for the JIS and kuten codes of a code whose row by the
+// formulas lies outside 1 to 94 (lead bytes 80h and F0h to FFh: the
+// user-defined area, the IBM extension kanji and the codes no table
+// assigns). Such a row exists in no table, and its five-digit kuten code
+// ran into the window's frame: four half-width columns keep inside it.
+constexpr char NO_JIS_CODE[] = "----";
+constexpr int16_t FIRST_KUTEN = 100;  // row 1 (cell 0)
+constexpr int16_t LAST_KUTEN = 9499;  // row 94 (cell 99)
+
 void DrawCodes(uint16_t code) {
     int16_t kuten = KutenOfShiftJis(code);
     uint16_t jis = JisOfKuten(kuten);
+    bool in_jis_rows = kuten >= FIRST_KUTEN && kuten <= LAST_KUTEN;
     char value[8] = {};
     DrawAt(LABEL_COLUMN, 3, DICT_SJIS_LABEL);
     std::snprintf(value, sizeof value, "%X", code);
     DrawAt(VALUE_COLUMN, 3, value);
     DrawAt(LABEL_COLUMN, 4, DICT_JIS_LABEL);
     std::snprintf(value, sizeof value, "%X", jis);
-    DrawAt(VALUE_COLUMN, 4, value);
+    DrawAt(VALUE_COLUMN, 4, in_jis_rows ? value : NO_JIS_CODE);
     DrawAt(LABEL_COLUMN, 5, DICT_KUTEN_LABEL);
     std::snprintf(value, sizeof value, "%d", kuten);
-    DrawAt(VALUE_COLUMN, 5, value);
+    DrawAt(VALUE_COLUMN, 5, in_jis_rows ? value : NO_JIS_CODE);
 }
 
 void DrawReadings(const char* on, const char* kun) {

@@ -305,6 +305,11 @@ const WindowCase WINDOW_CASES[] = {
     {"ega_ideographic_space", ADAPTER_EGA, 0x8140, KIND_FIRST, "8140", "2121", "101", false},
     {"hercules_level_2_kanji", ADAPTER_HERCULES, 0xE040, KIND_SECOND, "E040", "5F21", "6301", false},
     {"hercules_first_kanji", ADAPTER_HERCULES, 0x889F, KIND_FIRST, "889F", "3021", "1601", true},
+    {"vga_last_code_of_row_94", ADAPTER_VGA, 0xEFFC, KIND_FIRST, "EFFC", "7E7E", "9494", false},
+    // Rows outside 1 to 94 by the formulas: "----" for JIS and kuten.
+    {"vga_ibm_extension_kanji", ADAPTER_VGA, 0xFBFC, KIND_FIRST, "FBFC", "----", "----", false},
+    {"ega_user_defined_area", ADAPTER_EGA, 0xF040, KIND_SECOND, "F040", "----", "----", false},
+    {"hercules_lead_byte_80h", ADAPTER_HERCULES, 0x8040, KIND_FIRST, "8040", "----", "----", false},
 };
 
 class DictionaryWindowTest : public DialogFixture, public ::testing::WithParamInterface<WindowCase> {
