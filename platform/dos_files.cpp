@@ -5,7 +5,7 @@
 // Only ordinary files are opened for reading: a directory, FIFO or device
 // fails to open instead of hanging the loader. Every refill lets the host
 // service its window, so long loads keep it alive. A stream opened with
-// ", ccs=932" on a file in UTF-8, EUC-JP or ISO-2022-JP gets a converter
+// ", ccs=932" on a file in UTF-8, UTF-16, EUC-JP or ISO-2022-JP gets a converter
 // (platform/encodings/) that fills the buffer with its Shift-JIS text at
 // each refill, so the text-mode rules and
 // the inline DosGetc work on the converted bytes unchanged.

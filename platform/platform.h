@@ -116,7 +116,7 @@ void* DosAllocNear(uint16_t size_bytes);
 // File streams, as fopen/fgetc/fgets/fread/fwrite/fseek/fclose do.
 // Modes: "r" and "w" are text mode (CR LF read as LF, 1Ah ends the file, LF
 // written as CR LF), "rb" and "wb" binary; "r, ccs=932" reads text in code
-// page 932 whatever the file's encoding: a file in UTF-8, EUC-JP or
+// page 932 whatever the file's encoding: a file in UTF-8, UTF-16, EUC-JP or
 // ISO-2022-JP is recognised at the open and converted as it is read. Names
 // are DOS names: matched without regard to case, short aliases open their
 // host files. A bare name (no drive, no directory) opened for reading and

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/encodings/cp932.h"
+#include "platform/encodings/utf16.h"
 #include "platform/encodings/utf8.h"
 #include "platform/machine_internal.h"
 
@@ -113,6 +114,11 @@ uint32_t DecodeDocumentChunk(DocumentDecoder& decoder, int host_fd, uint8_t* out
                 break;
             case ENCODING_ISO_2022_JP:
                 ConvertIso2022(decoder, out, n, capacity);
+                break;
+            case ENCODING_UTF16LE:
+            case ENCODING_UTF16BE:
+                ConvertUtf16(decoder.encoding == ENCODING_UTF16BE, decoder.raw, decoder.raw_pos, decoder.raw_len,
+                             decoder.host_end != 0, out, n, capacity);
                 break;
             case ENCODING_SHIFT_JIS:
                 MachineFault("a Shift-JIS document has no converter");

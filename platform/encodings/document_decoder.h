@@ -1,10 +1,11 @@
 // The converter behind the DOS text stream of a document not written in
-// Shift-JIS: recognition (recognition.h) on the file's first bytes, then,
-// at every refill of the stream's buffer, the file read on and turned into
-// Shift-JIS by the decoder of its encoding. Shift-JIS, plain ASCII and
-// anything recognition cannot place get no converter and pass through,
-// byte for byte. Used by DosOpen's ", ccs=932" streams, the stream's refill, DosSeek and
-// DosClose (platform/dos_files.cpp).
+// Shift-JIS (UTF-8, UTF-16, EUC-JP, ISO-2022-JP): recognition
+// (recognition.h) on the file's first bytes, then, at every refill of the
+// stream's buffer, the file read on and turned into Shift-JIS by the
+// decoder of its encoding. Shift-JIS, plain ASCII and anything recognition
+// cannot place get no converter and pass through, byte for byte. Used by
+// DosOpen's ", ccs=932" streams, the stream's refill, DosSeek and DosClose
+// (platform/dos_files.cpp).
 #pragma once
 
 #include <cstdint>

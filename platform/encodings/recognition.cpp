@@ -21,6 +21,7 @@
 #include "platform/encodings/cp932.h"
 #include "platform/encodings/euc_jp.h"
 #include "platform/encodings/iso_2022_jp.h"
+#include "platform/encodings/utf16.h"
 #include "platform/encodings/utf8.h"
 #include "platform/kanji_frequency.h"
 #include "platform/shift_jis_bytes.h"
@@ -371,6 +372,30 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
     // stream ends the file at the first 1Ah: what follows is never read,
     // and may be anything.
     bool whole = size < RECOGNITION_PREFIX_BYTES;
+    // UTF-16 before all else: its units hold 1Ah bytes (业 is U+4E1A) and
+    // zero bytes that are no end of anything. With a byte-order mark, or
+    // without one where ASCII and line ends leave a zero in every other
+    // byte, which no Shift-JIS or UTF-8 text has.
+    if (size >= 2 && prefix[0] == 0xFF && prefix[1] == 0xFE) {
+        recognition.encoding = ENCODING_UTF16LE;
+        recognition.skip_bytes = 2;
+        return recognition;
+    }
+    if (size >= 2 && prefix[0] == 0xFE && prefix[1] == 0xFF) {
+        recognition.encoding = ENCODING_UTF16BE;
+        recognition.skip_bytes = 2;
+        return recognition;
+    }
+    if (std::memchr(prefix, 0, size) != nullptr) {
+        if (LooksLikeUtf16(prefix, size, false)) {
+            recognition.encoding = ENCODING_UTF16LE;
+            return recognition;
+        }
+        if (LooksLikeUtf16(prefix, size, true)) {
+            recognition.encoding = ENCODING_UTF16BE;
+            return recognition;
+        }
+    }
     const void* ctrl_z = std::memchr(prefix, CTRL_Z, size);
     if (ctrl_z != nullptr) {
         size = size_t(static_cast<const uint8_t*>(ctrl_z) - prefix);

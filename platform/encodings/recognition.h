@@ -13,6 +13,8 @@ enum DocumentEncoding : uint8_t {
     ENCODING_UTF8 = 1,
     ENCODING_EUC_JP = 2,
     ENCODING_ISO_2022_JP = 3,
+    ENCODING_UTF16LE = 4,
+    ENCODING_UTF16BE = 5,
 };
 
 // How much of a file recognition looks at.

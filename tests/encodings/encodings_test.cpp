@@ -28,6 +28,31 @@ std::string Hex(const char* text) {
     return bytes;
 }
 
+// The UTF-8 text in UTF-16 of the given byte order, without a mark.
+std::string Utf16(const std::string& utf8, bool big_endian) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        uint8_t b = uint8_t(utf8[i]);
+        size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        uint32_t cp = length == 1 ? b : b & (0x7F >> length);
+        for (size_t k = 1; k < length; k++) cp = cp << 6 | (uint8_t(utf8[i + k]) & 0x3F);
+        i += length;
+        auto put = [&](uint32_t unit) {
+            char high = char(unit >> 8), low = char(unit & 0xFF);
+            out += big_endian ? std::string{high, low} : std::string{low, high};
+        };
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
+    return out;
+}
+const std::string BOM_LE = "\xFF\xFE";
+const std::string BOM_BE = "\xFE\xFF";
+
 std::string TestName(const char* name) {
     std::string result = name;
     for (char& c : result) {
@@ -46,6 +71,10 @@ const char* EncodingName(DocumentEncoding encoding) {
             return "EUC-JP";
         case ENCODING_ISO_2022_JP:
             return "ISO-2022-JP";
+        case ENCODING_UTF16LE:
+            return "UTF-16LE";
+        case ENCODING_UTF16BE:
+            return "UTF-16BE";
     }
     return "?";
 }
@@ -113,6 +142,14 @@ const RecognitionCase RECOGNITION_CASES[] = {
     {"EUC-JP sentence", Hex("C6 FC CB DC B8 EC A4 CE A5 C6 A5 AD A5 B9 A5 C8 A4 C7 A4 B9 A1 A3 0D 0A"),
      ENCODING_EUC_JP},
     {"short EUC-JP that reads as Shift-JIS too", Hex("A4 AB A4 CA 8E B6 8E C0 0D 0A"), ENCODING_EUC_JP},
+    // UTF-16.
+    {"UTF-16LE with a byte-order mark", BOM_LE + Utf16("日本語", false), ENCODING_UTF16LE},
+    {"UTF-16BE with a byte-order mark", BOM_BE + Utf16("日本語", true), ENCODING_UTF16BE},
+    {"UTF-16LE without a mark, ASCII and kana", Utf16("メモ: abc かな\r\n", false), ENCODING_UTF16LE},
+    {"UTF-16BE without a mark, ASCII and kana", Utf16("メモ: abc かな\r\n", true), ENCODING_UTF16BE},
+    {"UTF-16LE without a mark, kanji and a line end", Utf16("日本語\r\n", false), ENCODING_UTF16LE},
+    {"zero bytes of no text are binary, not UTF-16", Hex("41 00 01 00 42 00 43 00"), ENCODING_SHIFT_JIS},
+    {"zero bytes on both sides are binary, not UTF-16", Hex("41 00 00 42 43 00 00 44 45 00"), ENCODING_SHIFT_JIS},
     // ISO-2022-JP.
     {"ISO-2022-JP sentence", "\x1b$BF|K\\8l$N%F%-%9%H$G$9!#\x1b(B\r\n", ENCODING_ISO_2022_JP},
     {"ISO-2022-JP of JIS C 6226", "\x1b$@4A;z\x1b(J\r\n", ENCODING_ISO_2022_JP},
@@ -181,6 +218,17 @@ const ConversionCase CONVERSION_CASES[] = {
      Hex("93 FA 96 7B 8C EA 82 CC 83 65 83 4C 81 AC 83 58 83 67 82 C5 82 B7 81 42")},
     {"EUC-JP cut at the end of the file", Hex("C6 FC CB DC A4 CE A5 C6 A4"),
      Hex("93 FA 96 7B 82 CC 83 65 81 AC")},
+    {"UTF-16LE with a mark, CR LF read as LF", BOM_LE + Utf16(SENTENCE + "\r\n", false), SENTENCE_SJIS + "\n"},
+    {"UTF-16BE with a mark, CR LF read as LF", BOM_BE + Utf16(SENTENCE + "\r\n", true), SENTENCE_SJIS + "\n"},
+    {"UTF-16LE without a mark", Utf16("abc " + SENTENCE + "\r\n", false), "abc " + SENTENCE_SJIS + "\n"},
+    {"UTF-16BE without a mark", Utf16("abc " + SENTENCE + "\r\n", true), "abc " + SENTENCE_SJIS + "\n"},
+    {"UTF-16: a surrogate pair is one character, one geta", BOM_LE + Utf16("a😀b", false), "a" + GETA + "b"},
+    {"UTF-16: lone high and low surrogates, one geta each", BOM_BE + Hex("00 61 D8 00 00 62 DC 00 00 63"),
+     "a" + GETA + "b" + GETA + "c"},
+    {"UTF-16: a high surrogate cut by the end of the file", BOM_LE + Hex("61 00 00 D8"), "a" + GETA},
+    {"UTF-16: an odd final byte is one geta", BOM_LE + Utf16("日本語", false) + "\x41", NIHONGO_SJIS + GETA},
+    {"UTF-16: 1Ah bytes inside characters end nothing", BOM_LE + Utf16("业a", false), GETA + "a"},
+    {"UTF-16: the character 1Ah ends the file", BOM_LE + Utf16("a\x1A" "b", false), "a"},
     {"ISO-2022-JP sentence", "\x1b$BF|K\\8l$N%F%-%9%H$G$9!#\x1b(B\r\n",
      Hex("93 FA 96 7B 8C EA 82 CC 83 65 83 4C 83 58 83 67 82 C5 82 B7 81 42 0A")},
     {"ISO-2022-JP: half-width katakana by ESC ( I and by SO",
@@ -224,6 +272,8 @@ const LongCase LONG_CASES[] = {
     {"EUC-JP", "",
      Hex("C6 FC CB DC B8 EC A4 CE A5 C6 A5 AD A5 B9 A5 C8 A1 A2 8E B6 8E C0 8E B6 8E C5 A1 A3 61 62 0D 0A")},
     {"ISO-2022-JP", "", "\x1b$BF|K\\8l$N%F%-%9%H!\"\x1b(I6@6E\x1b$B!#\x1b(Bab\r\n"},
+    {"UTF-16LE", BOM_LE, Utf16("日本語のテキスト、ｶﾀｶﾅ。ab\r\n", false)},
+    {"UTF-16BE without a mark", "", Utf16("日本語のテキスト、ｶﾀｶﾅ。ab\r\n", true)},
 };
 const std::string LONG_LINE_SJIS =
     Hex("93 FA 96 7B 8C EA 82 CC 83 65 83 4C 83 58 83 67 81 41 B6 C0 B6 C5 81 42 61 62 0A");
