@@ -72,8 +72,11 @@ for name in ("ROWS50K.TXT", "CORPUS4M.TXT"):
     open(name + ".end", "w").write(pick(lines[-4:]))
 EOF
 
-printf 'snapshot %s/first.png\nkey q\nkey Enter\n' "$work" >first.script
-printf 'key End\nsnapshot %s/last.png\nkey q\nkey Enter\n' "$work" >last.script
+# CORPUS4M is longer than the store, so its first screen carries the message
+# window saying how many rows are shown; Esc closes it (the viewer ignores
+# an Esc where there is none).
+printf 'snapshot %s/first.png\nkey Esc\nkey q\nkey Enter\n' "$work" >first.script
+printf 'key Esc\nkey End\nsnapshot %s/last.png\nkey q\nkey Enter\n' "$work" >last.script
 tmux -L "$socket" -f /dev/null new-session -d -s keep -x 80 -y 25 "sleep 100000"
 
 yt="env YT_VIDEO=headless YT_DATA_DIR=$build/data YT_ADAPTER=vga"

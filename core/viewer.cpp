@@ -5,6 +5,7 @@
 // (InjectKey), so every command has one path; only a click in the text area
 // moves the cursor directly. The run ends when the file dialog has chosen
 // another document (view_state.reload_requested); main then starts the next.
+#include <cstdio>
 #include <cstring>
 
 #include "core/core.h"
@@ -35,6 +36,24 @@ void ReadMouseIntoDrawn() {
     if (mouse_state.present) ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
 }
 
+// Over the first screen, a document that was not read whole says so: the
+// user would otherwise take an empty or shortened text for the whole file.
+// The pointer is not drawn yet; the first idle mouse step draws it.
+void TellHowTheDocumentLoaded(uint16_t loaded) {
+    switch (loaded) {
+    case LOAD_NOT_OPENED: ShowMessage(DOCUMENT_NOT_OPENED); break;
+    case LOAD_BROKEN_OFF: ShowMessage(DOCUMENT_BROKEN_OFF_1, DOCUMENT_BROKEN_OFF_2); break;
+    case LOAD_CUT: {
+        char line[MESSAGE_LINE_BYTES + 1];
+        std::snprintf(line, sizeof line, "%s%u%s", DOCUMENT_CUT_BEFORE, unsigned{page_table.row_capacity},
+                      DOCUMENT_CUT_AFTER);
+        ShowMessage(line, DOCUMENT_CUT_2);
+        break;
+    }
+    default: break;
+    }
+}
+
 }  // namespace
 
 void StartViewerRun() {
@@ -49,7 +68,7 @@ void StartViewerRun() {
         mouse_state.buttons = BUTTONS_HANDLED;
     }
     // A document that cannot be opened leaves an empty text area.
-    LoadDocument();
+    uint16_t loaded = LoadDocument();
     view_state.reload_requested = 0;
     view_state.doc_column = 0;
     view_state.doc_row = 0;
@@ -71,6 +90,7 @@ void StartViewerRun() {
     UpdateColumnCounter();
     UpdateLineCounter();
     DrawKeyBar();
+    TellHowTheDocumentLoaded(loaded);
 }
 
 namespace {

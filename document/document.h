@@ -90,7 +90,13 @@ inline Cell ReadCell(uint16_t column, uint16_t row) {
     return at != nullptr ? *at : 0;
 }
 
-// Lays out the file of document_info.path; 1 when read, 0 when it cannot be opened.
+// Lays out the file of document_info.path and tells how far it got. A
+// document that cannot be opened leaves an empty store of one row
+// (final_row 0), so that End and printing see no rows of an earlier one.
+constexpr uint16_t LOAD_NOT_OPENED = 0;  // the file cannot be opened
+constexpr uint16_t LOAD_WHOLE      = 1;  // read to its end
+constexpr uint16_t LOAD_BROKEN_OFF = 2;  // a read error ended it early: what came before is laid out
+constexpr uint16_t LOAD_CUT        = 3;  // the store filled first: the rest of the file is unread
 uint16_t LoadDocument();
 
 // The cells dump, the debugging view the program registers with the machine

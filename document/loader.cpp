@@ -66,10 +66,19 @@ uint16_t LoadDocument() {
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
 
     DosFile* file = DosOpen(document_info.path, "r, ccs=932");
-    if (file == nullptr) return 0;
+    if (file == nullptr) {
+        // The store was just cleared: the counts say so too, or End and
+        // printing would walk through the rows of the previous document.
+        document_info.final_row = 0;
+        document_info.row_count = 1;
+        view_state.doc_column = 0;
+        view_state.doc_row = 0;
+        return LOAD_NOT_OPENED;
+    }
 
     int b = DosGetc(file);
     uint16_t final_row = capacity;  // stays when the store fills before the file ends
+    bool cut = false;
     if (b == DOS_EOF) {
         final_row = 0;
     } else {
@@ -132,13 +141,17 @@ uint16_t LoadDocument() {
             // would show whatever an earlier document or the EMS left there:
             // it is emptied, so that it reads as an empty row.
             for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, capacity, 0);
+            cut = true;
         }
     }
 
+    // A read error ends the stream like its end, but the document is not
+    // whole: the caller says so.
+    uint16_t result = cut ? LOAD_CUT : DosError(file) ? LOAD_BROKEN_OFF : LOAD_WHOLE;
     document_info.final_row = final_row;
     document_info.row_count = static_cast<uint16_t>(final_row + 1);
     DosClose(file);
     view_state.doc_column = 0;
     view_state.doc_row = 0;
-    return 1;
+    return result;
 }

@@ -152,6 +152,9 @@ inline int DosGetc(DosFile* file) {
     }
     return DosGetcSlow(file);
 }
+// Nonzero after a read or write error, as ferror: a read error ends the
+// stream as its end does, and only this tells the two apart.
+inline int DosError(const DosFile* file) { return file->error; }
 char* DosGets(char* line, int size, DosFile* file);       // fgets
 size_t DosRead(void* data, size_t size, DosFile* file);   // fread of bytes
 int DosPutc(int byte, DosFile* file);                      // byte or DOS_EOF on error

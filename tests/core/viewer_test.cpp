@@ -207,7 +207,9 @@ TEST_F(ViewerTest, MovesInOneRowLeaveTheLineCounter) {
 TEST_F(ViewerTest, DocumentLargerThanTheStore) {
     machine_settings.ems_kb = 0;
     machine_settings.conv_kb = 270;  // the fonts, the printing buffers and a few pages
-    Start(ADAPTER_VGA, NumberedLines(2000));
+    Start(ADAPTER_VGA, NumberedLines(2000), 0, false);
+    MachineKeyStroke(0x011B);  // closes the message that only the first rows are shown
+    StartViewerRun();
     uint16_t capacity = page_table.row_capacity;
     ASSERT_GT(capacity, 100);
     ASSERT_LT(capacity, 2000);
@@ -226,13 +228,113 @@ TEST_F(ViewerTest, DocumentLargerThanTheStore) {
     ExpectScreenMatchesView();
 }
 
+// ---------------------------------------------------------------------------
+// Documents not read whole: over the first screen, the message window says
+// so until a key; the key is consumed.
+
+class NotWholeTest : public ViewerFixture {
+protected:
+    // The first screen of a run as it shows while its message is open.
+    Screen RunWithMessage() {
+        std::string png = directory + "/run.png";
+        ScriptLoadText("snapshot " + png + "\nkey Esc\nwait 3600000\n");
+        StartViewerRun();
+        EXPECT_TRUE(MachineKeyboardEmpty()) << "the Esc that closed the message was consumed";
+        return ReadPng(png);
+    }
+    // The same message drawn over the first screen by the window itself.
+    Screen Message(const std::string& line_1, const std::string& line_2 = "") {
+        std::string png = directory + "/message.png";
+        ScriptLoadText("snapshot " + png + "\nkey Esc\nwait 3600000\n");
+        ShowMessage(line_1.c_str(), line_2.empty() ? nullptr : line_2.c_str());
+        return ReadPng(png);
+    }
+};
+
+// Shift-JIS of the messages.
+const std::string NOT_OPENED = "\x82\xb1\x82\xcc\x95\xb6\x8f\x91\x82\xcd\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x42";  // この文書は開けません。
+const std::string BROKEN_OFF_1 = "\x95\xb6\x8f\x91\x82\xf0\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5";  // 文書を最後まで
+const std::string BROKEN_OFF_2 = "\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";  // 読めませんでした。
+const std::string CUT_BEFORE = "\x90\xe6\x93\xaa\x82\xcc";  // 先頭の
+const std::string CUT_AFTER = "\x8d\x73\x82\xbe\x82\xaf\x82\xf0";  // 行だけを
+const std::string CUT_2 = "\x95\x5c\x8e\xa6\x82\xb5\x82\xdc\x82\xb7\x81\x42";  // 表示します。
+
 // A document that cannot be opened leaves an empty text area; the run goes on.
-TEST_F(ViewerTest, MissingDocumentShowsAnEmptyTextArea) {
+TEST_F(NotWholeTest, MissingDocumentShowsAnEmptyTextAreaAndSaysSo) {
     Start(ADAPTER_VGA, "", 0, false);
     std::strcpy(document_info.path, "NOSUCH.TXT");
-    StartViewerRun();
+    Screen run = RunWithMessage();
+    ASSERT_EQ(run.width, 640);
+    EXPECT_TRUE(run == Message(NOT_OPENED));
+    EXPECT_EQ(document_info.final_row, 0);
+    EXPECT_EQ(document_info.row_count, 1);
     Key(DOWN);
     EXPECT_EQ(view_state.doc_row, 0);
+    ExpectScreenMatchesView();
+}
+
+// A document deleted after the file dialog listed it: the rows of the
+// document before it are gone from the counts too, so End stays on row 0
+// and a printout has one row to print.
+TEST_F(NotWholeTest, DocumentGoneSinceTheListingLeavesNoRowsOfTheOldOne) {
+    Start(ADAPTER_VGA, NumberedLines(2000), 0, false);
+    WriteHostFile("GONE.TXT", "soon gone\n");
+    StartViewerRun();
+    ASSERT_EQ(document_info.final_row, 1999);
+    MachineKeyStroke(0x2166);  // F
+    MachineKeyStroke(0x5000);  // Down: GONE.TXT, after DOC.TXT
+    MachineKeyStroke(0x1C0D);  // Enter
+    ViewerPass();
+    ASSERT_EQ(view_state.reload_requested, 1);
+    ASSERT_STREQ(document_info.path, "GONE.TXT");
+    std::remove("GONE.TXT");
+    BuildTitle();
+    Screen run = RunWithMessage();
+    EXPECT_TRUE(run == Message(NOT_OPENED));
+    EXPECT_EQ(document_info.final_row, 0);
+    EXPECT_EQ(document_info.row_count, 1);
+    Key(END);
+    Key(PGDN);
+    EXPECT_EQ(view_state.doc_row, 0);
+    ExpectScreenMatchesView();
+}
+
+// A read error at the first byte (the kernel's memory file answers every
+// read with EIO): an empty text area, and the message that the document
+// could not be read to its end.
+TEST_F(NotWholeTest, ReadErrorSaysTheDocumentWasNotReadToItsEnd) {
+    Start(ADAPTER_VGA, "", 0, false);
+    std::strcpy(document_info.path, "/proc/self/mem");
+    Screen run = RunWithMessage();
+    ASSERT_EQ(run.width, 640);
+    EXPECT_TRUE(run == Message(BROKEN_OFF_1, BROKEN_OFF_2));
+    EXPECT_EQ(document_info.final_row, 0);
+    ExpectScreenMatchesView();
+}
+
+// A document longer than the store: its first row_capacity rows, and the
+// message naming that number. One that fills the store exactly is whole:
+// no message, and a key waiting stays for the viewer.
+TEST_F(NotWholeTest, DocumentLongerThanTheStoreSaysHowManyRowsAreShown) {
+    machine_settings.ems_kb = 0;
+    machine_settings.conv_kb = 270;
+    Start(ADAPTER_VGA, "", 0, false);
+    uint16_t capacity = page_table.row_capacity;
+    ASSERT_GT(capacity, 100);
+    ASSERT_LT(capacity, 2000);
+
+    WriteHostFile("DOC.TXT", NumberedLines(capacity));
+    MachineKeyStroke(0x011B);
+    StartViewerRun();
+    EXPECT_EQ(document_info.final_row, capacity - 1);
+    EXPECT_FALSE(MachineKeyboardEmpty()) << "no message took the key";
+    ViewerPass();
+
+    WriteHostFile("DOC.TXT", NumberedLines(capacity) + "X");
+    Screen run = RunWithMessage();
+    ASSERT_EQ(run.width, 640);
+    EXPECT_TRUE(run == Message(CUT_BEFORE + std::to_string(capacity) + CUT_AFTER, CUT_2));
+    EXPECT_EQ(document_info.final_row, capacity);
     ExpectScreenMatchesView();
 }
 

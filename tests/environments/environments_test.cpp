@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/screen.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -280,9 +282,28 @@ TEST_F(EnvironmentTest, DocumentThatIsNoOrdinaryFileCannotBeOpened) {
     }
 }
 
+// The pixels of the message window's rectangle (columns 29 to 57, rows 1
+// to 8 of 19-line VGA text rows) in a snapshot; empty when it cannot be read.
+std::vector<uint32_t> MessageWindowPixels(const fs::path& png) {
+    yt_test::Screen screen = yt_test::ReadPng(png.string());
+    std::vector<uint32_t> pixels;
+    if (screen.width != 640) return pixels;
+    for (int y = 1 * 19; y < 9 * 19; ++y)
+        for (int x = 29 * 8; x < 58 * 8; ++x) pixels.push_back(screen.At(x, y));
+    return pixels;
+}
+
 // A read error half-way ends the document where it struck, in every
-// encoding the loader takes.
+// encoding the loader takes, and the message window says that the document
+// could not be read to its end: the same window as for a read error at the
+// first byte (the kernel's memory file, which fails every read).
 TEST_F(EnvironmentTest, DocumentThatCannotBeReadHalfWay) {
+    Result at_start = RunBinary(dir, "/proc/self/mem", "snapshot ../at_start.png\nkey Esc\nkey q\nkey Enter\n");
+    EXPECT_EQ(at_start.status, 0) << at_start.err;
+    std::vector<uint32_t> message = MessageWindowPixels(dir / "at_start.png");
+    ASSERT_FALSE(message.empty());
+    ASSERT_EQ(message[19 * 29 * 8 + 8], 0xAA0000u) << "the red title bar at column 30, row 2";
+
     struct Case {
         const char* name;
         std::string row;  // as written; 100 rows of it
@@ -298,7 +319,9 @@ TEST_F(EnvironmentTest, DocumentThatCannotBeReadHalfWay) {
         for (int i = 0; i < 3000; ++i) text += c.row;
         WriteAll(work / "BROKEN.TXT", text);
         size_t half = text.size() / 2;
-        Result r = RunBinary(dir, "BROKEN.TXT", "cells ../cells\nkey End\nkey PgUp\nkey q\nkey Enter\n",
+        std::remove((dir / "broken.png").c_str());
+        Result r = RunBinary(dir, "BROKEN.TXT",
+                             "snapshot ../broken.png\ncells ../cells\nkey Esc\nkey End\nkey PgUp\nkey q\nkey Enter\n",
                        {"LD_PRELOAD=" YT_FAILING_READ, "YT_TEST_FAIL_NAME=/BROKEN.TXT",
                         "YT_TEST_FAIL_AFTER=" + std::to_string(half), "ASAN_OPTIONS=verify_asan_link_order=0"});
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
@@ -307,7 +330,30 @@ TEST_F(EnvironmentTest, DocumentThatCannotBeReadHalfWay) {
         EXPECT_LT(rows.size(), 3000u) << c.name << ": rows past the read error";
         // The newline sits in column 79: the text of a row is its bytes, the LF last.
         EXPECT_EQ(rows[0].substr(0, c.shown.size() - 1), c.shown.substr(0, c.shown.size() - 1)) << c.name;
+        EXPECT_TRUE(MessageWindowPixels(dir / "broken.png") == message) << c.name << ": the message window";
     }
+}
+
+// A document chosen in the file dialog that its user may not read: an
+// empty text area of one row (End goes nowhere, no rows of the document
+// before it), and the message window that it cannot be opened.
+TEST_F(EnvironmentTest, ChosenDocumentWithoutReadPermission) {
+    if (!CanDropRoot() && geteuid() == 0) GTEST_SKIP() << "root reads any file and setpriv is missing";
+    std::string long_document;
+    for (int i = 1; i <= 2000; ++i) long_document += "LINE " + std::to_string(i) + "\r\n";
+    WriteAll(work / "DOC.TXT", long_document);
+    WriteAll(work / "SECRET.TXT", "not for you\r\n");
+    fs::permissions(work / "SECRET.TXT", fs::perms::none);
+    // F, Down to SECRET.TXT (after DOC.TXT), Enter.
+    Result r = RunBinary(dir, "DOC.TXT",
+                         "key f\nkey Down\nkey Enter\nwait 200\nsnapshot ../secret.png\nkey Esc\nkey End\ncells ../cells\n"
+                         "key q\nkey Enter\n",
+                         {}, geteuid() == 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(DumpRows(dir / "cells"), std::vector<std::string>{""});
+    std::vector<uint32_t> message = MessageWindowPixels(dir / "secret.png");
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message[19 * 29 * 8 + 8], 0xAA0000u) << "the red title bar at column 30, row 2";
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 // cell is set to a value no file gives. After it the store must read as a
 // laid-out document: final_row within the store, none of those cells left in
 // a document row, only the three cell kinds, every double-byte half beside
-// its partner, and every row past the document empty.
+// its partner, every row past the document empty, and the load told as cut
+// exactly when it filled the store.
 #include <cstring>
 #include <vector>
 
@@ -62,8 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // document had left it: a loaded row must not show any of it.
     for (uint16_t r = 0; r <= page_table.row_capacity; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, STALE_CELL);
-    if (LoadDocument() != 1) fuzz::Fail("a readable document was not loaded");
+    uint16_t loaded = LoadDocument();
+    if (loaded != LOAD_WHOLE && loaded != LOAD_CUT) fuzz::Fail("a readable document was not loaded whole or cut");
     if (document_info.final_row > page_table.row_capacity) fuzz::Fail("final_row beyond the store");
+    // Only a document that filled the store ends on row row_capacity.
+    if ((loaded == LOAD_CUT) != (document_info.final_row == page_table.row_capacity))
+        fuzz::Fail("cut at the store's end without filling it, or filling it without being cut");
     if (document_info.row_count != document_info.final_row + 1) fuzz::Fail("row_count is not final_row + 1");
     for (uint16_t r = 0; r <= document_info.final_row; ++r) CheckRow(r, r == document_info.final_row);
     // Row row_capacity itself is written only by a load that fills the store.
