@@ -175,7 +175,10 @@ TEST_F(PrintJobTest, ASignalBetweenJobsEndsTheRunByThatSignal) {
 // limit's SIGXFSZ ignored, so the write fails instead).
 TEST_F(PrintJobTest, AJobTheDiskCannotHoldIsToldAndCutBack) {
     std::string earlier = PrintEarlierJob();
-    Child run = Start("BIG.TXT", PRINT_AND_QUIT, [&] {
+    // Without expanded memory BIG.TXT is longer than the store: Esc closes
+    // the message saying so.
+    std::string script = std::string("key Esc\n") + PRINT_AND_QUIT;
+    Child run = Start("BIG.TXT", script, [&] {
         // Expanded memory is a host file too, which the limit would refuse.
         setenv("YT_EMS_KB", "0", 1);
         signal(SIGXFSZ, SIG_IGN);
