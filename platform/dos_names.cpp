@@ -1,15 +1,17 @@
 // The host directory as DOS sees it. A host name that is a valid 8.3 name
-// (after UTF-8 Japanese is turned into Shift-JIS) is shown upper-cased; any
-// other gets a short alias in the style of LONGNA~1.TXT, numbered in the
-// directory's order (host names sorted bytewise) so that no alias meets a
-// real name. Only ordinary files that are not host dot-files are listed.
-// DOS names and aliases open their host files; the directory search of
-// functions 4Eh/4Fh walks one listing read at find-first.
+// (after UTF-8 Japanese is turned into Shift-JIS; a name in raw Shift-JIS,
+// as old archives unpack, as it stands) is shown upper-cased on its single
+// bytes; any other gets a short alias in the style of LONGNA~1.TXT,
+// numbered in the directory's order (host names sorted bytewise) so that no
+// alias meets a real name. Only ordinary files that are not host dot-files
+// are listed. DOS names and aliases open their host files; the directory
+// search of functions 4Eh/4Fh walks one listing read at find-first. A
+// document whose directory DOS cannot name is reached through drive D:,
+// which stands for that host directory, as an emulator mounts a folder.
 // Ref: Microsoft FAT file system documentation (8.3 names, short-name generation).
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/dos_internal.h"
+#include "platform/encodings/utf8.h"
 #include "platform/platform.h"
 #include "platform/shift_jis_bytes.h"
 
@@ -29,6 +32,8 @@ constexpr size_t DOS_EXTENSION_BYTES = 3;
 constexpr size_t ALIAS_BASE_BYTES = 6;          // before "~N" while N has one digit
 constexpr uint32_t ALIAS_MAX_NUMBER = 9999999;  // "~9999999" leaves no byte of the base
 constexpr uint8_t ATTRIBUTE_ARCHIVE = 0x20;     // what an ordinary file shows under DOS
+// The longest path the program takes: its 80-byte path less the NUL.
+constexpr size_t DOS_PATH_MAX_BYTES = 79;
 
 struct DosDirEntry {
     std::string host_name;    // the name on the host, as readdir gave it
@@ -43,9 +48,17 @@ struct DosSearch {
 
 DosSearch dos_search;
 
+// Drive D:, given to a document whose directory DOS cannot name.
+struct DosDrives {
+    std::string d_directory;  // the host directory D:\ stands for, with its '/'; empty while none
+};
+
+DosDrives dos_drives;
+
 void ResetDosNames() {
     dos_search.entries = {};  // gives the memory back
     dos_search.generation++;  // a search begun before the reset finds nothing more
+    dos_drives = {};
 }
 
 // ---------------------------------------------------------------------------
@@ -116,27 +129,31 @@ static std::string ValidDosName(const std::string& sjis) {
 // a stray continuation byte, a cut sequence, an overlong form, a surrogate
 // or a code point above 10FFFFh.
 static size_t Utf8SequenceLength(const std::string& text, size_t i) {
-    uint8_t b = uint8_t(text[i]);
-    if (b < 0x80) return 1;
-    size_t length = 0;
-    uint32_t code = 0;
-    if (b >= 0xC2 && b <= 0xDF)
-        length = 2, code = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF)
-        length = 3, code = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4)
-        length = 4, code = b & 0x07;
-    else
-        return 0;
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; k++) {
-        uint8_t c = uint8_t(text[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        code = code << 6 | (c & 0x3F);
+    uint32_t code_point = 0;
+    size_t length =
+        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i, true, code_point);
+    return code_point == INVALID_CODE_POINT ? 0 : length;
+}
+
+static bool IsValidUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) return false;
+        i += length;
     }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF) return 0;
-    if (code >= 0xD800 && code <= 0xDFFF) return 0;
-    return length;
+    return true;
+}
+
+// Whether bytes are Shift-JIS as code page 932 forms it: single bytes below
+// 80h or half-width katakana, every lead byte followed by a trail byte.
+static bool IsValidSjis(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); i++) {
+        uint8_t b = uint8_t(bytes[i]);
+        if (b < 0x80 || IsSjisHalfWidthKana(b)) continue;
+        if (!IsSjisLead(b) || i + 1 == bytes.size() || !IsSjisTrail(uint8_t(bytes[i + 1]))) return false;
+        i++;
+    }
+    return true;
 }
 
 // One UTF-8 character in code page 932; empty when it has no place there.
@@ -154,21 +171,16 @@ static std::string Utf8CharToSjis(const char* utf8, size_t length) {
     return std::string(output, sizeof output - out_left);
 }
 
-// The host name in Shift-JIS, character by character. complete is false
-// when some character could not be carried over: invalid UTF-8 keeps only
+// The host name in Shift-JIS: UTF-8 character by character; a name that
+// is not UTF-8 but is valid Shift-JIS as it stands (a name that is both,
+// as a few half-width katakana are, is UTF-8). complete is false when some
+// character could not be carried over: a name that is neither keeps only
 // its ASCII bytes, a character outside code page 932 is dropped.
 static std::string HostNameToSjis(const std::string& host_name, bool& complete) {
     complete = true;
     std::string sjis;
-    bool valid_utf8 = true;
-    for (size_t i = 0; i < host_name.size();) {
-        size_t length = Utf8SequenceLength(host_name, i);
-        if (length == 0) {
-            valid_utf8 = false;
-            break;
-        }
-        i += length;
-    }
+    bool valid_utf8 = IsValidUtf8(host_name);
+    if (!valid_utf8 && IsValidSjis(host_name)) return host_name;
     if (!valid_utf8) {
         complete = false;
         for (char c : host_name) {
@@ -336,9 +348,32 @@ static std::string FoldDosName(const std::string& name) {
     return folded;
 }
 
+// A name upper-cased on its single-byte characters only, as it reads: in
+// UTF-8 every ASCII byte is a character of its own; otherwise as Shift-JIS,
+// whose second bytes 41h-5Ah and 61h-7Ah are no letters (ア is 83h 41h, ヂ
+// 83h 61h: folding them too would open one for the other).
+static std::string FoldName(const std::string& name) {
+    if (!IsValidUtf8(name)) return FoldDosName(name);
+    std::string folded = name;
+    for (char& c : folded) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return folded;
+}
+
+// The host directory a DOS directory part stands for: drive D: is the
+// directory it was given for, every other part a host path as it is.
+static std::string HostDirectoryOfDos(const std::string& directory) {
+    bool drive_d = directory.size() >= 3 && (directory[0] == 'D' || directory[0] == 'd') &&
+                   directory[1] == ':' && directory[2] == '/';
+    if (!drive_d || dos_drives.d_directory.empty()) return directory;
+    return dos_drives.d_directory + directory.substr(3);
+}
+
 std::string DosHostPathOf(const char* dos_name, bool& found) {
     std::string directory, last;
     SplitPath(dos_name, true, directory, last);
+    directory = HostDirectoryOfDos(directory);
     found = false;
     if (last.empty()) return directory;
     struct stat info = {};
@@ -354,8 +389,9 @@ std::string DosHostPathOf(const char* dos_name, bool& found) {
             return directory + entry.host_name;
         }
     }
+    std::string folded_host = FoldName(last);
     for (const DosDirEntry& entry : entries) {
-        if (strcasecmp(last.c_str(), entry.host_name.c_str()) == 0) {
+        if (folded_host == FoldName(entry.host_name)) {
             found = true;
             return directory + entry.host_name;
         }
@@ -364,8 +400,11 @@ std::string DosHostPathOf(const char* dos_name, bool& found) {
 }
 
 size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size) {
+    EnsureMachineStarted();  // drive D: set here must outlast the machine's reset
     std::string directory, last;
-    SplitPath(host_path, false, directory, last);
+    // A path in raw Shift-JIS has second bytes 5Ch that are no separators.
+    std::string path = host_path;
+    SplitPath(host_path, !IsValidUtf8(path) && IsValidSjis(path), directory, last);
     std::string name;
     if (!last.empty()) {
         for (const DosDirEntry& entry : ReadListing(directory)) {
@@ -377,9 +416,16 @@ size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size) {
         if (name.empty()) name = DosNameOfHostName(last);
         if (name.empty()) name = last;
     }
-    // The directory part exactly as given, separators and all.
-    std::string shown(host_path, std::strlen(host_path) - last.size());
-    shown += name;
+    // The directory part exactly as given, separators and all; unless DOS
+    // cannot name it (too long with the name, or not plain ASCII, whose
+    // bytes would read as false Shift-JIS): then drive D: stands for it.
+    std::string given(host_path, std::strlen(host_path) - last.size());
+    bool plain_ascii = std::all_of(given.begin(), given.end(), [](char c) { return uint8_t(c) < 0x80; });
+    std::string shown = given + name;
+    if (!name.empty() && !given.empty() && (shown.size() > DOS_PATH_MAX_BYTES || !plain_ascii)) {
+        dos_drives.d_directory = directory;
+        shown = "D:\\" + name;
+    }
     if (size > 0) {
         size_t copied = std::min(size - 1, shown.size());
         std::memcpy(dos_path, shown.data(), copied);
@@ -424,6 +470,7 @@ int DosFindFirst(const char* pattern, uint8_t attribute, DosFindData& data) {
     (void)attribute;
     std::string directory, last;
     SplitPath(pattern, true, directory, last);
+    directory = HostDirectoryOfDos(directory);
     char pattern_form[11];
     FcbForm(FoldDosName(last).c_str(), pattern_form);
     std::vector<DosDirEntry> entries = ReadListing(directory);

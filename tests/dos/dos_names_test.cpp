@@ -62,6 +62,17 @@ const NameCase NAME_CASES[] = {
     {"second byte 5Ch is no backslash", "\xE8\xA1\xA8.txt", "\x95\x5C.TXT"},
     {"second byte 61h is not upper-cased", "\xE3\x83\x82.txt", "\x83\x61.TXT"},
     {"half-width katakana", "\xEF\xBD\xB1.txt", "\xB1.TXT"},
+    // Raw Shift-JIS, as old archives unpack: shown as itself, a trail byte
+    // part of its character (no separator, no pipe, never upper-cased).
+    {"raw Shift-JIS, second byte 5Ch", "\x95\x5C\x8E\xA6.txt", "\x95\x5C\x8E\xA6.TXT"},
+    {"raw Shift-JIS, second byte 7Ch", "\x83\x7C\x83\x60.txt", "\x83\x7C\x83\x60.TXT"},
+    {"raw Shift-JIS, second byte 61h kept, a single a upper-cased", "\x83\x61\x61.txt", "\x83\x61\x41.TXT"},
+    {"raw Shift-JIS, second byte 40h", "\x8C\x40.doc", "\x8C\x40.DOC"},
+    {"raw half-width katakana", "\xB1\xB2.txt", "\xB1\xB2.TXT"},
+    {"half-width katakana that are valid UTF-8 read as UTF-8", "\xC3\xB1.txt", "~2.TXT"},
+    {"raw Shift-JIS too long, alias of whole characters",
+     "\x95\x5C\x8E\xA6\x82\xB3\x82\xEA\x82\xC8\x82\xA2.txt", "\x95\x5C\x8E\xA6\x82\xB3~1.TXT"},
+    {"neither UTF-8 nor Shift-JIS, aliased", "\x81\x20name.txt", "NAME~1.TXT"},
 };
 
 class DirectoryNames : public DosTest {
@@ -122,6 +133,25 @@ TEST_F(DirectoryNames, NamesOpenWithoutRegardToCase) {
         EXPECT_EQ(ReadAll(file), std::string("file ") + want.host_name) << want.asked;
         DosClose(file);
     }
+}
+
+// ア.TXT is 83h 41h, ヂ.txt 83h 61h: folding the second byte as a letter
+// would open the one for the other.
+TEST_F(DosTest, CaseIsFoldedOnSingleBytesOnly) {
+    WriteHostFile("\x83\x61.txt", "dzi");    // ヂ.txt, raw Shift-JIS
+    WriteHostFile("\xE3\x82\xA4.txt", "i");  // イ.txt, UTF-8: DOS name 83h 43h
+    EXPECT_EQ(DosOpen("\x83\x41.TXT", "rb"), nullptr) << "ア.TXT";
+    EXPECT_EQ(DosOpen("\x83\x63.TXT", "rb"), nullptr) << "ッ.TXT";
+    for (const char* name : {"\x83\x61.TXT", "\x83\x61.txt", "\x83\x61.Txt"}) {
+        DosFile* file = DosOpen(name, "rb");
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_EQ(ReadAll(file), "dzi");
+        DosClose(file);
+    }
+    DosFile* file = DosOpen("\x83\x43.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "i");
+    DosClose(file);
 }
 
 TEST_F(DirectoryNames, FindFirstReadsTheDirectoryAgain) {
@@ -224,6 +254,13 @@ const ArgumentCase ARGUMENT_CASES[] = {
     {"missing, Japanese", "sub/\xE6\x97\xA5.txt", "sub/\x93\xFA.TXT"},
     {"missing, not valid, kept", "no such long name.txt", "no such long name.txt"},
     {"directory only", "books/", "books/"},
+    {"raw Shift-JIS name, second byte 5Ch no separator", "\x95\x5C.txt", "\x95\x5C.TXT"},
+    {"79 bytes stay a DOS path", std::string(68, 'd') + "/readme.txt", std::string(68, 'd') + "/README.TXT"},
+    {"80 bytes go through drive D:", std::string(69, 'd') + "/readme.txt", "D:\\README.TXT"},
+    {"a directory in UTF-8 goes through drive D:", "\xE6\x97\xA5/readme.txt", "D:\\README.TXT"},
+    {"a directory in raw Shift-JIS goes through drive D:", "\x95\x5C/readme.txt", "D:\\README.TXT"},
+    {"a name DOS cannot take stays too long on drive D:", "dir/" + std::string(80, 'n') + ".txt",
+     "D:\\" + std::string(80, 'n') + ".txt"},
 };
 
 TEST_F(DosTest, PathOfArgumentShowsTheDosName) {
@@ -240,15 +277,28 @@ TEST_F(DosTest, PathOfArgumentShowsTheDosName) {
     }
 }
 
+// 200 bytes of directories, deep as a home folder's may be.
+std::string DeepDirectory() {
+    std::string directory;
+    while (directory.size() < 190) directory += "folder" + std::to_string(directory.size()) + "/";
+    return directory;
+}
+
 TEST_F(DosTest, PathOfArgumentOpensTheArgument) {
     std::filesystem::create_directory("books");
-    const char* const HOST_PATHS[] = {
-        "My Long Document.txt", "books/Old Stories.txt",
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84.txt"};
-    for (const char* host_path : HOST_PATHS) {
+    const std::string HOST_PATHS[] = {
+        "My Long Document.txt",
+        "books/Old Stories.txt",
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84.txt",
+        DeepDirectory() + "Notes.txt",
+        "\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\xA1\xE3\x83\xA2.txt",
+        "\x95\x5C/\x95\x5C.txt"};
+    for (const std::string& host_path : HOST_PATHS) {
+        std::filesystem::path parent = std::filesystem::path(host_path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
         WriteHostFile(host_path, host_path);
         char dos_path[80];
-        DosPathOfArgument(host_path, dos_path, sizeof dos_path);
+        EXPECT_LT(DosPathOfArgument(host_path.c_str(), dos_path, sizeof dos_path), sizeof dos_path);
         // Plain text mode: the UTF-8 name as contents would be converted by
         // the document stream, and the point here is which file opens.
         DosFile* file = DosOpen(dos_path, "r");
@@ -256,6 +306,24 @@ TEST_F(DosTest, PathOfArgumentOpensTheArgument) {
         EXPECT_EQ(ReadAll(file), host_path);
         DosClose(file);
     }
+}
+
+// Drive D: reaches the document only: the directory search still lists
+// the current directory.
+TEST_F(DosTest, DriveDLeavesTheCurrentDirectoryListed) {
+    WriteHostFile("HERE.TXT", "here");
+    std::string deep = DeepDirectory();
+    std::filesystem::create_directories(deep);
+    WriteHostFile(deep + "THERE.TXT", "there");
+    char dos_path[80];
+    DosPathOfArgument((deep + "THERE.TXT").c_str(), dos_path, sizeof dos_path);
+    EXPECT_STREQ(dos_path, "D:\\THERE.TXT");
+    EXPECT_EQ(ListDirectory(), std::vector<std::string>{"HERE.TXT"});
+    EXPECT_EQ(ListDirectory("D:\\*.*"), std::vector<std::string>{"THERE.TXT"});
+    DosFile* file = DosOpen("HERE.TXT", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "here");
+    DosClose(file);
 }
 
 TEST_F(DosTest, PathOfArgumentStaysInsideItsBuffer) {
