@@ -1,15 +1,19 @@
 # Installation of the manual pages, the desktop entry and its opener, and the
 # Debian package (CPack's DEB generator). The program, the printout viewer and
 # the data files install themselves where they are built.
-install(FILES "${CMAKE_SOURCE_DIR}/man/yomitoria.1" "${CMAKE_SOURCE_DIR}/man/yomitoria-printout.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-
-set(YT_OPEN_COMMAND "${CMAKE_INSTALL_FULL_LIBEXECDIR}/yomitoria/yomitoria-open")
-configure_file("${CMAKE_SOURCE_DIR}/desktop/yomitoria.desktop.in"
-               "${CMAKE_BINARY_DIR}/yomitoria.desktop" @ONLY)
-install(FILES "${CMAKE_BINARY_DIR}/yomitoria.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${CMAKE_SOURCE_DIR}/man/yomitoria-printout.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(PROGRAMS "${CMAKE_SOURCE_DIR}/desktop/yomitoria-open"
         DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/yomitoria")
+# The desktop entry's Exec and the data directory yomitoria(1) names are
+# the paths of the prefix installed into, which is known only then: the
+# package's /usr under cpack, CMAKE_INSTALL_PREFIX or --prefix otherwise.
+install(CODE "
+  set(YT_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+  set(YT_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
+  set(YT_LIBEXECDIR \"${CMAKE_INSTALL_LIBEXECDIR}\")
+  set(YT_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(YT_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/install_prefixed.cmake\")")
 install(FILES "${CMAKE_SOURCE_DIR}/desktop/yomitoria.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${CMAKE_SOURCE_DIR}/samples/SAMPLE.TXT" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
