@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr std::array<uint8_t, 8> FONT_SUBSTITUTED_VALUES = {0x00, 0xFF, 0x18, 0x7E, 0x80, 0x01, 0x3C, 0x10};
