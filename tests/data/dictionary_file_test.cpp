@@ -57,6 +57,23 @@ std::vector<std::string> Readings(const std::string& part) {
     return readings;
 }
 
+// The record with every "・" (8145h) as the "." KANJIDIC writes before
+// okurigana. Built anew rather than replaced in place: gcc 12 at -O3 warns
+// falsely (-Wrestrict) about std::string::replace shrinking a string.
+std::string WithKanjidicDots(const std::string& record) {
+    std::string out;
+    out.reserve(record.size());
+    for (size_t i = 0; i < record.size(); ++i) {
+        if (record.compare(i, 2, "\x81\x45") == 0) {
+            out += '.';
+            ++i;
+        } else {
+            out += record[i];
+        }
+    }
+    return out;
+}
+
 // A reading's double-byte characters, each as its 16-bit code; 0 for a
 // stray single byte.
 std::vector<uint16_t> Characters(const std::string& reading) {
@@ -165,10 +182,7 @@ TEST_F(DictionaryFileTest, EveryRecordHoldsReadingsOfItsKanji) {
     int bad = 0;
     for (int n = 1; n <= LEVEL_ONE_KANJI && bad < 5; ++n) {
         const std::string& kanji_line = lines[n - 1];
-        std::string record = dictionary.records[n];
-        for (size_t at = record.find("\x81\x45"); at != std::string::npos; at = record.find("\x81\x45"))
-            record.replace(at, 2, ".");
-        for (const std::string& reading : Readings(record)) {
+        for (const std::string& reading : Readings(WithKanjidicDots(dictionary.records[n]))) {
             bool found = false;
             for (const char* before : {" ", " -"})
                 for (const char* after : {" ", "- "})
