@@ -65,7 +65,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument(benchmark::State& state) {
     StartMachine();
-    for (auto _ : state) benchmark::DoNotOptimize(LoadDocument());
+    for (auto _ : state) benchmark::DoNotOptimize(LoadDocument(view_state.doc_column, view_state.doc_row));
     state.SetBytesProcessed(static_cast<int64_t>(file_bytes) * state.iterations());
     state.counters["rows"] = document_info.row_count;
 }

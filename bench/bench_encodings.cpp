@@ -73,7 +73,7 @@ void StartMachine(const char* name) {
 
 void BM_LoadEncodedDocument(benchmark::State& state, const char* name) {
     StartMachine(name);
-    for (auto _ : state) benchmark::DoNotOptimize(LoadDocument());
+    for (auto _ : state) benchmark::DoNotOptimize(LoadDocument(view_state.doc_column, view_state.doc_row));
     state.SetBytesProcessed(static_cast<int64_t>(bench_files.sjis_bytes) * state.iterations());
     state.counters["rows"] = document_info.row_count;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/terminate.h"
 #include "document/document.h"
 
 struct ViewState {
@@ -20,21 +21,22 @@ struct ViewState {
 };
 extern ViewState view_state;
 
-// Exit reasons: only the low 8 bits are looked at; above 7 nothing is printed.
-// Exit status 0 after EXIT_QUIT, 1 after every other reason.
-constexpr uint16_t EXIT_NO_ADAPTER        = 0;
-constexpr uint16_t EXIT_CANNOT_OPEN       = 1;
-constexpr uint16_t EXIT_ARGUMENT_COUNT    = 2;
-constexpr uint16_t EXIT_QUIT              = 3;
-constexpr uint16_t EXIT_NO_MEMORY         = 4;
-constexpr uint16_t EXIT_NO_24_DOT_FONT    = 5;
-constexpr uint16_t EXIT_NO_FONT           = 6;
-constexpr uint16_t EXIT_ARGUMENT_TOO_LONG = 7;  // a path DocumentInfo.path cannot hold
+// Screen row 2, the first of the text area, shows document row ViewTop().
+// 16-bit, as the DOS program kept it.
+constexpr uint16_t FIRST_TEXT_ROW = 2;
+inline uint16_t ViewTop() {
+    return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + FIRST_TEXT_ROW);
+}
+
 
 // ---------------------------------------------------------------------------
-// Start-up and shutdown (terminate.cpp; main in main.cpp).
+// Start-up and shutdown (startup.cpp, terminate.cpp; main in main.cpp).
 
-[[noreturn]] void Terminate(uint16_t reason);
+// Allocates the fonts and the printing buffers, reads the half-width font,
+// shows the waiting message, sets up the cell store and reads the
+// full-width font. 1 when all is in place, 0 on a failed allocation or open.
+uint16_t LoadFontsAndStore();
+
 void RestoreTextMode();
 void PrintClosingBox();
 void BuildTitle();  // from document_info.path
@@ -55,6 +57,7 @@ uint16_t ViewerPass();
 // Cursor movement and scrolling (movement.cpp).
 
 void DrawTextArea(uint16_t first_row);
+void ToggleTextCursor();
 void DrawCursorRow(uint16_t row);
 void MoveLeft();
 void MoveRight();

@@ -4,7 +4,8 @@
 // text area is derived from the cursor (doc_row - screen_row + 2), never
 // stored. Line moves shift the text area's pixels by one row and draw only
 // the new row; only the page commands, Home and End redraw every row. The
-// viewer hides the text cursor around each command, so none draws it.
+// viewer hides the text cursor around each command, so none draws it; the
+// cursor itself (ToggleTextCursor) is drawn as wide as the character under it.
 #include "core/core.h"
 #include "display/display.h"
 #include "document/document.h"
@@ -13,13 +14,10 @@ namespace {
 
 constexpr uint8_t TEXT_INK   = 7;
 constexpr uint8_t TEXT_PAPER = 0;
-constexpr uint16_t FIRST_TEXT_ROW = 2;
 
 // Rows of the text area, the paging distance: 22 VGA, 15 EGA, 14 Hercules.
 uint16_t Page() { return static_cast<uint16_t>(display_info.last_row - 2); }
 
-// The document row in screen row 2. 16-bit, as the DOS program kept it.
-uint16_t Top() { return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + 2); }
 
 void UpdateCounters() {
     UpdateColumnCounter();
@@ -117,7 +115,7 @@ void MoveDown() {
 
 void PageDown() {
     ClearTextArea();
-    uint16_t top = Top();
+    uint16_t top = ViewTop();
     // The new top row stops where the last document row, or the store's last
     // row, stands on the bottom text row, and never goes back above top.
     // Signed: a store smaller than a screenful must not wrap.
@@ -136,7 +134,7 @@ void PageDown() {
 
 void PageUp() {
     ClearTextArea();
-    uint16_t top = Top();
+    uint16_t top = ViewTop();
     uint16_t new_top = top > Page() ? static_cast<uint16_t>(top - Page()) : 0;
     view_state.doc_row = static_cast<uint16_t>(view_state.doc_row - (top - new_top));
     view_state.screen_column = view_state.doc_column;
@@ -170,4 +168,23 @@ void GoEnd() {
     DrawTextArea(new_top);
     SetBiosCursor(view_state.screen_column, view_state.screen_row);
     UpdateCounters();
+}
+
+// The text cursor: as wide as the document character under it; over the
+// second half of a full-width one it covers the first half to the left.
+void ToggleTextCursor() {
+    Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
+    switch (CellKind(cell)) {
+        case KIND_SINGLE:
+            ToggleNarrowCursor(view_state.screen_column, view_state.screen_row);
+            break;
+        case KIND_FIRST:
+            ToggleWideCursor(view_state.screen_column, view_state.screen_row);
+            break;
+        case KIND_SECOND:  // the block covers the first half to the left as well
+            ToggleWideCursor(static_cast<uint16_t>(view_state.screen_column - 1), view_state.screen_row);
+            break;
+        default:
+            break;  // not a kind the loader writes: nothing is drawn
+    }
 }

@@ -20,11 +20,8 @@
 
 namespace {
 
-constexpr uint16_t FIRST_TEXT_ROW = 2;
 constexpr uint16_t DICT_ZONE_DELAY_MS = 36;
 constexpr uint16_t MESSAGE_DELAY_MS = 16;
-
-uint16_t Top() { return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + 2); }
 
 // End and PgDn act only on a document longer than the text area and one
 // row more; otherwise their keystrokes are read and ignored.
@@ -68,7 +65,7 @@ void StartViewerRun() {
         mouse_state.buttons = BUTTONS_HANDLED;
     }
     // A document that cannot be opened leaves an empty text area.
-    uint16_t loaded = LoadDocument();
+    uint16_t loaded = LoadDocument(view_state.doc_column, view_state.doc_row);
     view_state.reload_requested = 0;
     view_state.doc_column = 0;
     view_state.doc_row = 0;
@@ -107,7 +104,7 @@ void IdleMouseStep() {
         mouse_state.drawn_row = mouse_state.row;
     }
     if (mouse_state.buttons != BUTTONS_CLICK) return;
-    uint16_t top = Top();
+    uint16_t top = ViewTop();
     if (mouse_state.row < display_info.last_row) {
         uint16_t clicked = static_cast<uint16_t>(top + mouse_state.row - FIRST_TEXT_ROW);
         if (clicked > document_info.final_row) return;
@@ -202,20 +199,13 @@ void DictCommand() {
     const KeyWord& word = KEY_BAR[KEY_WORD_DICT];
     EraseDrawnPointer();
     DrawKeyWordHighlighted(word.column, word.text);
-    Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
-    uint16_t code = 0;
-    switch (CellKind(cell)) {
-    case KIND_FIRST:
-        code = MakeWord(CellByte(cell), CellByte(ReadCell(view_state.doc_column + 1, view_state.doc_row)));
-        break;
-    case KIND_SECOND:
-        code = MakeWord(CellByte(ReadCell(view_state.doc_column - 1, view_state.doc_row)), CellByte(cell));
-        break;
-    default:  // a half-width character or an empty cell
+    uint8_t kind = CellKind(ReadCell(view_state.doc_column, view_state.doc_row));
+    if (kind != KIND_FIRST && kind != KIND_SECOND) {  // a half-width character or an empty cell
         ShowHalfWidthMessage();
         return;
     }
-    DictionaryWindow(GlyphIndex(code));
+    uint16_t code = ShiftJisAt(view_state.doc_column, view_state.doc_row);
+    DictionaryWindow(GlyphIndex(code), code);
     DrawKeyWord(word.column, word.text);
     DrawDrawnPointer();
 }
@@ -225,7 +215,7 @@ void FileCommand() {
     EraseDrawnPointer();
     ReadMouseIntoDrawn();
     DrawKeyWordHighlighted(word.column, word.text);
-    FileDialog();  // a chosen file: document_info.path, reload_requested = 1
+    if (FileDialog()) view_state.reload_requested = 1;  // the chosen file is in document_info.path
     DrawKeyWord(word.column, word.text);
     ReadMouseIntoDrawn();
     DrawDrawnPointer();

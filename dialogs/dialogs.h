@@ -34,10 +34,12 @@ struct FileDialogState {
     uint16_t drawn_column = 0;     // the dialog's last-drawn pointer cell
     uint16_t drawn_row    = 0;
     bool done             = false;
+    uint8_t chosen        = 0;     // 1 once a file was chosen
 };
 extern FileDialogState file_dialog;
 
-void FileDialog();
+// 1 when a file was chosen (its name in document_info.path), 0 after Esc or Return.
+uint16_t FileDialog();
 
 // ---------------------------------------------------------------------------
 // Kanji dictionary window (dictionary.cpp).
@@ -46,7 +48,9 @@ constexpr uint16_t DICTIONARY_RECORD_BYTES = 160;
 constexpr uint16_t ON_BUFFER_BYTES         = 60;
 constexpr uint16_t KUN_BUFFER_BYTES        = 160;
 
-void DictionaryWindow(uint16_t glyph);
+// The window for the full-width glyph of the Shift-JIS code (the character
+// under the view's cursor): glyph, codes and readings until a key or click.
+void DictionaryWindow(uint16_t glyph, uint16_t code);
 void DrawEnlargedGlyph(uint16_t glyph);
 
 // The codes of a Shift-JIS code S: the kuten number K (row * 100 + cell,

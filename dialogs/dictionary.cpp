@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/core.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dictionary_substitution.h"
 #include "dialogs/texts.h"
@@ -88,16 +87,6 @@ void DrawPiece(uint16_t column, uint16_t row, const char* text, uint16_t start, 
     char piece[PIECE_BYTES + 1] = {};
     std::memcpy(piece, text + start, count);
     DrawAt(column, row, piece);
-}
-
-uint16_t ShiftJisUnderCursor() {
-    Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
-    if (CellKind(cell) == KIND_SECOND) {
-        Cell left = ReadCell(static_cast<uint16_t>(view_state.doc_column - 1), view_state.doc_row);
-        return MakeWord(CellByte(left), CellByte(cell));
-    }
-    Cell right = ReadCell(static_cast<uint16_t>(view_state.doc_column + 1), view_state.doc_row);
-    return MakeWord(CellByte(cell), CellByte(right));
 }
 
 // What stands for the JIS and kuten codes of a code whose row by the
@@ -261,7 +250,7 @@ void DrawEnlargedGlyph(uint16_t glyph) {
     }
 }
 
-void DictionaryWindow(uint16_t glyph) {
+void DictionaryWindow(uint16_t glyph, uint16_t code) {
     SaveRect(DICT_LEFT, DICT_TOP, DICT_RIGHT, DICT_BOTTOM);
     DrawFramedWindow(DICT_LEFT, DICT_TOP, DICT_RIGHT, DICT_BOTTOM);
     DrawEnlargedGlyph(glyph);
@@ -271,7 +260,6 @@ void DictionaryWindow(uint16_t glyph) {
     DrawAt(LABEL_COLUMN, 2, DICT_TITLE);
     text_pen.paper = 7;
 
-    uint16_t code = ShiftJisUnderCursor();
     DrawCodes(code);
     uint16_t ordinal = DictionaryOrdinal(code);
     if (ordinal == NO_DICTIONARY_ORDINAL) {

@@ -8,9 +8,9 @@
 // Clicks become injected keystrokes, so every action takes the key's path.
 #include <cstring>
 
-#include "core/core.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/texts.h"
+#include "document/document.h"
 #include "display/display.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -158,7 +158,7 @@ void KeyEnter() {
     }
     std::memset(document_info.path, 0, sizeof document_info.path);
     std::memcpy(document_info.path, file_list.slots[file_dialog.selection].name, sizeof file_list.slots[0].name);
-    view_state.reload_requested = 1;
+    file_dialog.chosen = 1;
     HidePointer();
     file_dialog.done = true;
 }
@@ -245,7 +245,7 @@ void TrackMouse() {
 
 }  // namespace
 
-void FileDialog() {
+uint16_t FileDialog() {
     SaveRect(FILE_LEFT, FILE_TOP, FILE_RIGHT, FILE_BOTTOM);
     DrawFramedWindow(FILE_LEFT, FILE_TOP, FILE_RIGHT, FILE_BOTTOM);
     file_dialog = {};
@@ -279,4 +279,5 @@ void FileDialog() {
         if (PeekKey(word)) HandleKey(HighByte(ReadKey()));
     }
     RestoreRect(FILE_LEFT, FILE_TOP, FILE_RIGHT, FILE_BOTTOM);
+    return file_dialog.chosen;
 }

@@ -91,7 +91,6 @@ void DrawKeyWord(uint16_t column, const char* text);
 void DrawKeyWordHighlighted(uint16_t column, const char* text);
 void ToggleNarrowCursor(uint16_t column, uint16_t row);
 void ToggleWideCursor(uint16_t column, uint16_t row);
-void ToggleTextCursor();
 
 // ---------------------------------------------------------------------------
 // The mouse pointer (pointer.cpp). mouse_state.pointer_state: 100 not drawn,

@@ -1,13 +1,10 @@
 // The key-bar words, plain (black on brown) and highlighted (light grey on
-// brown) while their command runs, and the text cursor: a block that XORs
-// the cells under it, one cell wide over a half-width character and two
-// over a full-width one, so the same call shows and hides it. The width
-// comes from the kind byte of the document cell under the cursor.
+// brown) while their command runs, and the text cursor's blocks: one or two
+// cells XORed, so the same call shows and hides them (the view chooses the
+// width from the document, ToggleTextCursor in core/movement.cpp).
 // On EGA/VGA the XOR is write mode 2 with the XOR function and colour 7
 // (the three lower planes inverted); on Hercules every byte is complemented.
-#include "core/core.h"
 #include "display/display.h"
-#include "document/document.h"
 #include "platform/platform.h"
 
 namespace {
@@ -53,20 +50,3 @@ void DrawKeyWordHighlighted(uint16_t column, const char* text) { DrawKeyWordIn(c
 void ToggleNarrowCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 1); }
 
 void ToggleWideCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 2); }
-
-void ToggleTextCursor() {
-    Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
-    switch (CellKind(cell)) {
-        case KIND_SINGLE:
-            ToggleNarrowCursor(view_state.screen_column, view_state.screen_row);
-            break;
-        case KIND_FIRST:
-            ToggleWideCursor(view_state.screen_column, view_state.screen_row);
-            break;
-        case KIND_SECOND:  // the block covers the first half to the left as well
-            ToggleWideCursor(static_cast<uint16_t>(view_state.screen_column - 1), view_state.screen_row);
-            break;
-        default:
-            break;  // not a kind the loader writes: nothing is drawn
-    }
-}

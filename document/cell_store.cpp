@@ -119,3 +119,13 @@ void ReleaseEms() {
     Int67(r);
     page_table.ems_pages = 0;
 }
+
+uint16_t ShiftJisAt(uint16_t column, uint16_t row) {
+    Cell cell = ReadCell(column, row);
+    if (CellKind(cell) == KIND_SECOND) {
+        Cell left = ReadCell(static_cast<uint16_t>(column - 1), row);
+        return static_cast<uint16_t>(CellByte(left) << 8 | CellByte(cell));
+    }
+    Cell right = ReadCell(static_cast<uint16_t>(column + 1), row);
+    return static_cast<uint16_t>(CellByte(cell) << 8 | CellByte(right));
+}

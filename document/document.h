@@ -97,7 +97,14 @@ constexpr uint16_t LOAD_NOT_OPENED = 0;  // the file cannot be opened
 constexpr uint16_t LOAD_WHOLE      = 1;  // read to its end
 constexpr uint16_t LOAD_BROKEN_OFF = 2;  // a read error ended it early: what came before is laid out
 constexpr uint16_t LOAD_CUT        = 3;  // the store filled first: the rest of the file is unread
-uint16_t LoadDocument();
+// The cursor the caller keeps (the view's doc_column, doc_row) is put at the
+// top left either way.
+uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row);
+
+// The double-byte Shift-JIS code of the character one of whose halves is
+// the cell (column, row): first byte high. Over a single-byte character,
+// that byte and the next cell's.
+uint16_t ShiftJisAt(uint16_t column, uint16_t row);
 
 // The cells dump, the debugging view the program registers with the machine
 // (platform/debug_view.h): rows 0 to document_info.final_row as text, one

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/core.h"
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "platform/platform.h"
@@ -59,7 +58,7 @@ void EmptyRowFrom(uint16_t column, uint16_t row) {
 
 }  // namespace
 
-uint16_t LoadDocument() {
+uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
     uint16_t capacity = page_table.row_capacity;
     for (uint16_t r = 0; r < capacity; ++r) WriteCell(0, r, 0);
     for (uint16_t r = 0; r < CLEARED_ROWS; ++r)
@@ -71,8 +70,8 @@ uint16_t LoadDocument() {
         // printing would walk through the rows of the previous document.
         document_info.final_row = 0;
         document_info.row_count = 1;
-        view_state.doc_column = 0;
-        view_state.doc_row = 0;
+        doc_column = 0;
+        doc_row = 0;
         return LOAD_NOT_OPENED;
     }
 
@@ -151,7 +150,7 @@ uint16_t LoadDocument() {
     document_info.final_row = final_row;
     document_info.row_count = static_cast<uint16_t>(final_row + 1);
     DosClose(file);
-    view_state.doc_column = 0;
-    view_state.doc_row = 0;
+    doc_column = 0;
+    doc_row = 0;
     return result;
 }

@@ -1,9 +1,7 @@
-// Start-up of the fonts and the memory behind the document: allocates the
-// half-width font, the printing buffers and the full-width font (in that
-// order, before the cell store takes all memory that is left), reads the
-// half-width font, shows the waiting message drawn with it, sets up the cell
-// store and then reads and unscrambles the full-width font. "YT31.FNT" stays
-// open for the whole run.
+// The reader of the screen fonts: opens "YT31.FNT" (open for the whole
+// run), reads the half-width font as it stands and unscrambles the
+// full-width font into the blocks start-up allocated for them
+// (core/startup.cpp, which orders these steps with the rest of start-up).
 //
 // "YT31.FNT", 225744 bytes, no header:
 //
@@ -19,20 +17,15 @@
 //   S is FONT_SUBSTITUTION (fonts/font_substitution.h).
 #include <cstring>
 
-#include "display/display.h"
-#include "document/document.h"
 #include "fonts/font_substitution.h"
 #include "fonts/fonts.h"
 #include "platform/platform.h"
-#include "printing/printing.h"
 
 Fonts fonts;
 
 namespace {
 
 constexpr char FONT_FILE_NAME[] = "YT31.FNT";
-constexpr char WAITING_MESSAGE[] = " Loading the font and the text file.  Please wait ...";
-static_assert(sizeof WAITING_MESSAGE - 1 == 53);
 constexpr uint32_t FULL_WIDTH_GROUPS = FULL_WIDTH_FONT_BYTES / 4;  // 55672
 
 // A byte read past the end of the file counts as FFh, as a DOS fgetc's EOF
@@ -41,50 +34,29 @@ inline uint8_t FontByte(DosFile* file) { return static_cast<uint8_t>(DosGetc(fil
 
 }  // namespace
 
-uint16_t LoadFontsAndStore() {
-    auto* half_width = static_cast<uint8_t*>(DosAllocNear(HALF_WIDTH_FONT_BYTES));
-    if (half_width == nullptr) return 0;
-    auto* band_buffer = static_cast<uint8_t*>(DosAllocFar(BAND_BUFFER_BYTES));
-    if (band_buffer == nullptr) return 0;
-    auto* printer_line_buffer = static_cast<uint8_t*>(DosAllocFar(PRINTER_LINE_BUFFER_BYTES));
-    if (printer_line_buffer == nullptr) return 0;
-    auto* full_width = static_cast<uint8_t*>(DosAllocFar(FULL_WIDTH_FONT_WORDS * 2));
-    if (full_width == nullptr) return 0;
-    fonts.half_width = half_width;
-    fonts.full_width = full_width;
-    print_buffers.band_buffer = band_buffer;
-    print_buffers.printer_line_buffer = printer_line_buffer;
+uint16_t OpenFontFile() {
+    fonts.file = DosOpen(FONT_FILE_NAME, "rb");
+    return fonts.file != nullptr ? 1 : 0;
+}
 
-    DosFile* file = DosOpen(FONT_FILE_NAME, "rb");
-    if (file == nullptr) return 0;
-    fonts.file = file;
-
+void ReadHalfWidthFont() {
     // The count read is not looked at; what a short file leaves unread is
     // FFh, like the full-width font below, not whatever the memory held.
-    size_t got = DosRead(half_width, HALF_WIDTH_FONT_BYTES, file);
-    if (got < HALF_WIDTH_FONT_BYTES) std::memset(half_width + got, 0xFF, HALF_WIDTH_FONT_BYTES - got);
+    size_t got = DosRead(fonts.half_width, HALF_WIDTH_FONT_BYTES, fonts.file);
+    if (got < HALF_WIDTH_FONT_BYTES) std::memset(fonts.half_width + got, 0xFF, HALF_WIDTH_FONT_BYTES - got);
+}
 
-    text_pen.ink = 7;
-    text_pen.paper = 0;
-    text_pen.column = 1;
-    text_pen.row = 1;
-    DrawString(WAITING_MESSAGE);
-
-    AllocateConventionalPages();
-    if (DetectEms() == 1) AllocateEmsPages();
-    ComputeRowCapacity();
-
+void ReadFullWidthFont() {
     // The stream goes on right after the half-width font; no test for its end.
-    uint8_t* out = full_width;
+    uint8_t* out = fonts.full_width;
     for (uint32_t g = 0; g < FULL_WIDTH_GROUPS; ++g, out += 4) {
-        uint8_t f0 = FontByte(file);
-        uint8_t f1 = FontByte(file);
-        uint8_t f2 = FontByte(file);
-        uint8_t f3 = FontByte(file);
+        uint8_t f0 = FontByte(fonts.file);
+        uint8_t f1 = FontByte(fonts.file);
+        uint8_t f2 = FontByte(fonts.file);
+        uint8_t f3 = FontByte(fonts.file);
         out[0] = FONT_SUBSTITUTION[f2];
         out[1] = FONT_SUBSTITUTION[static_cast<uint8_t>(f3 ^ f2)];
         out[2] = FONT_SUBSTITUTION[f0];
         out[3] = FONT_SUBSTITUTION[static_cast<uint8_t>(f1 ^ f0)];
     }
-    return 1;
 }

@@ -1,7 +1,6 @@
 // Character codes and fonts: the two screen fonts loaded from "YT31.FNT"
-// (half-width 8 x 16, full-width 16 x 16), the start-up that allocates them
-// with the printing buffers and sets up the cell store, and the mapping of
-// a Shift-JIS code to the number of its full-width glyph.
+// (half-width 8 x 16, full-width 16 x 16) and the mapping of a Shift-JIS
+// code to the number of its full-width glyph.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +30,13 @@ struct Fonts {
 };
 extern Fonts fonts;
 
-// Allocates the fonts and the printing buffers, reads the half-width font,
-// shows the waiting message, sets up the cell store and reads the
-// full-width font. 1 when all is in place, 0 on a failed allocation or open.
-uint16_t LoadFontsAndStore();
+// The steps of reading "YT31.FNT" into fonts.half_width and
+// fonts.full_width, allocated by start-up (LoadFontsAndStore, core/): open
+// the file (1, or 0 when it cannot be opened), read the half-width font,
+// then read and unscramble the full-width font that follows it.
+uint16_t OpenFontFile();
+void ReadHalfWidthFont();
+void ReadFullWidthFont();
 
 // The full-width glyph of a Shift-JIS code (lead byte high), 0 to 6958;
 // MISSING_GLYPH for every code the font does not hold.

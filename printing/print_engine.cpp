@@ -10,7 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/core.h"
+#include "core/terminate.h"
 #include "display/display.h"
 #include "document/document.h"
 #include "fonts/fonts.h"

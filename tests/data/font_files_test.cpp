@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/core.h"
 #include "data/data_files.h"
 #include "display/display_fixture.h"
 #include "printing/printing.h"

@@ -361,7 +361,7 @@ TEST_P(DictionaryWindowTest, ShowsCodesReadingsGlyphAndRestores) {
     std::string shot = (dir.path() / "window.png").string();
     ScriptLoadText("snapshot " + shot + "\nkey x\n");
     uint16_t glyph = GlyphIndex(c.code);
-    DictionaryWindow(glyph);
+    DictionaryWindow(glyph, ShiftJisAt(view_state.doc_column, view_state.doc_row));
 
     Screen after = TakeScreen();
     EXPECT_TRUE(CellsEqual(before, after, 0, 0, 79, display_info.last_row)) << "screen not restored";
@@ -427,7 +427,7 @@ TEST_F(DictionaryWindowTest, MissingDictionaryShowsEmptyReadings) {
     Screen before = TakeScreen();
     std::string shot = (dir.path() / "window.png").string();
     ScriptLoadText("snapshot " + shot + "\nkey Esc\n");
-    DictionaryWindow(GlyphIndex(0x889F));
+    DictionaryWindow(GlyphIndex(0x889F), ShiftJisAt(view_state.doc_column, view_state.doc_row));
     EXPECT_TRUE(CellsEqual(before, TakeScreen(), 0, 0, 79, display_info.last_row));
     Screen open = ReadPng(shot);
     ASSERT_FALSE(open.pixels.empty());

@@ -39,7 +39,7 @@ protected:
     void RunDialog(const std::string& script) {
         Screen before = TakeScreen();
         ScriptLoadText(script);
-        FileDialog();
+        if (FileDialog()) view_state.reload_requested = 1;  // as the viewer does
         EXPECT_TRUE(CellsEqual(before, TakeScreen(), 0, 0, 79, display_info.last_row)) << "screen not restored";
         if (mouse_state.present) {
             EXPECT_EQ(mouse_state.pointer_state, POINTER_HIDDEN);

@@ -1,6 +1,7 @@
 // The key-bar words, the XOR text cursor and the XOR mouse pointer, read
 // back from display memory: their colours, their width from the document
 // cell under them, and that a second toggle gives back every byte.
+#include "core/core.h"
 #include "display/display_fixture.h"
 
 using namespace display_test;

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "core/core.h"
 #include "document/document_fixture.h"
 #include "fonts/fonts.h"
 
@@ -93,7 +94,7 @@ TEST_F(DocumentLoaderTest, LayoutOfSmallFiles) {
         SetPath("DOC.TXT");
         view_state.doc_column = 5;
         view_state.doc_row = 7;
-        ASSERT_EQ(LoadDocument(), LOAD_WHOLE);
+        ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_WHOLE);
         EXPECT_EQ(document_info.final_row, c.final_row);
         EXPECT_EQ(document_info.row_count, c.final_row + 1);
         EXPECT_EQ(view_state.doc_column, 0);
@@ -115,7 +116,7 @@ TEST_F(DocumentLoaderTest, ClearsColumn0OfEveryRowAndTheFirst25RowsOnly) {
         for (uint16_t col = 0; col < 80; ++col) WriteCell(col, r, 0x4141);
     Write("DOC.TXT", "short");
     SetPath("DOC.TXT");
-    ASSERT_EQ(LoadDocument(), LOAD_WHOLE);
+    ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_WHOLE);
     for (uint16_t col = 0; col < 80; ++col) EXPECT_EQ(ReadCell(col, 24), 0);
     for (uint16_t r : {uint16_t{25}, uint16_t{300}, last}) {
         EXPECT_EQ(ReadCell(0, r), 0);
@@ -130,7 +131,7 @@ TEST_F(DocumentLoaderTest, FileThatCannotBeOpened) {
     view_state.doc_row = 4;
     WriteCell(3, 2, 0x4141);
     SetPath("NOSUCH.TXT");
-    EXPECT_EQ(LoadDocument(), LOAD_NOT_OPENED);
+    EXPECT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_NOT_OPENED);
     EXPECT_EQ(ReadCell(3, 2), 0);  // cleared before the open
     // The counts of an empty store, not those of the document before.
     EXPECT_EQ(document_info.final_row, 0);
@@ -147,7 +148,7 @@ TEST_F(DocumentLoaderTest, FourMegabytesFillAllOfExpandedMemory) {
     Write("BIG.TXT", yt_test::FourMegabytesOfKanji());
     SetPath("BIG.TXT");
     uint32_t calls = ems_manager.map_calls;
-    ASSERT_EQ(LoadDocument(), LOAD_CUT);
+    ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_CUT);
     EXPECT_EQ(document_info.final_row, 51200);
     EXPECT_EQ(document_info.row_count, 51201);
     EXPECT_EQ(ReadCell(0, 51199), 0x0188);
@@ -171,7 +172,7 @@ TEST_F(DocumentLoaderTest, WithoutExpandedMemoryTheFarBlocksHoldWhatTheyCan) {
     EXPECT_EQ(capacity, page_table.conventional_pages * 512u / 5);
     Write("BIG.TXT", yt_test::FourMegabytesOfKanji());
     SetPath("BIG.TXT");
-    ASSERT_EQ(LoadDocument(), LOAD_CUT);
+    ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_CUT);
     EXPECT_EQ(document_info.final_row, capacity);
     EXPECT_EQ(ReadCell(2, capacity - 1), 0x0189);
     for (uint16_t col = 0; col < 80; ++col) EXPECT_EQ(ReadCell(col, capacity), 0) << col;

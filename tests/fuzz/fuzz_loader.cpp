@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // document had left it: a loaded row must not show any of it.
     for (uint16_t r = 0; r <= page_table.row_capacity; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, STALE_CELL);
-    uint16_t loaded = LoadDocument();
+    uint16_t loaded = LoadDocument(view_state.doc_column, view_state.doc_row);
     if (loaded != LOAD_WHOLE && loaded != LOAD_CUT) fuzz::Fail("a readable document was not loaded whole or cut");
     if (document_info.final_row > page_table.row_capacity) fuzz::Fail("final_row beyond the store");
     // Only a document that filled the store ends on row row_capacity.

@@ -220,7 +220,7 @@ TEST_F(PrintoutTest, TheSamplePrintsAsTheScreenShowsIt) {
     ClearTextArea();
     std::string sample = std::string(YT_SOURCE_DIR) + "/samples/SAMPLE.TXT";
     ASSERT_LT(DosPathOfArgument(sample.c_str(), document_info.path, PATH_BYTES), PATH_BYTES);
-    ASSERT_EQ(LoadDocument(), 1);
+    ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), 1);
     DrawTextArea(0);
     std::vector<uint32_t> screen(SCREEN_MAX_PIXELS);
     int width = 0, height = 0;
