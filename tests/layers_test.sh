@@ -1,29 +1,55 @@
 #!/bin/sh
-# The layers of the tree, each allowed to include only from itself and from
-# the folders below it. A quoted include names its folder first
-# ("display/display.h"); any other folder than the allowed ones fails the
-# test, naming the file and the include. Only host/ includes SDL.
+# The layers of the tree, each including only from itself and from the
+# folders below it; a quoted include names its folder first
+# ("display/display.h"). Any other folder fails the test, naming the file
+# and the include. Only host/ includes SDL. From the bottom:
 #   platform/  the virtual PC: knows nothing above it
 #   host/      the window and headless front ends: only the machine
+#   the program, written as for DOS, over the machine:
+#     fonts/ < document/ < display/ < input/ < dialogs/, printing/ < core/
+#   core/terminate.h, the program's one way out (as exit() is a C
+#   program's), may be included from every folder of the program.
+# The one exception is written out below with its reason.
 # Usage: layers_test.sh SOURCE_DIR
 set -eu
 cd "$1"
-status=0
 
 # folder: the folders its includes may name besides itself
 rules='
 platform:
 host: platform
+fonts: platform
+document: fonts platform
+display: document fonts platform
+input: display document fonts platform
+dialogs: input display document fonts platform
+printing: input display document fonts platform
+core: dialogs printing input display document fonts platform
 '
+
+# file include: allowed although it runs against the layers.
+# The mouse pointer works out the document row under it from the view's
+# cursor and keeps its drawn state in the mouse's record, as its algorithm
+# is written; both records are above the display.
+exceptions='
+display/pointer.cpp core/core.h
+display/pointer.cpp input/input.h
+'
+
+failures=$(mktemp)
+trap 'rm -f "$failures"' EXIT
 
 check() {  # check FOLDER ALLOWED...
     folder=$1; shift
     find "$folder" -name '*.cpp' -o -name '*.h' | sort | while IFS= read -r file; do
         grep -n '^#include "[a-z_]*/' "$file" | while IFS= read -r line; do
-            named=$(printf '%s\n' "$line" | sed 's/^[0-9]*:#include "\([a-z_]*\)\/.*/\1/')
+            header=$(printf '%s\n' "$line" | sed 's/^[0-9]*:#include "\([^"]*\)".*/\1/')
+            named=${header%%/*}
             ok=0
             [ "$named" = "$folder" ] && ok=1
             for allowed in "$@"; do [ "$named" = "$allowed" ] && ok=1; done
+            if [ "$header" = core/terminate.h ] && [ "$folder" != platform ] && [ "$folder" != host ]; then ok=1; fi
+            if printf '%s\n' "$exceptions" | grep -qxF "$file $header"; then ok=1; fi
             if [ $ok -eq 0 ]; then
                 echo "$file:${line%%:*}: $folder/ may not include from $named/: ${line#*:}"
                 echo x >> "$failures"
@@ -32,16 +58,13 @@ check() {  # check FOLDER ALLOWED...
     done
 }
 
-failures=$(mktemp)
-trap 'rm -f "$failures"' EXIT
 printf '%s\n' "$rules" | while IFS=: read -r folder allowed; do
     [ -n "$folder" ] || continue
     # shellcheck disable=SC2086
     check "$folder" $allowed
 done
-if grep -rlE '#include [<"]SDL' --include='*.cpp' --include='*.h' . | grep -v '^\./host/' | grep -v '^\./build' | grep -v '^\./tests/' ; then
+if grep -rlE '#include [<"]SDL' --include='*.cpp' --include='*.h' core display fonts document input dialogs printing platform; then
     echo "only host/ includes SDL"
     echo x >> "$failures"
 fi
-[ -s "$failures" ] && status=1
-exit $status
+[ ! -s "$failures" ]
