@@ -40,6 +40,10 @@ uint16_t LoadFontsAndStore();
 void RestoreTextMode();
 void PrintClosingBox();
 void BuildTitle();  // from document_info.path
+// Names the window after the document, as DOS programs named theirs under
+// Windows (interrupt 2Fh, AX=168Eh, DX=0): document_info.title, copied into
+// title_block, a near block of TITLE_BYTES whose far address ES:DI hands over.
+void TellWindowTitle(char* title_block);
 
 // ---------------------------------------------------------------------------
 // The viewer (viewer.cpp).

@@ -1,9 +1,10 @@
 // The program's entry: checks the command line (one path), turns it into
 // the DOS form the program keeps, has the adapter put into graphics mode,
 // the fonts loaded and the cell store set up, makes sure the document can
-// be opened, and runs the viewer for ever, once per chosen document. Every
-// way out goes through Terminate. "--help" and "--version" answer on
-// standard output and leave before the virtual PC is started.
+// be opened, and runs the viewer for ever, once per chosen document, naming
+// the window after each. Every way out goes through Terminate. "--help" and
+// "--version" answer on standard output and leave before the virtual PC is
+// started.
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     size_t dos_length = DosPathOfArgument(argv[1], document_info.path, PATH_BYTES);
     if (dos_length >= PATH_BYTES) Terminate(EXIT_ARGUMENT_TOO_LONG);
     BuildTitle();
+    // The service reads the title from the machine's memory: one near block
+    // for it, taken before anything else and reused for every document.
+    char* title_block = static_cast<char*>(DosAllocNear(TITLE_BYTES));
+    TellWindowTitle(title_block);
 
     // The window's close button is a request the viewer looks at (interrupt
     // 2Fh AX=168Fh, DH=00h, DL=01h: enable the close command).
@@ -76,5 +81,6 @@ int main(int argc, char** argv) {
     for (;;) {
         RunViewer();
         BuildTitle();  // the file dialog has put a new name in document_info.path
+        TellWindowTitle(title_block);
     }
 }

@@ -4,7 +4,8 @@
 // the closing box) on the DOS console in code page 437, gives back expanded
 // memory, closes every file and ends the process: status 0 after Quit, 1
 // after every fatal error, so that a script can tell the two apart. Also
-// BuildTitle, the file name and extension the status line shows.
+// BuildTitle, the file name and extension the status line shows, and
+// TellWindowTitle, which names the window after it.
 #include <cstring>
 #include <string_view>
 
@@ -217,4 +218,15 @@ void BuildTitle() {
     static_assert(NAME_MAX + EXTENSION_MAX < TITLE_BYTES);
     std::memcpy(document_info.title, name, name_length);
     std::memcpy(document_info.title + name_length, extension, extension_length);
+}
+
+void TellWindowTitle(char* title_block) {
+    if (title_block == nullptr) return;  // no near memory left: the window keeps its name
+    std::memcpy(title_block, document_info.title, TITLE_BYTES);
+    title_block[TITLE_BYTES - 1] = 0;
+    Registers r;
+    r.ax = 0x168E;
+    r.dx = 0x0000;  // set application title
+    FarPointerOf(title_block, r.es, r.di);
+    Int2F(r);
 }

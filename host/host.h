@@ -106,6 +106,7 @@ struct HostState {
     uint64_t virtual_ms    = 0;               // headless clock: +1 at every HostTimeMs and HostPoll
     uint64_t service_calls = 0;               // HostService calls, to look at the clock cheaply
     uint64_t serviced_ms   = 0;               // WindowTimeMs when HostService last pumped the window
+    std::string title;                        // the program's application title, Shift-JIS
 };
 extern HostState host_state;
 
@@ -154,6 +155,13 @@ void WindowIdle(uint32_t wait_ms);
 void WindowClose();
 // Milliseconds of real time since the window opened (steady clock).
 uint64_t WindowTimeMs();
+// The window's title for the program's application title (Shift-JIS, as
+// interrupt 2Fh handed it over): "NAME - Yomitoria 3.0" in UTF-8, or the
+// machine's name alone for an empty one. A byte that is no Shift-JIS
+// character shows as U+FFFD.
+std::string WindowTitleText(const std::string& shift_jis_title);
+// Shows the title WindowTitleText makes of host_state.title.
+void WindowShowTitle();
 // The window's key mapping: an SDL scancode as a PC scan code (set 1) and
 // whether it is a grey key of the enhanced keyboard (E0h prefix); 0 when
 // the key has no scan code the BIOS takes (modifiers, lock keys).

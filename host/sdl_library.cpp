@@ -40,6 +40,7 @@ bool LoadSdlLibrary(std::string& error) {
                  Bind(sdl.CreateWindow, "SDL_CreateWindow", error) &&
                  Bind(sdl.DestroyWindow, "SDL_DestroyWindow", error) &&
                  Bind(sdl.GetWindowSize, "SDL_GetWindowSize", error) &&
+                 Bind(sdl.SetWindowTitle, "SDL_SetWindowTitle", error) &&
                  Bind(sdl.SetWindowFullscreen, "SDL_SetWindowFullscreen", error) &&
                  Bind(sdl.CreateRenderer, "SDL_CreateRenderer", error) &&
                  Bind(sdl.DestroyRenderer, "SDL_DestroyRenderer", error) &&

@@ -21,6 +21,7 @@ struct SdlLibrary {
     decltype(&SDL_CreateWindow) CreateWindow = nullptr;
     decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
     decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
     decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen = nullptr;
     decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
     decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;

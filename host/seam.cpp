@@ -104,6 +104,11 @@ void HostCheckClose() {
     MachineStop(0);
 }
 
+void HostSetTitle(const char* shift_jis_title) {
+    host_state.title = shift_jis_title;
+    if (host_state.window) WindowShowTitle();
+}
+
 namespace {
 
 void CloseHost() {

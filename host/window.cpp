@@ -6,6 +6,8 @@
 // the window becomes the driver's pixels. Alt+Enter toggles full screen;
 // closing the window ends the program as its Quit does.
 // Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
+#include <iconv.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "host/sdl_library.h"
 #include "platform/host_seam.h"
 #include "platform/settings.h"
+#include "platform/shift_jis_bytes.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ struct HostWindow {
 };
 HostWindow host_window;
 
+constexpr const char* MACHINE_NAME = "Yomitoria 3.0";  // the window's name before and beside the program's
 constexpr int DEFAULT_REFRESH_HZ = 60;
 constexpr uint8_t SHIFT_CAPSLOCK = 0x40;  // 0040:0017h bit 6: Caps Lock on
 constexpr int DECORATION_PIXELS  = 64;  // room left on the desktop for the title bar
@@ -250,6 +254,42 @@ uint8_t WindowShiftFlags(uint16_t sdl_mod, bool grey) {
     return flags;
 }
 
+std::string WindowTitleText(const std::string& shift_jis_title) {
+    if (shift_jis_title.empty()) return MACHINE_NAME;
+    std::string text;
+    iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
+    if (to_utf8 == reinterpret_cast<iconv_t>(-1)) {
+        text = shift_jis_title;  // no converter: the bytes as they are (ASCII names stay right)
+    } else {
+        // One character at a time, so that a byte iconv refuses becomes
+        // one replacement character and the rest still converts.
+        for (size_t i = 0; i < shift_jis_title.size();) {
+            uint8_t b = static_cast<uint8_t>(shift_jis_title[i]);
+            size_t length = IsSjisLead(b) && i + 1 < shift_jis_title.size() ? 2 : 1;
+            char in[2] = {shift_jis_title[i], length == 2 ? shift_jis_title[i + 1] : '\0'};
+            char out[8] = {};
+            char* in_next = in;
+            char* out_next = out;
+            size_t in_left = length, out_left = sizeof out;
+            if (iconv(to_utf8, &in_next, &in_left, &out_next, &out_left) == static_cast<size_t>(-1) ||
+                in_left != 0) {
+                iconv(to_utf8, nullptr, nullptr, nullptr, nullptr);
+                text += "\uFFFD";
+                length = 1;
+            } else {
+                text.append(out, static_cast<size_t>(out_next - out));
+            }
+            i += length;
+        }
+        iconv_close(to_utf8);
+    }
+    return text + " - " + MACHINE_NAME;
+}
+
+void WindowShowTitle() {
+    if (host_window.window) sdl.SetWindowTitle(host_window.window, WindowTitleText(host_state.title).c_str());
+}
+
 uint64_t WindowTimeMs() {
     auto elapsed = std::chrono::steady_clock::now() - host_window.opened;
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -292,7 +332,7 @@ bool WindowOpen(std::string& error) {
                                                                                        : DEFAULT_REFRESH_HZ;
     host_window.frame_ms = static_cast<uint32_t>(std::max(1, 1000 / refresh_hz));
 
-    host_window.window = sdl.CreateWindow("Yomitoria 3.0", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    host_window.window = sdl.CreateWindow(WindowTitleText(host_state.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
     if (host_window.window)
         host_window.renderer = sdl.CreateRenderer(host_window.window, -1, 0);

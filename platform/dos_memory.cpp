@@ -4,8 +4,11 @@
 // free part of the data segment. Each far block costs its size rounded up to
 // 16-byte paragraphs plus one paragraph of memory control block in front of
 // it, as under DOS; the control blocks are written into the first megabyte
-// where DOS keeps them. Nothing is ever freed; ResetDos empties both.
+// where DOS keeps them. The data segment's free part lies in the first
+// megabyte too, below the arena, so that a near block has a far address a
+// service can be handed. Nothing is ever freed; ResetDos empties both.
 // Ref: Ralf Brown's Interrupt List, INT 21h AH=48h and the MCB format.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@ constexpr uint32_t PARAGRAPH_BYTES = 16;
 constexpr uint32_t PARAGRAPHS_PER_KB = 1024 / PARAGRAPH_BYTES;
 constexpr uint16_t PROGRAM_PSP_SEGMENT = 0x0FF0;  // owner word of every block: the program
 constexpr uint32_t NEAR_HEAP_BYTES = 8192;        // free part of the 64 KB data segment
+constexpr uint16_t NEAR_HEAP_SEGMENT = 0x0D00;    // where that free part starts: 0D00:0000 to 0D00:1FFF
 constexpr uint32_t NEAR_ALIGN_BYTES = 8;          // host alignment of every near block (a pointer)
 
 // Memory control block, the paragraph in front of each block.
@@ -37,7 +41,6 @@ struct DosMemory {
 };
 
 DosMemory dos_memory;
-alignas(NEAR_ALIGN_BYTES) static uint8_t near_heap[NEAR_HEAP_BYTES];
 
 void ResetDosMemory() { dos_memory = {}; }
 
@@ -67,8 +70,19 @@ void* DosAllocFar(uint32_t size_bytes) {
 void* DosAllocNear(uint16_t size_bytes) {
     uint32_t rounded = (uint32_t(size_bytes) + NEAR_ALIGN_BYTES - 1) / NEAR_ALIGN_BYTES * NEAR_ALIGN_BYTES;
     if (dos_memory.near_used_bytes + rounded > NEAR_HEAP_BYTES) return nullptr;
-    uint8_t* block = near_heap + dos_memory.near_used_bytes;
+    uint8_t* block = RealAddress(NEAR_HEAP_SEGMENT, 0) + dos_memory.near_used_bytes;
     dos_memory.near_used_bytes += rounded;
     std::memset(block, 0, rounded);
     return block;
+}
+
+void FarPointerOf(const void* address, uint16_t& segment, uint16_t& offset) {
+    EnsureMachineStarted();
+    const uint8_t* place = static_cast<const uint8_t*>(address);
+    if (place < first_megabyte.base || place >= first_megabyte.base + REAL_MEMORY_BYTES)
+        MachineFault("a far pointer to host memory outside the first megabyte");
+    uint32_t linear = static_cast<uint32_t>(place - first_megabyte.base);
+    constexpr uint32_t TOP_SEGMENT = 0xFFFF;  // the 64 KB above the megabyte are FFFF:0010 and up
+    segment = static_cast<uint16_t>(std::min(linear >> 4, TOP_SEGMENT));
+    offset = static_cast<uint16_t>(linear - (uint32_t(segment) << 4));
 }

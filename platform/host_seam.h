@@ -36,6 +36,11 @@ void HostService();
 // scripted run is the same every time).
 uint64_t HostTimeMs();
 
+// The program named its window (interrupt 2Fh, AX=168Eh): a Shift-JIS
+// string of at most 79 bytes, empty to go back to the machine's name alone.
+constexpr size_t APPLICATION_TITLE_BYTES = 80;
+void HostSetTitle(const char* shift_jis_title);
+
 // Closes the window, flushes what must be flushed and ends the process.
 [[noreturn]] void HostExit(int status);
 // The same, but the process then ends by the signal (its default action),

@@ -1,11 +1,14 @@
-// Interrupt 2Fh, the multiplex interrupt, with the one service of Windows a
-// DOS program in a window used to close cleanly: the close command. The
-// window's close button does not end the program; it raises a flag that a
-// program which enabled the command reads at its polls and acknowledges
-// before it leaves by its own way out. A program that has not enabled the
-// command, or does not look, is ended by the host after a moment
-// (host/seam.cpp). Every other function is unmodelled.
-// Ref: Ralf Brown's Interrupt List, INT 2Fh AX=168Fh (close-awareness).
+// Interrupt 2Fh, the multiplex interrupt, with the two services of Windows
+// a DOS program in a window used: naming its window and closing cleanly.
+// The title is read from the program's memory at ES:DI and handed to the
+// host, which shows it beside the machine's own name; the machine keeps no
+// copy. The window's close button does not end the program; it raises a
+// flag that a program which enabled the close command reads at its polls
+// and acknowledges before it leaves by its own way out. A program that has
+// not enabled the command, or does not look, is ended by the host after a
+// moment (host/seam.cpp). Every other function is unmodelled.
+// Ref: Ralf Brown's Interrupt List, INT 2Fh AX=168Eh ("Windows95 - TITLE")
+// and AX=168Fh (close-awareness).
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
@@ -38,11 +41,37 @@ void CloseAwareness(Registers& r) {
     }
 }
 
+// AX=168Eh, DX selects the function.
+void Title(Registers& r) {
+    switch (r.dx) {
+        case 0x0000: {  // set application title, ES:DI the ASCIZ title: AX = 1
+            // At most 79 bytes and the NUL; a longer string is cut there, as
+            // Windows cuts it, rather than read past its end. 0000:0000
+            // removes the title.
+            char title[APPLICATION_TITLE_BYTES] = {};
+            if (r.es != 0 || r.di != 0) {
+                for (size_t i = 0; i + 1 < sizeof title; i++) {
+                    title[i] = static_cast<char>(PeekByte(r.es, static_cast<uint16_t>(r.di + i)));
+                    if (title[i] == 0) break;
+                }
+            }
+            HostSetTitle(title);
+            r.ax = 0x0001;
+            break;
+        }
+        default:
+            MachineFault("INT 2Fh AX=168Eh DX=%04Xh is not modelled", r.dx);
+    }
+}
+
 }  // namespace
 
 void Int2F(Registers& r) {
     EnsureMachineStarted();
     switch (r.ax) {
+        case 0x168E:  // Windows: the title of a DOS program's window
+            Title(r);
+            break;
         case 0x168F:  // Windows: close-awareness of a DOS program in a window
             CloseAwareness(r);
             break;

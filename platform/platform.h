@@ -40,7 +40,7 @@ void Int10(Registers& r);  // video BIOS: 00h, 02h, 0Fh, 12h/BL=10h, 1Ah/AL=00h
 void Int16(Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty)
 void Int17(Registers& r);  // printer BIOS: 00h print AL on port DX, status in AH
 void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX)
-void Int2F(Registers& r);  // multiplex: 168Fh close command (DH 00h enable, 01h query, 02h acknowledge)
+void Int2F(Registers& r);  // multiplex: 168Eh/DX=0 window title from ES:DI; 168Fh close command (DH 00h-02h)
 void Int33(Registers& r);  // mouse driver: 0000h, 0003h, 0007h, 0008h, 000Fh
 void Int67(Registers& r);  // LIM EMS 4.0: 40h to 45h
 
@@ -112,6 +112,11 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 // Near blocks come from the program's data segment. Nothing is ever freed.
 void* DosAllocFar(uint32_t size_bytes);
 void* DosAllocNear(uint16_t size_bytes);
+// The segment:offset of a place inside the first megabyte (a far or near
+// block), normalised to an offset below 16, as a far pointer splits into
+// FP_SEG and FP_OFF: what a service taking ES:DI or DS:DX is handed. A host
+// address outside the megabyte is a fault.
+void FarPointerOf(const void* address, uint16_t& segment, uint16_t& offset);
 
 // File streams, as fopen/fgetc/fgets/fread/fwrite/fseek/fclose do.
 // Modes: "r" and "w" are text mode (CR LF read as LF, 1Ah ends the file, LF
