@@ -137,7 +137,23 @@ bool WriteSnapshot(const std::string& path);
 bool WriteCellsDump(const std::string& path);
 
 // ---------------------------------------------------------------------------
-// The SDL2 window (host/window.cpp).
+// The SDL2 window (host/window.cpp) and its scaling (host/window_scale.cpp).
+
+// One target pixel along an axis of the scaled screen: the source pixel it
+// takes and the weight (0 to 255, of 256) of the next one blended into it.
+struct ScaleStep {
+    uint16_t first  = 0;
+    uint16_t weight = 0;
+};
+// The steps of one axis stretched from source to target pixels, sharp
+// bilinear: by the largest whole factor pixel for pixel, the rest filtered.
+void BuildScaleSteps(int source, int target, std::vector<ScaleStep>& steps);
+// The screen (source_width pixels a line, 0xRRGGBB) scaled into target, a
+// picture of columns.size() x rows.size() pixels, target_pitch pixels a
+// line apart. line is scratch space the call may grow.
+void ScaleScreen(const uint32_t* source, int source_width, const std::vector<ScaleStep>& columns,
+                 const std::vector<ScaleStep>& rows, uint32_t* target, int target_pitch,
+                 std::vector<uint32_t>& line);
 
 // Opens the window; false (nothing left open) when SDL cannot show one.
 bool WindowOpen(std::string& error);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <string>
 
@@ -16,6 +17,7 @@ struct SdlLibrary {
     decltype(&SDL_GetError) GetError = nullptr;
     decltype(&SDL_Init) Init = nullptr;
     decltype(&SDL_Quit) Quit = nullptr;
+    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
     decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
     decltype(&SDL_GetCurrentDisplayMode) GetCurrentDisplayMode = nullptr;
     decltype(&SDL_CreateWindow) CreateWindow = nullptr;
@@ -23,16 +25,20 @@ struct SdlLibrary {
     decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
     decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
     decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen = nullptr;
-    decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
-    decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
-    decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize = nullptr;
-    decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor = nullptr;
-    decltype(&SDL_RenderClear) RenderClear = nullptr;
-    decltype(&SDL_RenderCopy) RenderCopy = nullptr;
-    decltype(&SDL_RenderPresent) RenderPresent = nullptr;
-    decltype(&SDL_CreateTexture) CreateTexture = nullptr;
-    decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
-    decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
+    decltype(&SDL_SetWindowBordered) SetWindowBordered = nullptr;
+    decltype(&SDL_SetWindowPosition) SetWindowPosition = nullptr;
+    decltype(&SDL_GetWindowPosition) GetWindowPosition = nullptr;
+    decltype(&SDL_SetWindowSize) SetWindowSize = nullptr;
+    decltype(&SDL_RaiseWindow) RaiseWindow = nullptr;
+    decltype(&SDL_GetWindowDisplayIndex) GetWindowDisplayIndex = nullptr;
+    decltype(&SDL_GetDisplayBounds) GetDisplayBounds = nullptr;
+    decltype(&SDL_GetWindowWMInfo) GetWindowWMInfo = nullptr;
+    decltype(&SDL_GetWindowSurface) GetWindowSurface = nullptr;
+    decltype(&SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+    decltype(&SDL_LockSurface) LockSurface = nullptr;
+    decltype(&SDL_UnlockSurface) UnlockSurface = nullptr;
+    decltype(&SDL_FillRect) FillRect = nullptr;
+    decltype(&SDL_ConvertPixels) ConvertPixels = nullptr;
     decltype(&SDL_PollEvent) PollEvent = nullptr;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
     decltype(&SDL_StopTextInput) StopTextInput = nullptr;

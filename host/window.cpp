@@ -1,16 +1,21 @@
-// The SDL2 window: the emulated screen (RenderScreen into a streaming
-// texture) scaled to fit the desktop, EGA and Hercules stretched to 4:3 as
-// their monitors showed them, presented only when display memory changed and
-// at most once a display frame. Host keys become PC scan codes (set 1) with
+// The SDL2 window: the emulated screen (RenderScreen) scaled into the
+// window's own surface, sharp bilinear (host/window_scale.cpp), EGA and
+// Hercules stretched to 4:3 as their monitors showed them, presented only
+// when display memory changed and at most once a display frame. No renderer:
+// on X11 the surface is the server's shared memory, so the first frame needs
+// no OpenGL driver loaded, no shader compiled, no thread started. Host keys become PC scan codes (set 1) with
 // the shift state for the BIOS keyboard interrupt; the pointer's position in
 // the window becomes the driver's pixels. Alt+Enter toggles full screen;
 // closing the window ends the program as its Quit does.
 // Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
+#include <dlfcn.h>
 #include <iconv.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,13 +29,19 @@ namespace {
 
 struct HostWindow {
     SDL_Window* window     = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture   = nullptr;
-    int texture_width      = 0;        // native screen size the texture holds
-    int texture_height     = 0;
+    int screen_width       = 0;        // native size of the screen last presented
+    int screen_height      = 0;
     std::vector<uint32_t> pixels;      // RenderScreen's output, 0xRRGGBB
+    std::vector<uint32_t> scaled;      // the scaled screen, for a surface of another pixel format
+    std::vector<uint32_t> line;        // ScaleScreen's scratch line
+    std::vector<ScaleStep> columns;    // the scaling of each axis, for the sizes below
+    std::vector<ScaleStep> rows;
+    int steps_from_width   = 0;        // native size and target rectangle the steps were made for
+    int steps_from_height  = 0;
     uint8_t dirty          = 1;        // 1 when the screen changed since the last present
-    uint8_t fullscreen     = 0;
+    uint8_t fullscreen     = 0;        // 1 in full screen, either way
+    uint8_t covering       = 0;        // 1 when full screen is our borderless window over the display
+    SDL_Rect windowed      = {};       // where the window was before a covering full screen
     uint16_t buttons       = 0;        // bit 0 left, bit 1 right, bit 2 middle, as the machine has them
     uint16_t unseen        = 0;        // buttons pressed since the program last read the mouse
     uint16_t held_up       = 0;        // buttons let go before their press was read: still down
@@ -123,29 +134,42 @@ SDL_Rect ScreenRect(int width, int height) {
     return rect;
 }
 
-bool MakeTexture(int width, int height) {
-    if (host_window.texture) sdl.DestroyTexture(host_window.texture);
-    host_window.texture = sdl.CreateTexture(host_window.renderer, SDL_PIXELFORMAT_RGB888,
-                                            SDL_TEXTUREACCESS_STREAMING, width, height);
-    host_window.texture_width = width;
-    host_window.texture_height = height;
-    return host_window.texture != nullptr;
-}
-
 void Present() {
     int width = 0, height = 0;
     RenderScreen(host_window.pixels.data(), width, height);
-    if (width != host_window.texture_width || height != host_window.texture_height)
-        MakeTexture(width, height);
-    if (host_window.texture)
-        sdl.UpdateTexture(host_window.texture, nullptr, host_window.pixels.data(), width * 4);
-    int output_width = 0, output_height = 0;
-    sdl.GetRendererOutputSize(host_window.renderer, &output_width, &output_height);
-    SDL_Rect rect = ScreenRect(output_width, output_height);
-    sdl.SetRenderDrawColor(host_window.renderer, 0, 0, 0, 255);
-    sdl.RenderClear(host_window.renderer);
-    if (host_window.texture) sdl.RenderCopy(host_window.renderer, host_window.texture, nullptr, &rect);
-    sdl.RenderPresent(host_window.renderer);
+    host_window.screen_width = width;
+    host_window.screen_height = height;
+    // The surface follows the window's size (full screen, a resize): asked
+    // for at every present, it is made anew only after a change.
+    SDL_Surface* surface = sdl.GetWindowSurface(host_window.window);
+    if (surface == nullptr) return;
+    SDL_Rect rect = ScreenRect(surface->w, surface->h);
+    if (rect.w <= 0 || rect.h <= 0) return;
+    if (width != host_window.steps_from_width || height != host_window.steps_from_height ||
+        rect.w != static_cast<int>(host_window.columns.size()) || rect.h != static_cast<int>(host_window.rows.size())) {
+        BuildScaleSteps(width, rect.w, host_window.columns);
+        BuildScaleSteps(height, rect.h, host_window.rows);
+        host_window.steps_from_width = width;
+        host_window.steps_from_height = height;
+    }
+    if (SDL_MUSTLOCK(surface) && sdl.LockSurface(surface) != 0) return;
+    // The bars beside or below the 4:3 picture are black.
+    if (rect.w != surface->w || rect.h != surface->h) sdl.FillRect(surface, nullptr, 0);
+    auto* target = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {  // 0x00RRGGBB words, as RenderScreen's
+        ScaleScreen(host_window.pixels.data(), width, host_window.columns, host_window.rows,
+                    reinterpret_cast<uint32_t*>(target), surface->pitch / 4, host_window.line);
+    } else {
+        host_window.scaled.resize(static_cast<size_t>(rect.w) * rect.h);
+        ScaleScreen(host_window.pixels.data(), width, host_window.columns, host_window.rows,
+                    host_window.scaled.data(), rect.w, host_window.line);
+        target = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch +
+                 rect.x * surface->format->BytesPerPixel;
+        sdl.ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, host_window.scaled.data(), rect.w * 4,
+                          surface->format->format, target, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) sdl.UnlockSurface(surface);
+    sdl.UpdateWindowSurface(host_window.window);
     host_window.presented_ms = WindowTimeMs();
     host_window.dirty = 0;
 }
@@ -155,11 +179,11 @@ void MoveMouseTo(int window_x, int window_y) {
     int width = 0, height = 0;
     sdl.GetWindowSize(host_window.window, &width, &height);
     SDL_Rect rect = ScreenRect(width, height);
-    if (rect.w <= 0 || rect.h <= 0 || host_window.texture_width <= 0) return;
-    int screen_x = (window_x - rect.x) * host_window.texture_width / rect.w;
-    int screen_y = (window_y - rect.y) * host_window.texture_height / rect.h;
-    screen_x = std::clamp(screen_x, 0, host_window.texture_width - 1);
-    screen_y = std::clamp(screen_y, 0, host_window.texture_height - 1);
+    if (rect.w <= 0 || rect.h <= 0 || host_window.screen_width <= 0) return;
+    int screen_x = (window_x - rect.x) * host_window.screen_width / rect.w;
+    int screen_y = (window_y - rect.y) * host_window.screen_height / rect.h;
+    screen_x = std::clamp(screen_x, 0, host_window.screen_width - 1);
+    screen_y = std::clamp(screen_y, 0, host_window.screen_height - 1);
     int mouse_x = 0, mouse_y = 0;
     MachineScreenToMouse(screen_x, screen_y, mouse_x, mouse_y);
     MachineMouseMoveTo(mouse_x, mouse_y);
@@ -174,9 +198,80 @@ uint16_t ButtonBit(uint8_t sdl_button) {
     }
 }
 
+// Whether a window manager runs that puts a window into full screen when
+// asked (on X11: the root window's _NET_SUPPORTED lists
+// _NET_WM_STATE_FULLSCREEN). Without one, SDL's request goes unanswered:
+// SDL then takes the window for as large as the display while the X window
+// keeps its size, and shows a corner of the enlarged screen. Other video
+// drivers (Wayland, the console) always do it themselves.
+// Ref: Extended Window Manager Hints 1.5, _NET_SUPPORTED and _NET_WM_STATE.
+bool WindowManagerDoesFullscreen() {
+    SDL_SysWMinfo info{};
+    SDL_VERSION(&info.version);
+    if (!sdl.GetWindowWMInfo(host_window.window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    // libX11 is loaded already (SDL opened it); its functions are looked up
+    // there rather than linked, as SDL itself is.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return true;
+    auto intern_atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
+    auto get_property = reinterpret_cast<decltype(&XGetWindowProperty)>(dlsym(x11, "XGetWindowProperty"));
+    auto default_root = reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(x11, "XDefaultRootWindow"));
+    auto free_data = reinterpret_cast<decltype(&XFree)>(dlsym(x11, "XFree"));
+    bool does = false;
+    if (intern_atom && get_property && default_root && free_data) {
+        Display* display = info.info.x11.display;
+        Atom supported = intern_atom(display, "_NET_SUPPORTED", False);
+        Atom fullscreen = intern_atom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        constexpr Atom ATOM_TYPE = 4;  // XA_ATOM
+        if (get_property(display, default_root(display), supported, 0, 4096, False, ATOM_TYPE, &type, &format,
+                         &count, &after, &data) == Success &&
+            data != nullptr) {
+            const Atom* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count && format == 32; i++) does |= atoms[i] == fullscreen;
+        }
+        if (data) free_data(data);
+    }
+    dlclose(x11);
+    return does;
+}
+
+// Alt+Enter. Where a window manager takes the request, SDL's full screen of
+// the desktop's size; where none does, the window itself becomes
+// borderless and covers the display, which the X server does at once. The
+// surface follows the new size at the next present either way, so the
+// whole screen shows scaled at once, and back again.
 void ToggleFullscreen() {
     host_window.fullscreen ^= 1;
-    sdl.SetWindowFullscreen(host_window.window, host_window.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (host_window.fullscreen) {
+        if (WindowManagerDoesFullscreen()) {
+            sdl.SetWindowFullscreen(host_window.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_Rect bounds{};
+            int display = sdl.GetWindowDisplayIndex(host_window.window);
+            if (display < 0 || sdl.GetDisplayBounds(display, &bounds) != 0) {
+                host_window.fullscreen = 0;
+                return;
+            }
+            host_window.covering = 1;
+            sdl.GetWindowPosition(host_window.window, &host_window.windowed.x, &host_window.windowed.y);
+            sdl.GetWindowSize(host_window.window, &host_window.windowed.w, &host_window.windowed.h);
+            sdl.SetWindowBordered(host_window.window, SDL_FALSE);
+            sdl.SetWindowPosition(host_window.window, bounds.x, bounds.y);
+            sdl.SetWindowSize(host_window.window, bounds.w, bounds.h);
+            sdl.RaiseWindow(host_window.window);
+        }
+    } else if (host_window.covering) {
+        host_window.covering = 0;
+        sdl.SetWindowBordered(host_window.window, SDL_TRUE);
+        sdl.SetWindowSize(host_window.window, host_window.windowed.w, host_window.windowed.h);
+        sdl.SetWindowPosition(host_window.window, host_window.windowed.x, host_window.windowed.y);
+    } else {
+        sdl.SetWindowFullscreen(host_window.window, 0);
+    }
     host_window.dirty = 1;
 }
 
@@ -303,7 +398,6 @@ bool WindowOpen(std::string& error) {
     // Ctrl+C keeps ending the process as for any console program.
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Only drivers that show a real screen: the display the environment
     // names (Wayland, X11), else the console's DRM. Without this SDL would
     // fall back to its offscreen driver and "show" a window nobody sees.
@@ -317,26 +411,42 @@ bool WindowOpen(std::string& error) {
         error = std::string("no display could be reached (") + sdl.GetError() + ")";
         return false;
     }
+    // On X11 the window's surface is drawn into shared memory and put on
+    // the screen by the server. Without this hint SDL would first open an
+    // OpenGL context to see whether a texture would be quicker (Mesa's
+    // software OpenGL: a shader compiler and a thread a core), which costs
+    // the first frame more than all of the program's own start-up. Other
+    // drivers have no such surface and keep SDL's own choice.
+    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0) sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int width = 0, height = 0;
     RenderScreen(host_window.pixels.data(), width, height);
+    host_window.screen_width = width;
+    host_window.screen_height = height;
     int shown_height = width * 3 / 4;  // EGA and Hercules shown at 4:3
 
+    // The largest scale whose window fits the usable desktop (less room
+    // for a title bar); YT_SCALE above it is lowered to it, with a line
+    // saying so, rather than open a window whose key bar is off the screen.
+    SDL_Rect desktop{};
+    if (sdl.GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, shown_height};
+    int fitting = std::max(1, std::min(desktop.w / width, (desktop.h - DECORATION_PIXELS) / shown_height));
     int scale = static_cast<int>(machine_settings.scale);
     if (scale == 0) {
-        SDL_Rect desktop{};
-        if (sdl.GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, shown_height};
-        scale = std::max(1, std::min(desktop.w / width, (desktop.h - DECORATION_PIXELS) / shown_height));
+        scale = fitting;
+    } else if (scale > fitting) {
+        std::fprintf(stderr, "yomitoria: YT_SCALE=%d does not fit the desktop (%d x %d); the window is at scale %d\n",
+                     scale, desktop.w, desktop.h, fitting);
+        scale = fitting;
     }
     SDL_DisplayMode mode{};
     int refresh_hz = sdl.GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                        : DEFAULT_REFRESH_HZ;
     host_window.frame_ms = static_cast<uint32_t>(std::max(1, 1000 / refresh_hz));
 
-    host_window.window = sdl.CreateWindow(WindowTitleText(host_state.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
-    if (host_window.window)
-        host_window.renderer = sdl.CreateRenderer(host_window.window, -1, 0);
-    if (!host_window.window || !host_window.renderer || !MakeTexture(width, height)) {
+    host_window.window = sdl.CreateWindow(WindowTitleText(host_state.title).c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width * scale, shown_height * scale,
+                                          SDL_WINDOW_RESIZABLE);
+    if (!host_window.window || !sdl.GetWindowSurface(host_window.window)) {
         error = sdl.GetError();
         WindowClose();
         return false;
@@ -397,11 +507,7 @@ void WindowIdle(uint32_t wait_ms) {
 
 void WindowClose() {
     if (sdl.handle == nullptr) return;
-    if (host_window.texture) sdl.DestroyTexture(host_window.texture);
-    if (host_window.renderer) sdl.DestroyRenderer(host_window.renderer);
     if (host_window.window) sdl.DestroyWindow(host_window.window);
-    host_window.texture = nullptr;
-    host_window.renderer = nullptr;
     host_window.window = nullptr;
     sdl.Quit();
 }

@@ -1,0 +1,89 @@
+#!/bin/sh
+# The window's first frame beside a terminal pager's, on a private Xvfb
+# server (1280 x 1024, no window manager): from the start of the command to
+# the first picture of its window, read back from the X server, that equals
+# the settled first screen (bench/first_frame.cpp, learnt once per command
+# from a run left to settle). Yomitoria in a window at the scale it picks
+# for that desktop, against `xterm -u8 -fa 'VL Gothic' -e lv -Is -Ou8 FILE`,
+# on the bundled sample and on ROWS50K.TXT of bench/make_corpus.sh; the four
+# commands alternate, one run each a round, so a busy moment of the machine
+# falls on all alike. Prints each median and minimum and our ratios (below
+# 1: our window is there first). Installs what it needs that is missing
+# (Debian packages, as ./setup does).
+# Usage: bench/first_frame.sh BUILD_DIR [ROUNDS]    e.g. bench/first_frame.sh build 15
+set -eu
+
+if [ -z "${YT_FIRST_FRAME_INNER:-}" ]; then
+    build=$(cd "${1:?usage: first_frame.sh BUILD_DIR [ROUNDS]}" && pwd)
+    rounds=${2:-15}
+    here=$(cd "$(dirname "$0")" && pwd)
+    [ -x "$build/yomitoria" ] || { echo "first_frame: no $build/yomitoria" >&2; exit 2; }
+    [ -x "$build/bench/yt_first_frame" ] || { echo "first_frame: no $build/bench/yt_first_frame" >&2; exit 2; }
+    missing=""
+    for package in xvfb xauth xterm lv fonts-vlgothic kanjidic manpages-ja; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing="$missing $package"
+    done
+    if [ -n "$missing" ]; then
+        echo "first_frame: installing$missing"
+        sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo=sudo
+        $sudo apt-get update -qq
+        # shellcheck disable=SC2086
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+    fi
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    "$here/make_corpus.sh" "$work" >/dev/null
+    cp "$here/../samples/SAMPLE.TXT" "$work/"
+    YT_FIRST_FRAME_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+        sh "$0" "$build" "$rounds" "$work"
+    exit
+fi
+
+build=$1 rounds=$2 work=$3
+cd "$work"
+export LC_ALL=C.UTF-8 YT_DATA_DIR="$build/data"
+unset YT_ADAPTER YT_MOUSE YT_SCALE YT_SCRIPT YT_VIDEO
+timer="$build/bench/yt_first_frame"
+
+run() {  # run learn|time NAME FILE
+    case $2 in
+        yomitoria) set -- "$1" "$2" "$3" "$build/yomitoria" "$3" ;;
+        lv) set -- "$1" "$2" "$3" xterm -u8 -fa 'VL Gothic' -e lv -Is -Ou8 "$3" ;;
+    esac
+    mode=$1 name=$2 file=$3
+    shift 3
+    "$timer" "$mode" "$name-$file.ref" -- "$@"
+}
+
+for file in SAMPLE.TXT ROWS50K.TXT; do
+    for name in yomitoria lv; do run learn "$name" "$file"; done
+done
+for round in $(seq "$rounds"); do
+    for file in SAMPLE.TXT ROWS50K.TXT; do
+        for name in yomitoria lv; do run time "$name" "$file" >>"$name-$file.ms"; done
+    done
+done
+
+stats() {  # median and minimum of the numbers in a file
+    sort -n "$1" | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f\n", m, v[1] }'
+}
+echo "first frame in a window under Xvfb (1280 x 1024, no window manager), milliseconds, $rounds runs each"
+echo
+echo "| command | SAMPLE.TXT median | min | ROWS50K.TXT median | min |"
+echo "|---|---|---|---|---|"
+for name in yomitoria lv; do
+    case $name in
+        yomitoria) label="yomitoria, window at the scale that fits" ;;
+        lv) label="xterm -u8 -fa 'VL Gothic' -e lv -Is -Ou8" ;;
+    esac
+    set -- $(stats "$name-SAMPLE.TXT.ms") $(stats "$name-ROWS50K.TXT.ms")
+    echo "| $label | $1 | $2 | $3 | $4 |"
+done
+echo
+for file in SAMPLE.TXT ROWS50K.TXT; do
+    set -- $(stats "yomitoria-$file.ms") $(stats "lv-$file.ms")
+    awk -v f="$file" -v a="$1" -v b="$3" -v c="$2" -v d="$4" \
+        'BEGIN { printf "%s: yomitoria / xterm + lv = %.2f (medians), %.2f (minimums)\n", f, a / b, c / d }'
+done
