@@ -1,8 +1,9 @@
 // Speed of loading a document that is converted as it is read: LoadDocument
 // of the same 4 MB of Japanese text saved as Shift-JIS (read as it stands),
-// UTF-8, EUC-JP and ISO-2022-JP, in MB of Shift-JIS text per second, and
-// the recognition of a file alone (DosOpen with "r, ccs=932" and DosClose). A
-// converted load should stay within a small factor of the Shift-JIS one.
+// UTF-8, EUC-JP, ISO-2022-JP and UTF-16LE (without a mark, recognised by its
+// zero bytes), in MB of Shift-JIS text per second, and the recognition of a
+// file alone (DosOpen with "r, ccs=932" and DosClose). A converted load
+// should stay within a small factor of the Shift-JIS one.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdlib.h>
@@ -49,8 +50,11 @@ void PrepareFiles() {
     const std::string line = "日本語のテキストを読み込む速さを測る、漢字とかなの行。ABC 123\r\n";
     std::string text;
     while (text.size() < (4u << 20)) text += line;
-    const char* const ENCODINGS[][2] = {
-        {"SJIS.TXT", "CP932"}, {"UTF8.TXT", nullptr}, {"EUC.TXT", "EUC-JP"}, {"JIS.TXT", "ISO-2022-JP"}};
+    const char* const ENCODINGS[][2] = {{"SJIS.TXT", "CP932"},
+                                        {"UTF8.TXT", nullptr},
+                                        {"EUC.TXT", "EUC-JP"},
+                                        {"JIS.TXT", "ISO-2022-JP"},
+                                        {"UTF16.TXT", "UTF-16LE"}};
     for (const auto& encoding : ENCODINGS) {
         std::string bytes = encoding[1] == nullptr ? text : Convert(text, encoding[1]);
         std::ofstream(bench_files.directory + "/" + encoding[0], std::ios::binary) << bytes;
@@ -81,6 +85,7 @@ BENCHMARK_CAPTURE(BM_LoadEncodedDocument, shift_jis, "SJIS.TXT")->Unit(benchmark
 BENCHMARK_CAPTURE(BM_LoadEncodedDocument, utf8, "UTF8.TXT")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadEncodedDocument, euc_jp, "EUC.TXT")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadEncodedDocument, iso_2022_jp, "JIS.TXT")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadEncodedDocument, utf16le, "UTF16.TXT")->Unit(benchmark::kMillisecond);
 
 // Recognition alone: the 64 KB prefix read and judged at every open.
 void BM_RecogniseDocument(benchmark::State& state, const char* name) {
