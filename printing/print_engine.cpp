@@ -14,7 +14,6 @@
 #include "display/display.h"
 #include "document/document.h"
 #include "fonts/fonts.h"
-#include "input/input.h"
 #include "printing/printing.h"
 #include "printing/texts.h"
 

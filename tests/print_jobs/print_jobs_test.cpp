@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_directory.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,7 +38,6 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Prints the document with the settings of "YT3.CFG", then waits a long
 // while (virtual time: polls go on) so that a signal meant for the job
@@ -53,32 +54,23 @@ struct Child {
 
 class PrintJobTest : public ::testing::Test {
 protected:
-    fs::path dir, work, port;
+    yt_test::TempDirectory temp{false};
+    fs::path dir = temp.path(), work = dir / "work", port = dir / "lpt1.prn";
 
     void SetUp() override {
-        char pattern[] = "/tmp/yt_print_jobs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        work = dir / "work";
-        port = dir / "lpt1.prn";
         fs::create_directory(work);
-        WriteAll(work / "YT3.CFG", "EPSON9PIN\r\nLPT1\r\n");
-        WriteAll(work / "SMALL.TXT", "An earlier job, printed whole.\r\n");
+        temp.Write("work/YT3.CFG", "EPSON9PIN\r\nLPT1\r\n");
+        temp.Write("work/SMALL.TXT", "An earlier job, printed whole.\r\n");
         std::string big;
         for (int row = 0; row < 10000; ++row) big += "Row " + std::to_string(row) + " of a long job \x93\xfa\x96\x7b\r\n";
-        WriteAll(work / "BIG.TXT", big);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!HasFailure()) fs::remove_all(dir, ignored);
-        else std::fprintf(stderr, "the run is kept in %s\n", dir.c_str());
+        temp.Write("work/BIG.TXT", big);
     }
 
     // Starts the binary on the document with the script; before_exec runs
     // in the child (limits, signal dispositions).
     Child Start(const std::string& document, const std::string& script,
               const std::function<void()>& before_exec = [] {}) {
-        WriteAll(dir / "script", script);
+        temp.Write("script", script);
         Child run;
         run.pid = fork();
         if (run.pid == 0) {
