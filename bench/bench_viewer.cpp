@@ -24,7 +24,7 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
-#include "tests/support/program_records.h"
+#include "core/core.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ bool StartViewer(uint8_t adapter, int document) {
     machine_settings.data_dir = getenv("YT_DATA_DIR");  // another benchmark may have pointed it elsewhere
     ResetMachine();
     HostReset();
-    yt_test::ResetProgramRecords();
+    ResetProgramRecords();
     std::strcpy(document_info.path, document == KANJI ? "KANJI.TXT" : "MIXED.TXT");
     BuildTitle();
     DetectDisplayAdapter();

@@ -37,6 +37,11 @@ inline uint16_t ViewTop() {
 // full-width font. 1 when all is in place, 0 on a failed allocation or open.
 uint16_t LoadFontsAndStore();
 
+// Puts every record of the program back to its start state, as a fresh
+// process has it (records.cpp lists them all): for tests and benchmarks that
+// start the program again in one process, after the machine's own reset.
+void ResetProgramRecords();
+
 void RestoreTextMode();
 void PrintClosingBox();
 void BuildTitle();  // from document_info.path

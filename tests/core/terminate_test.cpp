@@ -5,6 +5,8 @@
 #include <fcntl.h>
 
 #include "core/viewer_fixture.h"
+#include "platform/ems.h"
+#include "support/after_exit.h"
 
 namespace viewer_test {
 namespace {
@@ -109,6 +111,27 @@ TEST_F(ViewerFixture, QuitPrintsTheClosingBox) {
             EXPECT_EQ(lines[i].back(), U'║') << "line " << i + 1;
         }
     }
+}
+
+// What expanded memory the manager still has given out, as the process ends.
+std::string ExpandedMemoryInUse() {
+    int handles = 0;
+    for (int h = 1; h <= EMS_HANDLES; ++h) handles += ems_manager.handles[h].open;
+    return "expanded memory in use: " + std::to_string(ems_manager.total_pages - ems_manager.free_pages) +
+           " pages, " + std::to_string(handles) + " handles\n";
+}
+
+// The cell store's expanded memory goes back to the manager on the way out,
+// as a DOS program must give it back (the manager would keep it after exit).
+TEST_F(ViewerFixture, QuitGivesTheExpandedMemoryBack) {
+    Start(ADAPTER_VGA, NumberedLines(3), 0, false);
+    ASSERT_GT(page_table.ems_pages, 0) << "the test machine has expanded memory";
+    EXPECT_EXIT(
+        {
+            yt_test::ReportAtExit(ExpandedMemoryInUse);
+            Terminate(EXIT_QUIT);
+        },
+        ::testing::ExitedWithCode(0), "expanded memory in use: 0 pages, 0 handles");
 }
 
 // The window's close button while the viewer waits for a key: the viewer

@@ -29,7 +29,7 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
-#include "support/program_records.h"
+#include "core/core.h"
 #include "support/screen.h"
 #include "support/temp_directory.h"
 #include "printing/printing.h"
@@ -158,7 +158,7 @@ protected:
         machine_settings.mouse = mouse;
         ResetMachine();
         HostReset();
-        yt_test::ResetProgramRecords();
+        ResetProgramRecords();
         WriteHostFile("DOC.TXT", document);
         std::strcpy(document_info.path, "DOC.TXT");
         BuildTitle();
@@ -175,7 +175,7 @@ protected:
         ViewerPass();
     }
 
-    static uint16_t Top() { return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + 2); }
+    static uint16_t Top() { return ViewTop(); }
 
     // The title as the status line shows it: a to z upper-cased, the
     // second bytes of double-byte characters left alone.

@@ -26,7 +26,7 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
-#include "support/program_records.h"
+#include "core/core.h"
 #include "support/screen.h"
 #include "support/temp_directory.h"
 
@@ -87,7 +87,7 @@ protected:
         machine_settings.mouse = mouse;
         ResetMachine();
         HostReset();
-        yt_test::ResetProgramRecords();
+        ResetProgramRecords();
         file_list = FileList();
         file_dialog = {};
         DetectDisplayAdapter();

@@ -31,7 +31,7 @@
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "printing/printing.h"
-#include "support/program_records.h"
+#include "core/core.h"
 #include "support/temp_directory.h"
 
 namespace printing_test {
@@ -119,7 +119,7 @@ protected:
         machine_settings.data_dir = (dir_.path() / "nodata").string();
         ResetMachine();
         HostReset();
-        yt_test::ResetProgramRecords();
+        ResetProgramRecords();
         print_settings = {};
         printer_status = {};
 

@@ -1,0 +1,28 @@
+// Every record of the program, listed once: what a fresh process holds
+// before start-up, put back by ResetProgramRecords for the tests and
+// benchmarks that start the program again in one process (after the
+// machine's own reset, ResetMachine and HostReset). A record added to the
+// program is added here. quit_dialog is the Quit dialog's own, file-local
+// and reset each time the dialog opens.
+#include "core/core.h"
+#include "dialogs/dialogs.h"
+#include "display/display.h"
+#include "document/document.h"
+#include "fonts/fonts.h"
+#include "input/input.h"
+#include "printing/printing.h"
+
+void ResetProgramRecords() {
+    view_state = ViewState{};              // core/core.h
+    display_info = DisplayInfo{};          // display/display.h
+    text_pen = TextPen{};
+    fonts = Fonts{};                       // fonts/fonts.h
+    document_info = DocumentInfo{};        // document/document.h
+    page_table = PageTable{};
+    mouse_state = MouseState{};            // input/input.h
+    file_list = FileList{};                // dialogs/dialogs.h
+    file_dialog = FileDialogState{};
+    print_settings = PrintSettings{};      // printing/printing.h
+    printer_status = PrinterStatus{};
+    print_buffers = PrintBuffers{};
+}
