@@ -186,7 +186,7 @@ void DrawString(const char* text) {
         if (b < 0x80) {
             if (text_pen.column <= LAST_COLUMN) DrawHalfWidthGlyph(b);
             text_pen.column++;
-        } else if (b >= 0xA1 && b <= 0xDF) {  // half-width katakana: glyphs 80h to BEh
+        } else if (IsSjisHalfWidthKana(b)) {  // half-width katakana: glyphs 80h to BEh
             if (text_pen.column <= LAST_COLUMN) DrawHalfWidthGlyph(static_cast<uint16_t>(b - 0x21));
             text_pen.column++;
         } else {  // 80h to A0h and E0h to FFh lead a double-byte character

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/shift_jis_bytes.h"
 
 constexpr uint16_t HALF_WIDTH_GLYPHS     = 191;
 constexpr uint16_t FULL_WIDTH_GLYPHS     = 6959;
@@ -20,7 +21,7 @@ constexpr uint16_t LAST_BOX_DRAWING_GLYPH  = 523;    // 84BEh
 // Shift-JIS byte classes, the same for loading, drawing and printing: a byte
 // below 80h or from A1h to DFh (half-width katakana) is a character of its
 // own; every other byte starts a double-byte character, whatever follows.
-inline bool IsSingleByteCharacter(uint8_t b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+inline bool IsSingleByteCharacter(uint8_t b) { return b < 0x80 || IsSjisHalfWidthKana(b); }
 inline bool IsLeadByte(uint8_t b) { return !IsSingleByteCharacter(b); }
 
 struct Fonts {

@@ -8,44 +8,57 @@
 #include "platform/platform.h"
 #include "platform/settings.h"
 
+namespace {
+
+// The blocks behind the ports the virtual PC decodes.
+enum class PortBlock { NONE, GRAPHICS_CONTROLLER, HERCULES };
+
+PortBlock BlockOf(uint16_t port) {
+    switch (port) {
+        case 0x3C4:  // sequencer index, data
+        case 0x3C5:
+        case 0x3CE:  // graphics controller index, data
+        case 0x3CF:
+            return PortBlock::GRAPHICS_CONTROLLER;
+        case 0x3B4:  // 6845 index, data
+        case 0x3B5:
+        case 0x3B8:  // mode control
+        case 0x3BA:  // status
+        case 0x3BF:  // configuration switch
+            return PortBlock::HERCULES;
+        default:
+            return PortBlock::NONE;
+    }
+}
+
+}  // namespace
+
 uint8_t ReadPortByte(uint16_t port) {
     EnsureMachineStarted();
-    switch (port) {
-        case 0x3C4:
-        case 0x3C5:
-        case 0x3CE:
-        case 0x3CF:
+    switch (BlockOf(port)) {
+        case PortBlock::GRAPHICS_CONTROLLER:
             return ReadGraphicsControllerPort(port);
-        case 0x3B4:
-        case 0x3B5:
-        case 0x3B8:
-        case 0x3BA:
-        case 0x3BF:
+        case PortBlock::HERCULES:
             return ReadHerculesPort(port);
-        default:
-            MachineFault("read of port %03Xh, which the virtual PC does not decode", port);
+        case PortBlock::NONE:
+            break;
     }
+    MachineFault("read of port %03Xh, which the virtual PC does not decode", port);
 }
 
 void WritePortByte(uint16_t port, uint8_t value) {
     EnsureMachineStarted();
-    switch (port) {
-        case 0x3C4:
-        case 0x3C5:
-        case 0x3CE:
-        case 0x3CF:
+    switch (BlockOf(port)) {
+        case PortBlock::GRAPHICS_CONTROLLER:
             WriteGraphicsControllerPort(port, value);
-            break;
-        case 0x3B4:
-        case 0x3B5:
-        case 0x3B8:
-        case 0x3BA:
-        case 0x3BF:
+            return;
+        case PortBlock::HERCULES:
             WriteHerculesPort(port, value);
+            return;
+        case PortBlock::NONE:
             break;
-        default:
-            MachineFault("write of %02Xh to port %03Xh, which the virtual PC does not decode", value, port);
     }
+    MachineFault("write of %02Xh to port %03Xh, which the virtual PC does not decode", value, port);
 }
 
 // Every word write but the graphics controller's register writes, which

@@ -34,8 +34,6 @@ constexpr uint16_t PROGRESS_ROW = 11;
 constexpr uint8_t INK_BLACK = 0;
 constexpr uint8_t PAPER_GREY = 7;
 
-bool IsHalfWidthKatakana(uint8_t c) { return c >= 0xA1 && c <= 0xDF; }
-
 void SendBytes(std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) PrinterSendByte(b);
 }
@@ -57,7 +55,7 @@ bool RasterizeRow(const uint8_t (&text)[ROW_TEXT_BYTES], uint16_t line_on_page) 
             ++column;
             // Glyph 0 has been drawn at the column after the row's text.
             if (c == 0) break;
-        } else if (IsHalfWidthKatakana(c)) {
+        } else if (IsSjisHalfWidthKana(c)) {
             RasterizeHalfWidth(static_cast<uint16_t>(c - 0x21), column);  // A1h..DFh -> 80h..BEh
             ++column;
         } else {

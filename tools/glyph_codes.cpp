@@ -8,30 +8,11 @@
 
 #include <cstring>
 
+#include "fonts/glyph_ranges.h"
+#include "platform/shift_jis_bytes.h"
+
 namespace {
 
-// A range of Shift-JIS codes whose glyphs follow one another from
-// first_index on. The kanji blocks skip the codes whose trail byte is not a
-// trail byte (7Fh, and below 40h or above FCh), as GlyphIndex's formula does.
-struct CodeRange {
-    uint16_t first_code = 0;
-    uint16_t last_code = 0;
-    uint16_t first_index = 0;
-};
-
-// clang-format off
-constexpr CodeRange CODE_RANGES[] = {
-    {0x8140, 0x817E, 0},    {0x8180, 0x81AC, 63},   {0x81B8, 0x81BF, 108},  {0x81C8, 0x81CE, 116},
-    {0x81DA, 0x81E8, 123},  {0x81F0, 0x81F7, 138},  {0x81FC, 0x81FC, 146},  {0x824F, 0x8258, 147},
-    {0x8260, 0x8279, 157},  {0x8281, 0x829A, 183},  {0x829F, 0x82F1, 209},  {0x8340, 0x837E, 292},
-    {0x8380, 0x8396, 355},  {0x839F, 0x83B6, 378},  {0x83BF, 0x83D6, 402},  {0x8440, 0x8460, 426},
-    {0x8470, 0x847E, 459},  {0x8480, 0x8491, 474},  {0x849F, 0x84BE, 492},  {0x8740, 0x875D, 524},
-    {0x875F, 0x8775, 554},  {0x8780, 0x879C, 577},  {0x889F, 0x9872, 606},  {0x989F, 0x9FFC, 3571},
-    {0xE040, 0xEAA2, 4981},
-};
-// clang-format on
-
-bool IsTrailByte(uint8_t trail) { return trail >= 0x40 && trail <= 0xFC && trail != 0x7F; }
 
 // One character through an open iconv descriptor; the output bytes, or an
 // empty string when the character has no equivalent.
@@ -98,10 +79,10 @@ bool BuildGlyphCodes(GlyphCodeTable& table, std::string& error) {
     table = {};
     std::array<bool, FULL_WIDTH_GLYPHS> filled{};
     bool ok = true;
-    for (const CodeRange& range : CODE_RANGES) {
+    for (const GlyphRange& range : GLYPH_RANGES) {
         uint32_t index = range.first_index;
         for (uint32_t code = range.first_code; code <= range.last_code && ok; ++code) {
-            if (!IsTrailByte(static_cast<uint8_t>(code & 0xFF))) continue;
+            if (!IsSjisTrail(static_cast<uint8_t>(code & 0xFF))) continue;
             if (index >= FULL_WIDTH_GLYPHS || filled[index]) {
                 error = "glyph order: index " + std::to_string(index) + " out of place";
                 ok = false;
