@@ -43,6 +43,8 @@ constexpr uint8_t PRINTER_TIMED_OUT = 0x11;  // bit 7 clear: busy; bit 4 selecte
 constexpr uint32_t BYTES_PER_HOST_SERVICE = 4096;
 constexpr int RETRY_WAIT_MS = 20;  // between tries of a port that takes nothing
 
+// Whole milliseconds: a deadline is passed only once the clock is beyond
+// it, so a time-out never comes early by the fraction the clock dropped.
 uint64_t NowMs() {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -110,7 +112,7 @@ uint8_t OpenPort(int port) {
         if (errno == EINTR) continue;
         // ENXIO: a FIFO that nobody has open for reading yet.
         if (errno != ENXIO) return FailJob(port, PRINTER_ERROR, std::strerror(errno));
-        if (NowMs() >= deadline_ms) return FailJob(port, PRINTER_TIMED_OUT, "nothing reads it (time-out)");
+        if (NowMs() > deadline_ms) return FailJob(port, PRINTER_TIMED_OUT, "nothing reads it (time-out)");
         WaitForPort(-1);
     }
     struct stat info = {};
@@ -164,7 +166,7 @@ uint8_t WritePending(int port) {
             continue;
         }
         if (put < 0 && errno == EAGAIN) {
-            if (NowMs() >= deadline_ms) return FailJob(port, PRINTER_TIMED_OUT, "nothing reads it (time-out)");
+            if (NowMs() > deadline_ms) return FailJob(port, PRINTER_TIMED_OUT, "nothing reads it (time-out)");
             WaitForPort(fd);
             continue;
         }
