@@ -9,8 +9,12 @@
 // (platform/encodings/) that fills the buffer with its Shift-JIS text at
 // each refill, so the text-mode rules and
 // the inline DosGetc work on the converted bytes unchanged.
+// A file opened with "w" is replaced whole or not at all: the stream writes
+// a hidden temporary beside it, renamed over it only when the close
+// succeeds, so a full disk or a file-size limit leaves the old file as it was.
 // Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/dos_internal.h"
 #include "platform/encodings/document_decoder.h"
@@ -33,8 +38,14 @@ constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CTRL_Z = 0x1A;  // end of a text file
 
+// A stream opened with "w" on an ordinary file replaces it whole or not at
+// all: its bytes go to a hidden file beside the one it replaces, which takes
+// that one's place only when every byte is written, synced and closed.
 struct DosStreams {
-    uint8_t in_use[DOS_MAX_STREAMS] = {};  // 1 while the stream record is open
+    uint8_t in_use[DOS_MAX_STREAMS] = {};    // 1 while the stream record is open
+    std::string replaced[DOS_MAX_STREAMS];   // host file a "w" stream replaces on close; "" for none
+    std::string temporary[DOS_MAX_STREAMS];  // host file that stream writes meanwhile
+    uint32_t temporaries_made = 0;           // numbers the temporaries of this process
 };
 
 DosStreams dos_streams;
@@ -61,6 +72,7 @@ struct OpenMode {
     uint8_t text = 1;
     uint8_t writing = 0;
     uint8_t code_page_932 = 0;  // 1: the text is recognised and delivered in code page 932
+    uint8_t replaces = 0;  // "w": the file is replaced whole on close
 };
 
 constexpr char MODE_CCS_932[] = ", ccs=932";
@@ -74,6 +86,7 @@ static OpenMode ParseMode(const char* mode) {
         case 'w':
             parsed.flags = O_WRONLY | O_CREAT | O_TRUNC;
             parsed.writing = 1;
+            parsed.replaces = 1;
             break;
         case 'a':
             parsed.flags = O_WRONLY | O_CREAT | O_APPEND;
@@ -120,6 +133,91 @@ static int OpenHostFile(const std::string& host_path, const OpenMode& mode) {
     return fd;
 }
 
+// The file a path stands for once the symbolic links it ends in are
+// followed: a replacement is made beside the link's target and renamed over
+// it, so the link stays a link. A dangling link names the file to create.
+static std::string FollowLinks(std::string path) {
+    constexpr int MAX_LINKS = 40;  // as the kernel's own limit, a loop ends here
+    for (int depth = 0; depth < MAX_LINKS; depth++) {
+        char target[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0) return path;
+        target[length] = 0;
+        size_t slash = path.rfind('/');
+        if (target[0] == '/' || slash == std::string::npos)
+            path = target;
+        else
+            path = path.substr(0, slash + 1) + target;
+    }
+    return path;
+}
+
+constexpr int REPLACE_IN_PLACE = -2;  // OpenReplacement: no ordinary file to replace
+
+// Opens the temporary of a "w" stream on host_path for stream `index`: a
+// dot-file in the same directory (the directory search never lists
+// dot-files, and a rename within one file system is atomic), with the old
+// file's permissions and, for root, its owner. An old file that may not be
+// written is refused as opening it would be. Returns the descriptor, -1
+// (errno set) when it cannot be made, or REPLACE_IN_PLACE for a device or
+// FIFO, which is written as it is.
+static int OpenReplacement(const std::string& host_path, int index) {
+    std::string target = FollowLinks(host_path);
+    struct stat old = {};
+    bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    if (exists && !S_ISREG(old.st_mode)) return REPLACE_IN_PLACE;
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return -1;
+    size_t slash = target.rfind('/');
+    std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    // Cut so that the dot, the name and the suffix stay within NAME_MAX.
+    std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string temporary = directory + "." + base + "." + std::to_string(getpid()) + "-" +
+                                std::to_string(dos_streams.temporaries_made++);
+        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        if (exists) {
+            // Owner first: a change of owner clears the set-user-ID bits.
+            if (geteuid() == 0) (void)!fchown(fd, old.st_uid, old.st_gid);
+            (void)!fchmod(fd, old.st_mode & 07777);
+        }
+        dos_streams.replaced[index] = target;
+        dos_streams.temporary[index] = temporary;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The last step of a replacement: the temporary, already synced and closed,
+// is renamed over the old file when everything before succeeded (and then
+// the directory is synced, so that the rename itself survives a crash);
+// otherwise it is removed and the old file stays as it was.
+static bool FinishReplacement(int index, bool written) {
+    const std::string& temporary = dos_streams.temporary[index];
+    const std::string& replaced = dos_streams.replaced[index];
+    bool ok = written && rename(temporary.c_str(), replaced.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+    } else {
+        size_t slash = replaced.rfind('/');
+        std::string directory = slash == std::string::npos ? "." : replaced.substr(0, slash + 1);
+        int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+    dos_streams.replaced[index].clear();
+    dos_streams.temporary[index].clear();
+    return ok;
+}
+
 DosFile* DosOpen(const char* name, const char* mode) {
     EnsureMachineStarted();  // the data directory is a setting of the machine
     OpenMode parsed = ParseMode(mode);
@@ -136,7 +234,8 @@ DosFile* DosOpen(const char* name, const char* mode) {
         std::string appended = machine_settings.data_dir + "/" + name;
         host_path = DosHostPathOf(appended.c_str(), found);
     }
-    int fd = OpenHostFile(host_path, parsed);
+    int fd = parsed.replaces ? OpenReplacement(host_path, index) : REPLACE_IN_PLACE;
+    if (fd == REPLACE_IN_PLACE) fd = OpenHostFile(host_path, parsed);
     if (fd < 0) return nullptr;
 
     DosFile* file = &stream_pool[index];
@@ -320,15 +419,31 @@ int DosSeek(DosFile* file, uint32_t offset) {
 
 int DosClose(DosFile* file) {
     int index = StreamIndexOrAbort(file, "DosClose");
+    bool replacing = !dos_streams.temporary[index].empty();
     bool ok = !file->error || !file->writing;
     if (file->writing) ok = FlushWrites(file) && ok;
+    // A file system that cannot sync a file (EINVAL) has nothing to wait for.
+    if (replacing && ok && fsync(file->host_fd) != 0 && errno != EINVAL) ok = false;
     if (close(file->host_fd) != 0 && file->writing) ok = false;
+    if (replacing) ok = FinishReplacement(index, ok);
     if (file->decoder != nullptr) CloseDocumentDecoder(file->decoder);
     *file = {};
     dos_streams.in_use[index] = 0;
     return ok ? 0 : DOS_EOF;
 }
 
+void DosAbandonReplacements() {
+    for (int i = 0; i < DOS_MAX_STREAMS; i++) {
+        if (!dos_streams.in_use[i] || dos_streams.temporary[i].empty()) continue;
+        close(stream_pool[i].host_fd);
+        FinishReplacement(i, false);
+        stream_pool[i] = {};
+        dos_streams.in_use[i] = 0;
+    }
+}
+
+// As DOS closes a program's files at its exit: what a stream wrote reaches
+// the disk, a replacement included.
 void DosCloseAll() {
     for (int i = 0; i < DOS_MAX_STREAMS; i++) {
         if (dos_streams.in_use[i]) DosClose(&stream_pool[i]);

@@ -12,6 +12,11 @@
 // listings; called by ResetMachine.
 void ResetDos();
 
+// Gives up every stream that is replacing a file and has not been closed:
+// its temporary is removed and the old file stays. For an exit that cannot
+// close the program's files normally (a fault of the virtual PC).
+void DosAbandonReplacements();
+
 void ResetDosMemory();
 void ResetDosFiles();
 void ResetDosNames();

@@ -70,6 +70,7 @@ uint8_t AllocatePages(uint16_t count, uint16_t& handle_out) {
     h.open = 1;
     h.page_count = count;
     h.pages = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
+    if (h.pages == nullptr) MachineFault("cannot allocate the page list of %u expanded memory pages", count);
     uint16_t taken = 0;
     for (uint16_t page = 0; page < ems_manager.total_pages && taken < count; page++) {
         if (ems_manager.page_used[page]) continue;
@@ -128,6 +129,8 @@ void ResetEms() {
     ems_manager.total_pages = static_cast<uint16_t>(pages);
     ems_manager.free_pages = static_cast<uint16_t>(pages);
     ems_manager.page_used = static_cast<uint8_t*>(std::calloc(pages, 1));
+    if (ems_manager.page_used == nullptr)
+        MachineFault("cannot create %u KB of expanded memory", machine_settings.ems_kb);
 }
 
 void Int67(Registers& r) {

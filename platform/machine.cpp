@@ -5,17 +5,20 @@
 // switches its frame. Below it: the interrupt vectors, the BIOS data area
 // at 0040h, a fake EMM device header, and the DOS arena from 1000h upward.
 // Ref: IBM PC/AT Technical Reference; Ralf Brown's Interrupt List (INT 67h).
+#include <signal.h>
 #include <sys/mman.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/dos_internal.h"
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
+#include "platform/printer.h"
 #include "platform/settings.h"
 
 FirstMegabyte first_megabyte;
@@ -90,13 +93,37 @@ void MachineFault(const char* format, ...) {
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fputc('\n', stderr);
-    std::abort();
+    // Status 1 like every fatal error, not abort(): no core file, and a
+    // shell sees an error, not a crash. A file being replaced keeps its old
+    // contents and a print job in progress is cut back; a fault raised while
+    // doing that ends the process at once.
+    static bool faulted = false;
+    if (!faulted) {
+        faulted = true;
+        DosAbandonReplacements();
+        StopPrinters();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
+
+namespace {
+
+// Host memory the C++ run-time cannot get is a fault of the machine like a
+// mapping it cannot make: one line and status 1, not std::terminate.
+void HostMemoryExhausted() { MachineFault("the host has no memory left for the virtual PC"); }
+
+}  // namespace
 
 void EnsureMachineStarted() {
     if (machine_run.started) return;
     // Set first: the host's start and the reset call back into the machine.
     machine_run.started = 1;
+    std::set_new_handler(HostMemoryExhausted);
+    // A file that grows past the process's file-size limit (ulimit -f) is a
+    // failed write that the caller reports, not the end of the process.
+    signal(SIGXFSZ, SIG_IGN);
     InstallStopSignals();
     ReadMachineSettings();
     ResetMachine();

@@ -54,8 +54,9 @@ extern VideoState video_state;
 inline void MarkScreenChanged() { video_state.screen_changed = 1; }
 inline uint8_t BiosVideoMode() { return *BdaAddress(BDA_VIDEO_MODE); }
 
-// An unmodelled port, register or service is a fault of ours: one line on
-// standard error and abort(), so the test that reached it fails on the spot.
+// A fault of the virtual PC: an unmodelled port, register or service (our
+// own bug), or host memory it cannot map or create. One line on standard
+// error and exit status 1, so the test that reached it fails on the spot.
 [[noreturn]] void MachineFault(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The close command of interrupt 2Fh AX=168Fh (platform/multiplex.cpp).

@@ -127,6 +127,9 @@ void FarPointerOf(const void* address, uint16_t& segment, uint16_t& offset);
 // host files. A bare name (no drive, no directory) opened for reading and
 // not found in the current directory is looked for in the machine's
 // read-only search path (YT_DATA_DIR), as DOS's APPEND did.
+// "w" on an ordinary file replaces it whole when DosClose succeeds, and
+// leaves it untouched when a write or the close fails (DosClose then gives
+// DOS_EOF); a symbolic link is written through to its target.
 constexpr int DOS_EOF = -1;
 constexpr size_t DOS_STREAM_BUFFER = 16384;
 

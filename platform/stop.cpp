@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "platform/dos_internal.h"
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
@@ -42,6 +43,9 @@ void StopForSignal() {
 }
 
 void MachineStop(int status, int signal_number) {
+    // A file being replaced when a signal came is not known to be whole:
+    // it keeps its old contents. An exit closes files, as DOS does.
+    if (signal_number != 0) DosAbandonReplacements();
     StopPrinters();
     DosCloseAll();
     std::fflush(stdout);

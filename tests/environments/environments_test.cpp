@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +56,10 @@ void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(pa
 // Runs the binary in dir/work with the argument, the script and the settings
 // (VAR=value; a bare VAR unsets it). As_nobody drops root first, so that a
 // directory or file without write permission really cannot be written.
+// Before_exec runs in the child just before the program starts (a resource limit).
 Result RunBinary(const fs::path& dir, const std::string& argument, const std::string& script,
-           const std::vector<std::string>& settings = {}, bool as_nobody = false) {
+           const std::vector<std::string>& settings = {}, bool as_nobody = false,
+           const std::function<void()>& before_exec = [] {}) {
     WriteAll(dir / "script", script);
     pid_t pid = fork();
     if (pid == 0) {
@@ -78,6 +82,7 @@ Result RunBinary(const fs::path& dir, const std::string& argument, const std::st
             !freopen("../stderr", "w", stderr))
             _exit(127);
         alarm(120);
+        before_exec();
         if (as_nobody) {
             execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", YT_YOMITORIA,
                   argument.c_str(), static_cast<char*>(nullptr));
@@ -248,6 +253,24 @@ TEST_F(EnvironmentTest, ReadOnlySettingsFileIsNotDamaged) {
     EXPECT_EQ(ReadAll(work / "YT3.CFG"), "garbage that asks for the settings\n");
 }
 
+// A disk that fills up while the settings are written (a file-size limit
+// of 10 bytes: the keyword line fits, the port line does not): the old
+// "YT3.CFG" stays as it was, no temporary is left beside it, and the
+// settings chosen stay in memory as for a directory the program may not
+// write.
+TEST_F(EnvironmentTest, SettingsTheDiskCannotHoldLeaveTheOldFile) {
+    const std::string old = "garbage that asks for the settings\n";
+    WriteAll(work / "YT3.CFG", old);
+    Result r = RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off", "YT_EMS_KB=0"}, false, [] {
+        rlimit limit = {10, 10};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(work / "YT3.CFG"), old);
+    for (const auto& entry : fs::directory_iterator(work))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
 // A printer file that cannot be written (a directory, a missing folder)
 // gives the printer error, and the program goes on; a capture that can be
 // written keeps what it held and gets the job appended.
@@ -267,6 +290,52 @@ TEST_F(EnvironmentTest, PrinterFileProblems) {
     std::string capture = ReadAll(dir / "lpt1.prn");
     EXPECT_GT(capture.size(), earlier.size());
     EXPECT_EQ(capture.substr(0, earlier.size()), earlier);
+}
+
+// ---------------------------------------------------------------------------
+// Limits of the host process.
+
+// Expanded memory is a host file; under a file-size limit smaller than it
+// the virtual PC cannot create it: one line, status 1, not SIGXFSZ.
+TEST_F(EnvironmentTest, ExpandedMemoryTheFileSizeLimitRefusesIsAFault) {
+    Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", {"YT_EMS_KB=8192"}, false, [] {
+        rlimit limit = {1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "yomitoria: virtual PC: cannot create 8192 KB of expanded memory\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// Under every address-space limit from a few megabytes up to one the run
+// fits in, the run either works or ends with one line and status 1: never
+// abort() (134), a crash or std::terminate. Below some limit the dynamic
+// loader itself cannot start the program (127, its own message).
+TEST_F(EnvironmentTest, AddressSpaceLimitsEndWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit allows";
+#endif
+#endif
+    bool worked = false;
+    for (rlim_t limit_kb = 2048; limit_kb <= 65536 && !worked; limit_kb += 256) {
+        Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", {}, false, [limit_kb] {
+            rlimit limit = {limit_kb * 1024, limit_kb * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        SCOPED_TRACE("a limit of " + std::to_string(limit_kb) + " KB");
+        if (r.status == 127) continue;
+        if (r.status == 0) {
+            worked = true;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err.rfind("yomitoria: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_TRUE(worked) << "no limit up to 64 MB let the program run";
 }
 
 // ---------------------------------------------------------------------------
