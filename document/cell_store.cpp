@@ -44,6 +44,11 @@ void AllocateConventionalPages() {
         ++filled;
     }
     page_table.conventional_pages = filled;
+    // Every page of the store is new and zero-filled from here on (the EMS
+    // pages taken next come from the manager zero-filled too), so no row
+    // holds a written cell yet. A reload never resets this: the rows an
+    // earlier document wrote stay written until the loader empties them.
+    page_table.written_rows = 0;
 }
 
 uint16_t DetectEms() {

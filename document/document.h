@@ -47,6 +47,7 @@ struct PageTable {
     uint16_t mapped_page           = NO_MAPPED_PAGE;  // logical page in physical page 0
     uint16_t* page_frame           = nullptr;  // the EMS page frame, offset 0
     uint16_t row_capacity          = 0;        // complete rows the pages hold
+    uint16_t written_rows          = 0;        // high-water mark: rows from it on were never written
 };
 extern PageTable page_table;
 
@@ -78,10 +79,23 @@ inline uint16_t* CellWord(uint16_t column, uint16_t row) {
     }
 }
 
+// Raises the high-water mark over `row` before a cell of it is written.
+// The store's pages start zero-filled (the data-area page is cleared, far
+// blocks and expanded memory come from DOS and the EMS manager filled with
+// zeros), so every cell of a row from written_rows on is still the empty
+// cell: the loader's clearing stops there. Every store of a cell raises it,
+// WriteCell here and the loader's own stores through CellWord; only the
+// allocation of the pages resets it.
+inline void NoteRowWritten(uint16_t row) {
+    if (row >= page_table.written_rows) page_table.written_rows = static_cast<uint16_t>(row + 1);
+}
+
 // A write outside the store does nothing.
 inline void WriteCell(uint16_t column, uint16_t row, Cell cell) {
     uint16_t* at = CellWord(column, row);
-    if (at != nullptr) *at = cell;
+    if (at == nullptr) return;
+    NoteRowWritten(row);
+    *at = cell;
 }
 
 // 0 (the empty cell) outside the store.

@@ -4,7 +4,10 @@
 // of 8, and text past column 78 goes on in the next row. The file is read
 // byte by byte through the DOS text stream (CR LF as LF, 1Ah ends it).
 // Only column 0 of every row and the whole of the first 25 rows are cleared
-// first: every reader ends a row at its first character byte of 0.
+// first: every reader ends a row at its first character byte of 0. Rows at
+// and past the store's high-water mark (page_table.written_rows) hold only
+// empty cells already, so the clearing of column 0 stops there: it costs as
+// many rows as earlier documents wrote, not the whole store.
 #include <algorithm>
 #include <cstdint>
 
@@ -29,7 +32,8 @@ struct PageCursor {
     uint16_t* cells = nullptr;   // its first cell, nullptr for a page outside the store
 };
 
-// WriteCell(column, row, cell) for a row below row_capacity.
+// WriteCell(column, row, cell) for a row below row_capacity, whose row the
+// layout loop has already noted as written (NoteRowWritten).
 inline void PutCell(PageCursor& cursor, uint16_t column, uint16_t row, Cell cell) {
     uint32_t n = 80u * row + column;
     if (n >> 13 != cursor.page) [[unlikely]] {
@@ -43,7 +47,8 @@ inline void PutCell(PageCursor& cursor, uint16_t column, uint16_t row, Cell cell
 // Empties cells `column` to 79 of `row`, as WriteCell of 0 to each of them
 // in turn would: the cells of one page are found (and its EMS page mapped)
 // once, not once a cell, since every cell of one page is inside the store
-// or every one is outside. Each newline ends its row this way.
+// or every one is outside. Each newline ends its row this way. Like
+// PutCell, only for a row the layout loop has noted as written.
 void EmptyRowFrom(uint16_t column, uint16_t row) {
     uint16_t k = column;
     while (k < ROW_CELLS) {
@@ -60,7 +65,8 @@ void EmptyRowFrom(uint16_t column, uint16_t row) {
 
 uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
     uint16_t capacity = page_table.row_capacity;
-    for (uint16_t r = 0; r < capacity; ++r) WriteCell(0, r, 0);
+    uint16_t written = std::min(capacity, page_table.written_rows);
+    for (uint16_t r = 0; r < written; ++r) WriteCell(0, r, 0);
     for (uint16_t r = 0; r < CLEARED_ROWS; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
 
@@ -86,6 +92,7 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
         bool ended = false;
         uint16_t r = 0;
         for (; r < capacity && !ended; ++r) {
+            NoteRowWritten(r);  // before any cell of it is stored through CellWord
             uint16_t c = 0;
             for (; c <= LAST_TEXT_COLUMN; ++c) {
                 if (IsSingleByteCharacter(static_cast<uint8_t>(b))) {

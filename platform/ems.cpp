@@ -6,9 +6,12 @@
 // free handle, 87h more pages than exist, 88h more pages than are free,
 // 89h zero pages asked, 8Ah logical page out of range, 8Bh physical page
 // out of range. Deallocating a handle unmaps its pages from the frame.
+// Allocated pages are zero-filled, like the rest of the virtual PC's
+// memory: a page given back and taken again is emptied first.
 // Ref: Lotus/Intel/Microsoft Expanded Memory Specification 4.0, functions 1 to 6.
 #include "platform/ems.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -55,6 +58,14 @@ void UnmapFrame(int physical) {
     ems_manager.mapped_logical[physical] = EMS_NO_PAGE;
 }
 
+// Gives the page's memory back to the host, so that it reads as zeros
+// again wherever it is mapped; a page never written costs nothing to take.
+void EmptyPage(uint16_t memfd_page) {
+    if (fallocate(ems_manager.memfd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                  static_cast<off_t>(memfd_page) * EMS_PAGE_BYTES, EMS_PAGE_BYTES) != 0)
+        MachineFault("cannot empty expanded memory page %u", memfd_page);
+}
+
 bool ValidHandle(uint16_t handle) {
     return handle >= 1 && handle <= EMS_HANDLES && ems_manager.handles[handle].open;
 }
@@ -73,8 +84,9 @@ uint8_t AllocatePages(uint16_t count, uint16_t& handle_out) {
     if (h.pages == nullptr) MachineFault("cannot allocate the page list of %u expanded memory pages", count);
     uint16_t taken = 0;
     for (uint16_t page = 0; page < ems_manager.total_pages && taken < count; page++) {
-        if (ems_manager.page_used[page]) continue;
-        ems_manager.page_used[page] = 1;
+        if (ems_manager.page_used[page] == EMS_PAGE_HELD) continue;
+        if (ems_manager.page_used[page] == EMS_PAGE_LEFT) EmptyPage(page);
+        ems_manager.page_used[page] = EMS_PAGE_HELD;
         h.pages[taken++] = page;
     }
     ems_manager.free_pages = static_cast<uint16_t>(ems_manager.free_pages - count);
@@ -102,7 +114,7 @@ uint8_t DeallocatePages(uint16_t handle) {
     for (int physical = 0; physical < EMS_PHYSICAL_PAGES; physical++)
         if (ems_manager.mapped_handle[physical] == handle) UnmapFrame(physical);
     EmsHandle& h = ems_manager.handles[handle];
-    for (uint16_t i = 0; i < h.page_count; i++) ems_manager.page_used[h.pages[i]] = 0;
+    for (uint16_t i = 0; i < h.page_count; i++) ems_manager.page_used[h.pages[i]] = EMS_PAGE_LEFT;
     ems_manager.free_pages = static_cast<uint16_t>(ems_manager.free_pages + h.page_count);
     std::free(h.pages);
     h = {};

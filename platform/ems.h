@@ -15,6 +15,13 @@ constexpr int EMS_PHYSICAL_PAGES = 4;
 constexpr int EMS_HANDLES = 255;  // handles 1 to 255; 0 is the system's
 constexpr uint16_t EMS_NO_PAGE = 0xFFFF;
 
+// What a page of the memfd is to the manager. Pages are handed out zero-
+// filled: a page a handle gave back still holds its old contents and is
+// emptied again when the next handle takes it.
+constexpr uint8_t EMS_PAGE_FRESH = 0;  // free and never written: reads as zeros
+constexpr uint8_t EMS_PAGE_HELD  = 1;  // a handle holds it
+constexpr uint8_t EMS_PAGE_LEFT  = 2;  // free again, with what its last handle left
+
 struct EmsHandle {
     uint8_t open = 0;           // 1 while allocated
     uint16_t page_count = 0;    // logical pages 0 .. page_count - 1
@@ -25,7 +32,7 @@ struct EmsManager {
     int memfd = -1;            // the expanded memory, total_pages * 16 KB
     uint16_t total_pages = 0;  // YT_EMS_KB / 16
     uint16_t free_pages = 0;
-    uint8_t* page_used = nullptr;  // per memfd page: 1 when a handle holds it
+    uint8_t* page_used = nullptr;  // per memfd page: EMS_PAGE_FRESH, EMS_PAGE_HELD or EMS_PAGE_LEFT
     EmsHandle handles[EMS_HANDLES + 1] = {};
     uint16_t mapped_handle[EMS_PHYSICAL_PAGES] = {};  // per physical page, 0 when unmapped
     uint16_t mapped_logical[EMS_PHYSICAL_PAGES] = {EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE, EMS_NO_PAGE};

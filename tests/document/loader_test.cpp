@@ -1,6 +1,8 @@
 // The text loader: small files and the cells they must give, what loading
-// clears and what it leaves, and whole stores filled by a 4 MB file with
-// and without expanded memory.
+// clears and what it leaves (also over earlier documents: the high-water
+// mark of written rows), and whole stores filled by a 4 MB file with and
+// without expanded memory.
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -139,6 +141,129 @@ TEST_F(DocumentLoaderTest, FileThatCannotBeOpened) {
     EXPECT_EQ(view_state.doc_row, 0);
 }
 
+// Documents for the reload sequences below, in a store of 1126 rows (the
+// data-area page, 2 far blocks, 8 EMS pages).
+std::string LongDocument(int rows) {
+    std::string text;
+    for (int i = 0; i < rows; ++i) {
+        // Every seventh line wraps over three rows: two of them end with no newline.
+        text += std::string(static_cast<size_t>(i % 7 == 3 ? 170 : i % 70), 'a' + i % 26);
+        for (int k = 0; k < i % 5; ++k) text += "\x88\x9F";  // kanji into the row's tail
+        if (i % 9 == 0) text += "\tT";
+        text += i % 13 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+struct ReloadCase {
+    const char* name;
+    std::vector<const char*> steps;  // files loaded one after the other; "STALE" writes a cell in every row
+};
+
+const ReloadCase RELOAD_CASES[] = {
+    {"shorter_over_longer", {"LONG.TXT", "SHORT.TXT"}},
+    {"cannot_be_opened_over_longer", {"LONG.TXT", "NOSUCH.TXT", "SHORT.TXT"}},
+    {"empty_over_full_store", {"FULL.TXT", "EMPTY.TXT", "LONG.TXT"}},
+    {"short_long_short", {"SHORT.TXT", "LONG.TXT", "SHORT.TXT", "MIDDLE.TXT", "SHORT.TXT"}},
+    {"stale_cells_everywhere", {"SHORT.TXT", "STALE", "SHORT.TXT", "MIDDLE.TXT"}},
+};
+
+class ReloadTest : public DocumentTest, public ::testing::WithParamInterface<ReloadCase> {
+protected:
+    struct Image {
+        std::vector<Cell> cells;  // rows 0 to row_capacity, 80 cells each
+        uint16_t result, final_row, row_count, doc_row;
+        bool operator==(const Image&) const = default;
+    };
+
+    // Runs the steps on a fresh store; with `whole_store`, each load first
+    // finds the high-water mark at the top of the store, so that it clears
+    // column 0 of every row as a loader without the mark would.
+    std::vector<Image> Run(bool whole_store) {
+        Reset(128, 48);
+        SetUpStore();
+        EXPECT_EQ(page_table.row_capacity, 1126);
+        std::vector<Image> images;
+        for (const char* step : GetParam().steps) {
+            if (std::string(step) == "STALE") {
+                for (uint16_t r = 0; r <= page_table.row_capacity; ++r)
+                    WriteCell(static_cast<uint16_t>(r % 80), r, 0x0355);
+                continue;
+            }
+            if (whole_store) page_table.written_rows = static_cast<uint16_t>(page_table.row_capacity + 1);
+            SetPath(step);
+            view_state.doc_row = 3;
+            Image image;
+            image.result = LoadDocument(view_state.doc_column, view_state.doc_row);
+            image.final_row = document_info.final_row;
+            image.row_count = document_info.row_count;
+            image.doc_row = view_state.doc_row;
+            for (uint16_t r = 0; r <= page_table.row_capacity; ++r)
+                for (uint16_t c = 0; c < ROW_CELLS; ++c) image.cells.push_back(ReadCell(c, r));
+            // What lets the clearing stop at the mark: nothing above it.
+            for (uint32_t r = page_table.written_rows; r <= page_table.row_capacity; ++r)
+                for (uint16_t c = 0; c < ROW_CELLS; ++c)
+                    if (ReadCell(c, static_cast<uint16_t>(r)) != 0)
+                        ADD_FAILURE() << step << ": cell " << c << "," << r << " above the mark";
+            images.push_back(std::move(image));
+        }
+        return images;
+    }
+};
+
+// Whatever earlier documents left, every cell of the store reads after each
+// load as it would had loading cleared column 0 of every row: so the
+// viewer, the cursor's and the pointer's reads, printing and the cells dump
+// cannot tell the two apart.
+TEST_P(ReloadTest, EveryLoadLeavesTheStoreAsAClearOfEveryRowWould) {
+    Write("LONG.TXT", LongDocument(700));  // 900 rows
+    Write("MIDDLE.TXT", LongDocument(120));
+    Write("FULL.TXT", LongDocument(1500));
+    Write("SHORT.TXT", "AB\ncd\x88\x9F");
+    Write("EMPTY.TXT", "");
+    std::vector<Image> marked = Run(false);
+    std::vector<Image> cleared = Run(true);
+    ASSERT_EQ(marked.size(), cleared.size());
+    for (size_t i = 0; i < marked.size(); ++i) {
+        SCOPED_TRACE("load " + std::to_string(i));
+        EXPECT_EQ(marked[i].result, cleared[i].result);
+        EXPECT_EQ(marked[i].final_row, cleared[i].final_row);
+        EXPECT_EQ(marked[i].row_count, cleared[i].row_count);
+        EXPECT_EQ(marked[i].doc_row, cleared[i].doc_row);
+        auto [at, other] = std::mismatch(marked[i].cells.begin(), marked[i].cells.end(), cleared[i].cells.begin());
+        if (at != marked[i].cells.end()) {
+            size_t n = static_cast<size_t>(at - marked[i].cells.begin());
+            ADD_FAILURE() << "cell " << n % 80 << "," << n / 80 << ": " << *at << " against " << *other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReloadTest, ::testing::ValuesIn(RELOAD_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The point of the mark: a short document in a fresh store maps no EMS
+// page, and a reload walks only the rows earlier documents wrote.
+TEST_F(DocumentLoaderTest, ClearingReachesOnlyTheRowsWrittenSinceThePagesCameFresh) {
+    Reset(8192, saved_settings.conv_kb);
+    SetUpStore();
+    ASSERT_EQ(page_table.row_capacity, 51200);
+    Write("SHORT.TXT", "AB\nC\n");
+    Write("LONG.TXT", LongDocument(6000));
+    SetPath("SHORT.TXT");
+    uint32_t calls = ems_manager.map_calls;
+    ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_WHOLE);
+    EXPECT_EQ(ems_manager.map_calls, calls) << "the first 25 rows lie in conventional pages";
+    SetPath("LONG.TXT");
+    ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_WHOLE);
+    ASSERT_GT(document_info.final_row, 5000);
+    uint16_t long_rows = page_table.written_rows;
+    EXPECT_EQ(long_rows, document_info.final_row + 1);
+    SetPath("SHORT.TXT");
+    ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_WHOLE);
+    EXPECT_EQ(page_table.written_rows, long_rows) << "a reload never lowers the mark";
+    EXPECT_EQ(ReadCell(0, static_cast<uint16_t>(long_rows - 1)), 0);
+}
+
 TEST_F(DocumentLoaderTest, FourMegabytesFillAllOfExpandedMemory) {
     Reset(8192, saved_settings.conv_kb);
     SetUpStore();
@@ -155,7 +280,8 @@ TEST_F(DocumentLoaderTest, FourMegabytesFillAllOfExpandedMemory) {
     EXPECT_EQ(ReadCell(79, 51199), 0x000A);
     for (uint16_t col = 0; col < 80; ++col)
         EXPECT_EQ(ReadCell(col, 51200), 0) << col;  // shown and printed as empty
-    // The clearing pass and the layout pass each walk the EMS pages in order.
+    // Row 51200 was written before the load, so the clearing pass and the
+    // layout pass each walk the EMS pages in order.
     uint32_t ems_slots = PAGE_SLOTS - page_table.conventional_pages;
     EXPECT_LE(ems_manager.map_calls - calls, 2 * ems_slots + 4);
 }

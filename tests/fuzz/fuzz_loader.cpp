@@ -3,11 +3,13 @@
 // EUC-JP or ISO-2022-JP and convert it). The store is small (the data-area
 // page, one far page, two EMS pages: 409 rows), so an input whose first
 // byte is odd is repeated to 48 KB and fills it. Before each load every
-// cell is set to a value no file gives. After it the store must read as a
-// laid-out document: final_row within the store, none of those cells left in
-// a document row, only the three cell kinds, every double-byte half beside
-// its partner, every row past the document empty, and the load told as cut
-// exactly when it filled the store.
+// cell of the first rows (as many as the input's last byte picks, up to the
+// whole store) is set to a value no file gives. After it the store must
+// read as a laid-out document: final_row within the store, none of those
+// cells left in a document row, only the three cell kinds, every double-byte
+// half beside its partner, every row past the document empty, the load told
+// as cut exactly when it filled the store, and every cell from the store's
+// high-water mark of written rows on still empty.
 #include <cstring>
 #include <vector>
 
@@ -59,10 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::WriteFile("DOC.TXT", data, size);
     }
-    // Every cell holds what no file can give (kind 3), as if an earlier
-    // document had left it: a loaded row must not show any of it.
-    for (uint16_t r = 0; r <= page_table.row_capacity; ++r)
-        for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, STALE_CELL);
+    // Cells hold what no file can give (kind 3), as if an earlier document
+    // had left it: a loaded row must not show any of it. The rows after
+    // them keep what earlier inputs' documents left.
+    uint32_t stale_rows = size == 0 ? 0 : data[size - 1] * 2u % (page_table.row_capacity + 2u);
+    for (uint32_t r = 0; r < stale_rows; ++r)
+        for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, static_cast<uint16_t>(r), STALE_CELL);
     uint16_t loaded = LoadDocument(view_state.doc_column, view_state.doc_row);
     if (loaded != LOAD_WHOLE && loaded != LOAD_CUT) fuzz::Fail("a readable document was not loaded whole or cut");
     if (document_info.final_row > page_table.row_capacity) fuzz::Fail("final_row beyond the store");
@@ -74,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Row row_capacity itself is written only by a load that fills the store.
     for (uint32_t r = document_info.final_row + 1u; r < page_table.row_capacity; ++r)
         if (CellByte(ReadCell(0, static_cast<uint16_t>(r))) != 0) fuzz::Fail("a row past the document is not empty");
+    // The loader clears no further than the mark: nothing may lie beyond it.
+    for (uint32_t r = page_table.written_rows; r <= page_table.row_capacity; ++r)
+        for (uint16_t c = 0; c < ROW_CELLS; ++c)
+            if (ReadCell(c, static_cast<uint16_t>(r)) != 0) fuzz::Fail("a cell beyond the mark of written rows");
     DosCloseAll();
     return 0;
 }

@@ -91,6 +91,28 @@ TEST_F(Ems, DeallocateFreesThePagesAndTheHandle) {
     EXPECT_EQ(Map(0, 0, handle), 0x83);
 }
 
+// The cell store counts on it: rows no document wrote read as empty.
+TEST_F(Ems, PagesComeZeroFilledAlsoWhenTakenAgain) {
+    uint16_t first = Allocate(2);
+    uint16_t kept = Allocate(1);
+    ASSERT_EQ(Map(3, 0, kept), 0);
+    PokeByte(0xE000, 3 * EMS_PAGE_BYTES + 7, 0x77);
+    for (uint16_t logical = 0; logical < 2; logical++) {
+        ASSERT_EQ(Map(0, logical, first), 0);
+        std::memset(RealAddress(0xE000, 0), 0xA5, EMS_PAGE_BYTES);
+    }
+    ASSERT_EQ(Status(CallInt(Int67, Registers{.ax = 0x4500, .dx = first})), 0);
+    uint16_t again = Allocate(3);  // both pages given back and the one never taken
+    for (uint16_t logical = 0; logical < 3; logical++) {
+        ASSERT_EQ(Map(0, logical, again), 0);
+        const uint8_t* frame = RealAddress(0xE000, 0);
+        size_t nonzero = 0;
+        for (uint32_t i = 0; i < EMS_PAGE_BYTES; i++) nonzero += frame[i] != 0;
+        EXPECT_EQ(nonzero, 0u) << "logical page " << logical;
+    }
+    EXPECT_EQ(PeekByte(0xE000, 3 * EMS_PAGE_BYTES + 7), 0x77) << "a page still held keeps its contents";
+}
+
 struct ErrorCase {
     const char* name;
     uint16_t ax, bx, dx;  // after allocating 2 pages under handle 1
