@@ -7,7 +7,10 @@
 #   tmux pane, to their first screen and to the end of the file (G), each
 #   run ending when the pane shows a line of that screen;
 #   the cost of that tmux measuring alone (a command that prints the first
-#   screen's line at once), and cat and iconv alone, as floors.
+#   screen's line at once), and cat and iconv alone, as floors;
+#   and a document of three lines to its first screen with the default
+#   expanded memory and with none (YT_EMS_KB=0): what expanded memory
+#   costs a run that needs none of it.
 # The commands alternate: every round runs each of them a few times, so a
 # busy moment of the machine falls on all alike. Prints each median and
 # minimum, and our ratios to each peer (below 1: we are there first).
@@ -72,6 +75,8 @@ for name in ("ROWS50K.TXT", "CORPUS4M.TXT"):
     open(name + ".end", "w").write(pick(lines[-4:]))
 EOF
 
+printf '\344\273\212\346\227\245\343\201\257\n\345\244\251\346\260\227\n\343\201\214\343\201\204\343\201\204\343\200\202\n' |
+    iconv -f UTF-8 -t CP932 >THREE.TXT  # 今日は / 天気 / がいい。
 # CORPUS4M is longer than the store, so its first screen carries the message
 # window saying how many rows are shown; Esc closes it (the viewer ignores
 # an Esc where there is none).
@@ -97,24 +102,35 @@ for round in $(seq "$rounds"); do
             -n "iconv" "iconv -f CP932 -t UTF-8 $f" >/dev/null 2>>"$work/hyperfine.log" ||
             { cat "$work/hyperfine.log" >&2; exit 1; }
     done
+    hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/THREE.TXT.$round.json" \
+        -n "yomitoria first" "$yt YT_SCRIPT=$work/first.script $build/yomitoria THREE.TXT" \
+        -n "yomitoria first, YT_EMS_KB=0" "$yt YT_EMS_KB=0 YT_SCRIPT=$work/first.script $build/yomitoria THREE.TXT" \
+        >/dev/null 2>>"$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; exit 1; }
     echo "round $round of $rounds done" >&2
 done
 
 python3 - "$work" "$rounds" <<'EOF'
 import json, statistics, sys
 work, rounds = sys.argv[1], int(sys.argv[2])
-for f in ("ROWS50K.TXT", "CORPUS4M.TXT"):
+def table(f):
     times = {}
     for r in range(1, rounds + 1):
         for res in json.load(open(f"{work}/{f}.{r}.json"))["results"]:
             times.setdefault(res["command"], []).extend(res["times"])
     med = {k: statistics.median(v) * 1000 for k, v in times.items()}
     low = {k: min(v) * 1000 for k, v in times.items()}
+    width = max(len(k) for k in times)
     print(f"\n{f}: {len(next(iter(times.values())))} runs each, milliseconds")
-    print(f"| {'command':<18} | {'median':>8} | {'min':>8} |")
-    print(f"|{'-' * 20}|{'-' * 10}|{'-' * 10}|")
+    print(f"| {'command':<{width}} | {'median':>8} | {'min':>8} |")
+    print(f"|{'-' * (width + 2)}|{'-' * 10}|{'-' * 10}|")
     for k in times:
-        print(f"| {k:<18} | {med[k]:8.1f} | {low[k]:8.1f} |")
+        print(f"| {k:<{width}} | {med[k]:8.1f} | {low[k]:8.1f} |")
+    return med
+med = table("THREE.TXT")
+print(f"\nTHREE.TXT: with expanded memory / without: "
+      f"{med['yomitoria first'] / med['yomitoria first, YT_EMS_KB=0']:.2f}")
+for f in ("ROWS50K.TXT", "CORPUS4M.TXT"):
+    med = table(f)
     print(f"\n{f}: our ratios (median / median; below 1 we are first)")
     print(f"| {'ours':<16} | {'peer':<16} | {'ratio':>6} | {'ratio, tmux floor off':>21} |")
     print(f"|{'-' * 18}|{'-' * 18}|{'-' * 8}|{'-' * 23}|")

@@ -69,6 +69,10 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
     for (uint16_t r = 0; r < written; ++r) WriteCell(0, r, 0);
     for (uint16_t r = 0; r < CLEARED_ROWS; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
+    // From here on every cell of the first 25 rows and of the rows no
+    // earlier document wrote is empty: emptying the rest of such a row
+    // would store zeros over zeros, and is left out.
+    auto empty_already = [written](uint16_t r) { return r < CLEARED_ROWS || r >= written; };
 
     DosFile* file = DosOpen(document_info.path, "r, ccs=932");
     if (file == nullptr) {
@@ -97,8 +101,10 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
             for (; c <= LAST_TEXT_COLUMN; ++c) {
                 if (IsSingleByteCharacter(static_cast<uint8_t>(b))) {
                     if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
-                        EmptyRowFrom(c, r);
-                        cursor = {};
+                        if (!empty_already(r)) {
+                            EmptyRowFrom(c, r);
+                            cursor = {};
+                        }
                         c = ROW_CELLS - 1;
                     }
                     if (b == 0x09) {
@@ -133,8 +139,8 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
                 // The last row's cells after its text would otherwise keep
                 // what an earlier, longer document left there, and a reader
                 // would show it as part of this row.
-                EmptyRowFrom(static_cast<uint16_t>(c + 1), r);
-            } else if (c == ROW_CELLS - 1) {
+                if (!empty_already(r)) EmptyRowFrom(static_cast<uint16_t>(c + 1), r);
+            } else if (c == ROW_CELLS - 1 && !empty_already(r)) {
                 // A row wrapped after column 78 leaves column 79 unwritten;
                 // empty it for the same reason.
                 PutCell(cursor, ROW_CELLS - 1, r, 0);
