@@ -22,33 +22,30 @@ namespace {
 constexpr uint16_t LAST_TEXT_COLUMN = 78;
 constexpr uint16_t CLEARED_ROWS = 25;
 
-// The page of the last cell the layout wrote, found once for a run of cells
-// in it as WriteCell would find it (mapping its EMS page) for the first of
-// them. Only the loader maps pages while it runs, so the page stays mapped
-// until the cursor moves on or EmptyRowFrom (which maps for itself) forgets
-// it.
-struct PageCursor {
-    uint32_t page = UINT32_MAX;  // n >> 13 of its cells; none yet
-    uint16_t* cells = nullptr;   // its first cell, nullptr for a page outside the store
-};
+// The 80 cells of `row` when they lie in one page, found (and its EMS page
+// mapped) as WriteCell would find them; nullptr for a row that straddles two
+// pages, whose cells go through WriteCell one by one. Only the loader maps
+// pages while it runs, and EmptyRowFrom maps the same page again for such a
+// row, so the cells stay where they are until the next row.
+uint16_t* WholeRowCells(uint16_t row) {
+    uint32_t n = 80u * row;
+    if (n >> 13 != (n + ROW_CELLS - 1) >> 13) return nullptr;
+    return CellWord(0, row);
+}
 
-// WriteCell(column, row, cell) for a row below row_capacity, whose row the
-// layout loop has already noted as written (NoteRowWritten).
-inline void PutCell(PageCursor& cursor, uint16_t column, uint16_t row, Cell cell) {
-    uint32_t n = 80u * row + column;
-    if (n >> 13 != cursor.page) [[unlikely]] {
-        uint16_t* at = CellWord(column, row);
-        cursor.page = n >> 13;
-        cursor.cells = at != nullptr ? at - (n & (PAGE_CELLS - 1)) : nullptr;
-    }
-    if (cursor.cells != nullptr) cursor.cells[n & (PAGE_CELLS - 1)] = cell;
+// WriteCell(column, row, cell) through the row's cells when it has them.
+inline void PutCell(uint16_t* row_cells, uint16_t column, uint16_t row, Cell cell) {
+    if (row_cells != nullptr) [[likely]]
+        row_cells[column] = cell;
+    else
+        WriteCell(column, row, cell);
 }
 
 // Empties cells `column` to 79 of `row`, as WriteCell of 0 to each of them
 // in turn would: the cells of one page are found (and its EMS page mapped)
 // once, not once a cell, since every cell of one page is inside the store
-// or every one is outside. Each newline ends its row this way. Like
-// PutCell, only for a row the layout loop has noted as written.
+// or every one is outside. Each newline ends its row this way. Only for a
+// row the layout loop has noted as written.
 void EmptyRowFrom(uint16_t column, uint16_t row) {
     uint16_t k = column;
     while (k < ROW_CELLS) {
@@ -92,26 +89,23 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
         final_row = 0;
     } else {
         uint16_t pending_spaces = 0;
-        PageCursor cursor;
         bool ended = false;
         uint16_t r = 0;
         for (; r < capacity && !ended; ++r) {
             NoteRowWritten(r);  // before any cell of it is stored through CellWord
+            uint16_t* cells = WholeRowCells(r);
             uint16_t c = 0;
             for (; c <= LAST_TEXT_COLUMN; ++c) {
                 if (IsSingleByteCharacter(static_cast<uint8_t>(b))) {
                     if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
-                        if (!empty_already(r)) {
-                            EmptyRowFrom(c, r);
-                            cursor = {};
-                        }
+                        if (!empty_already(r)) EmptyRowFrom(c, r);
                         c = ROW_CELLS - 1;
                     }
                     if (b == 0x09) {
                         pending_spaces = static_cast<uint16_t>(7 - c % 8);
                         b = 0x20;
                     }
-                    PutCell(cursor, c, r, static_cast<Cell>(b));
+                    PutCell(cells, c, r, static_cast<Cell>(b));
                     if (pending_spaces > 0) {
                         --pending_spaces;  // b stays a space
                     } else {
@@ -119,13 +113,13 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
                         ended = b == DOS_EOF;
                     }
                 } else {
-                    PutCell(cursor, c, r, static_cast<Cell>(0x100 + b));
+                    PutCell(cells, c, r, static_cast<Cell>(0x100 + b));
                     int d = DosGetc(file);
                     if (d == DOS_EOF) {
                         ended = true;  // a lone first half
                     } else {
                         ++c;
-                        PutCell(cursor, c, r, static_cast<Cell>(0x200 + d));
+                        PutCell(cells, c, r, static_cast<Cell>(0x200 + d));
                         b = DosGetc(file);
                         ended = b == DOS_EOF;
                     }
@@ -143,7 +137,7 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
             } else if (c == ROW_CELLS - 1 && !empty_already(r)) {
                 // A row wrapped after column 78 leaves column 79 unwritten;
                 // empty it for the same reason.
-                PutCell(cursor, ROW_CELLS - 1, r, 0);
+                PutCell(cells, ROW_CELLS - 1, r, 0);
             }
         }
         if (!ended) {

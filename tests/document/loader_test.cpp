@@ -254,8 +254,12 @@ TEST_F(DocumentLoaderTest, ClearingReachesOnlyTheRowsWrittenSinceThePagesCameFre
     ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_WHOLE);
     EXPECT_EQ(ems_manager.map_calls, calls) << "the first 25 rows lie in conventional pages";
     SetPath("LONG.TXT");
+    calls = ems_manager.map_calls;
     ASSERT_EQ(LoadDocument(view_state.doc_column, view_state.doc_row), LOAD_WHOLE);
     ASSERT_GT(document_info.final_row, 5000);
+    // One walk over its pages: each EMS page it fills is mapped once.
+    uint32_t last_page = (80u * document_info.final_row + 79) >> 13;
+    EXPECT_EQ(ems_manager.map_calls - calls, last_page + 1 - page_table.conventional_pages);
     uint16_t long_rows = page_table.written_rows;
     EXPECT_EQ(long_rows, document_info.final_row + 1);
     SetPath("SHORT.TXT");
