@@ -1,7 +1,7 @@
 // Times a windowed program from its start to the first frame the X server
 // shows of its settled first screen: the program is started, the newest
 // top-level window mapped on the display is read back (MIT-SHM, so that the
-// reading costs the server little) every half millisecond, and the clock
+// reading costs the server little) every millisecond, and the clock
 // stops at the first picture equal to the reference, which `learn` takes
 // from a run left to settle. The program is then ended (SIGTERM).
 // Usage: yt_first_frame learn REFERENCE -- COMMAND [ARGS...]
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double POLL_INTERVAL_MS = 0.5;
+constexpr double POLL_INTERVAL_MS = 1.0;
 constexpr double SETTLE_MS = 1500;    // learn: a picture unchanged this long is the settled screen
 constexpr double GIVE_UP_MS = 20000;  // no window, or never the reference: the run failed
 
@@ -84,13 +84,13 @@ struct Reader {
             XShmAttach(display, &segment);
         }
         if (!XShmGetImage(display, window, image, 0, 0, AllPlanes)) return false;
+        // The server's own bytes, compared as they are: a reading costs a
+        // copy, not a conversion of every pixel.
         picture.width = width;
         picture.height = height;
-        picture.pixels.resize(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                picture.pixels[static_cast<size_t>(y) * width + x] =
-                    static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+        picture.pixels.assign(reinterpret_cast<const uint32_t*>(image->data),
+                              reinterpret_cast<const uint32_t*>(image->data) +
+                                  static_cast<size_t>(image->bytes_per_line) * height / 4);
         return true;
     }
 };

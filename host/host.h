@@ -107,6 +107,7 @@ struct HostState {
     uint64_t service_calls = 0;               // HostService calls, to look at the clock cheaply
     uint64_t serviced_ms   = 0;               // WindowTimeMs when HostService last pumped the window
     std::string title;                        // the program's application title, Shift-JIS
+    uint8_t last_poll      = 0;               // POLL_KEYBOARD or POLL_MOUSE: what the program polled last
 };
 extern HostState host_state;
 

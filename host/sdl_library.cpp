@@ -26,7 +26,9 @@ bool Bind(Function*& member, const char* name, std::string& error) {
 
 bool LoadSdlLibrary(std::string& error) {
     if (sdl.handle != nullptr) return true;
-    void* handle = dlopen(SDL_SONAME, RTLD_NOW | RTLD_LOCAL);
+    // Lazily bound: SDL and the libraries it brings have thousands of
+    // functions, of which the window calls a few dozen.
+    void* handle = dlopen(SDL_SONAME, RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         error = why != nullptr ? why : std::string("cannot load ") + SDL_SONAME;

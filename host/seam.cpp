@@ -26,6 +26,11 @@ namespace {
 constexpr uint32_t IDLE_WAIT_MS = 40;
 // HostService pumps the window at most this often.
 constexpr uint64_t SERVICE_INTERVAL_MS = 10;
+// Work under way between polls shows on the screen (a long load's waiting
+// message, a print job), but only once the window has been open this long:
+// a quick start presents its first screen alone, at the first poll, rather
+// than a frame of every step before it.
+constexpr uint64_t SERVICE_FIRST_PRESENT_MS = 100;
 
 }  // namespace
 
@@ -64,14 +69,22 @@ void HostPoll(uint8_t device) {
         }
         return;
     }
+    // The viewer and its dialogs read the mouse and then the keyboard in
+    // turns, and draw the pointer between the two: there the keyboard poll
+    // alone presents and sleeps, so that no frame shows a screen the
+    // pointer is still to be drawn on (the first screen would otherwise
+    // show without it, and the frame with it come a wait later). A loop
+    // that reads only the mouse presents and sleeps at its mouse polls.
+    bool between = device == POLL_MOUSE && host_state.last_poll != POLL_MOUSE;
+    host_state.last_poll = device;
     if (device == POLL_MOUSE) WindowReleaseReadButtons();
     bool busy = WindowPump();
     HostCheckClose();
     busy |= ScriptStep(device);
-    WindowPresentIfDue();
+    if (!between) WindowPresentIfDue();
     // A keystroke waiting or a script command ready: the program is about
     // to act, so do not sleep.
-    if (!busy && MachineKeyboardEmpty() && !ScriptWantsPolls()) {
+    if (!between && !busy && MachineKeyboardEmpty() && !ScriptWantsPolls()) {
         uint32_t wait_ms = IDLE_WAIT_MS;
         uint64_t now_ms = WindowTimeMs();
         if (input_script.resume_ms > now_ms)  // a script wait ends sooner
@@ -89,7 +102,7 @@ void HostService() {
     host_state.serviced_ms = now_ms;
     WindowPump();
     HostCheckClose();
-    WindowPresentIfDue();
+    if (now_ms >= SERVICE_FIRST_PRESENT_MS) WindowPresentIfDue();
 }
 
 void HostAskToClose() {

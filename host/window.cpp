@@ -454,7 +454,10 @@ bool WindowOpen(std::string& error) {
     sdl.StopTextInput();
     // The program draws its own mouse pointer.
     if (machine_settings.mouse) sdl.ShowCursor(SDL_DISABLE);
-    Present();
+    // Nothing is presented yet: the screen is still the text mode's black,
+    // and the program's first screen follows within milliseconds. The
+    // window shows black until then (a present of its size costs a frame).
+    host_window.dirty = 1;
     return true;
 }
 
