@@ -1,0 +1,110 @@
+#!/bin/sh
+# The real viewer in a window: runs a case's keys twice, headless as an
+# input script and in a window on a private Xvfb server typed by xdotool,
+# and compares the window's picture with the headless snapshot pixel for
+# pixel (VGA at YT_SCALE=1, so the window shows the screen unscaled,
+# whatever filter it uses), and the window's title with the case's.
+# A case is a folder:
+#   args            the document to open (a name in files/)
+#   files/          the documents, copied into a fresh working directory
+#   script          the keys, one a line, in the input script's words:
+#                   `key NAME` and `type TEXT` (ASCII); # starts a comment
+#   expected_title  the window's title once the keys have been handled
+# Exits 77 (skipped) when Xvfb, xauth, xdotool or ImageMagick's import is
+# missing.
+# Usage: window_test.sh YOMITORIA DATA_DIR CASE_DIR
+set -eu
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data_dir=$(cd "$2" && pwd)
+case_dir=$(cd "$3" && pwd)
+for tool in Xvfb xvfb-run xauth xdotool import; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+unset YT_ADAPTER YT_MOUSE YT_SCRIPT YT_VIDEO YT_EMS_KB YT_CONV_KB
+export YT_DATA_DIR="$data_dir" YT_SCALE=1
+# Leaks at exit in the X11 libraries SDL loads are not ours (see
+# tests/host/draw_and_poll_test.sh).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
+document=$(cat "$case_dir/args")
+
+# The keys of the case without comments and blank lines.
+grep -v '^[[:space:]]*\(#\|$\)' "$case_dir/script" >"$work/keys"
+
+# Headless: the keys as an input script, then the snapshot; the script's
+# end stops the run (status 3).
+mkdir "$work/headless"
+cp -R "$case_dir/files/." "$work/headless/"
+{ cat "$work/keys"; echo "snapshot $work/headless.png"; } >"$work/headless.script"
+status=0
+(cd "$work/headless" && YT_VIDEO=headless YT_SCRIPT="$work/headless.script" "$program" "$document" \
+    >/dev/null 2>"$work/headless.err") || status=$?
+[ "$status" -eq 3 ] || { cat "$work/headless.err"; fail "the headless run ended with status $status"; }
+
+# In a window: the same keys from xdotool, then the window's picture once it
+# has stopped changing, then Q and Enter, which must end the run with 0.
+mkdir "$work/window"
+cp -R "$case_dir/files/." "$work/window/"
+cat >"$work/window.sh" <<'INNER'
+set -eu
+program=$1 document=$2 work=$3
+cd "$work/window"
+YT_VIDEO=window YT_ADAPTER=vga "$program" "$document" >"$work/window.out" 2>"$work/window.err" &
+pid=$!
+# The window is ready once the program has named it.
+i=0
+window=""
+while [ -z "$window" ] && [ $i -lt 200 ]; do
+    window=$(xdotool search --onlyvisible --name ' - Yomitoria 3\.0$' 2>/dev/null | tail -n 1) || true
+    [ -n "$window" ] || sleep 0.05
+    i=$((i + 1))
+done
+[ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
+# Focus without a window manager; the pointer rests at the centre of the
+# screen, where the mouse driver's reset puts it.
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 320 240
+while read -r command rest; do
+    case $command in
+        key)
+            case $rest in
+                Esc) keysym=Escape ;; Enter) keysym=Return ;; PgUp) keysym=Prior ;; PgDn) keysym=Next ;;
+                Space) keysym=space ;; Alt+*) keysym="alt+${rest#Alt+}" ;; Ctrl+*) keysym="ctrl+${rest#Ctrl+}" ;;
+                *) keysym=$rest ;;
+            esac
+            xdotool key --delay 30 "$keysym" ;;
+        type) xdotool type --delay 30 "$rest" ;;
+        *) echo "window runs take key and type only: $command"; kill $pid; exit 1 ;;
+    esac
+done <"$work/keys"
+# Settled: two pictures 150 ms apart that are the same.
+import -window "$window" "$work/shown.png"
+i=0
+while [ $i -lt 40 ]; do
+    sleep 0.15
+    import -window "$window" "$work/again.png"
+    if cmp -s "$work/shown.png" "$work/again.png"; then break; fi
+    mv "$work/again.png" "$work/shown.png"
+    i=$((i + 1))
+done
+xdotool getwindowname "$window" >"$work/title"
+xdotool key q
+sleep 0.1
+xdotool key Return
+i=0
+while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+if kill -0 $pid 2>/dev/null; then kill $pid; echo "Q and Enter did not end the program"; exit 1; fi
+wait $pid
+INNER
+xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/window.sh" "$program" "$document" "$work" ||
+    { cat "$work/window.err" 2>/dev/null; fail "the window run failed (status $?)"; }
+
+expected_title=$(cat "$case_dir/expected_title")
+[ "$(cat "$work/title")" = "$expected_title" ] || fail "the window is titled '$(cat "$work/title")', not '$expected_title'"
+differing=$(compare -metric AE "$work/headless.png" "$work/shown.png" null: 2>&1) || true
+[ "$differing" = 0 ] || { cp "$work/shown.png" "$work/headless.png" "${TMPDIR:-/tmp}/" 2>/dev/null || true;
+    fail "the window shows $differing pixels other than the headless snapshot (copies in ${TMPDIR:-/tmp})"; }
+echo "the window shows the headless snapshot's pixels and is titled '$expected_title'"
