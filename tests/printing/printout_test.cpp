@@ -326,18 +326,32 @@ TEST_F(PrintoutTest, WritesPngAndPdf) {
     printout::Printout out = Render();
     ASSERT_EQ(out.pages.size(), 2u);
     std::string error;
-    std::string png = (dir_.path() / "sheet.png").string();
-    ASSERT_TRUE(printout::WritePagePng(out.pages[0], out.dpi_x, out.dpi_y, png, error)) << error;
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr));
-    EXPECT_EQ(image.width, 765u);
-    EXPECT_EQ(image.height, 792u);
-    EXPECT_EQ(grey[36], 0) << "the dot is black";
-    EXPECT_EQ(grey[37], 255) << "the paper is white";
+    // Square pixels by default: a 9-pin dot (1/90 by 1/72 inch) is 4 x 5
+    // pixels at 360 dpi; asked, one pixel a dot at 90 x 72 dpi.
+    struct Shape {
+        printout::PngPixels pixels;
+        uint32_t width, height, dot_width, dot_height;
+    };
+    for (Shape shape : {Shape{printout::PNG_SQUARE_PIXELS, 3060, 3960, 4, 5},
+                        Shape{printout::PNG_DOT_PIXELS, 765, 792, 1, 1}}) {
+        std::string png = (dir_.path() / "sheet.png").string();
+        ASSERT_TRUE(printout::WritePagePng(out.pages[0], out.dpi_x, out.dpi_y, shape.pixels, png, error)) << error;
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+        image.format = PNG_FORMAT_GRAY;
+        std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr));
+        EXPECT_EQ(image.width, shape.width);
+        EXPECT_EQ(image.height, shape.height);
+        // The band's one dot, column 36 of the top row, and the paper around it.
+        for (uint32_t y = 0; y <= shape.dot_height; y++) {
+            for (uint32_t x = 36 * shape.dot_width - 1; x <= 37 * shape.dot_width; x++) {
+                bool ink = y < shape.dot_height && x >= 36 * shape.dot_width && x < 37 * shape.dot_width;
+                EXPECT_EQ(grey[y * image.width + x], ink ? 0 : 255) << "pixel " << x << "," << y;
+            }
+        }
+    }
 
     std::string pdf = (dir_.path() / "job.pdf").string();
     ASSERT_TRUE(printout::WritePdf(out, pdf, error)) << error;
@@ -351,7 +365,8 @@ TEST_F(PrintoutTest, WritesPngAndPdf) {
     EXPECT_NE(text.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos) << "US Letter";
 
     EXPECT_FALSE(printout::WritePdf(out, (dir_.path() / "no" / "job.pdf").string(), error));
-    EXPECT_FALSE(printout::WritePagePng(out.pages[0], 90, 72, (dir_.path() / "no" / "a.png").string(), error));
+    EXPECT_FALSE(printout::WritePagePng(out.pages[0], 90, 72, printout::PNG_SQUARE_PIXELS,
+                                        (dir_.path() / "no" / "a.png").string(), error));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // yomitoria-printout: shows what a printer would have printed from a
 // capture of its port (the file of YT_LPTn). Reads Epson ESC/P bit-image
 // streams (9-pin and 24-pin) and HP PCL raster streams, says which it
-// found, and writes each sheet as a PNG at the printer's dot pitch and all
-// sheets as one PDF at the true paper size. A capture that breaks off (a
-// job cut short) is rendered up to the break, which standard error names;
-// one of which nothing can be rendered is refused with the reason.
+// found, and writes each sheet as a PNG of square pixels (or, asked, one
+// pixel a dot) and all sheets as one PDF at the true paper size. A capture
+// that breaks off (a job cut short) is rendered up to the break, which
+// standard error names; one of which nothing can be rendered is refused
+// with the reason.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,15 +43,18 @@ void PrintUsage(FILE* to) {
         "as it came, and standard error names the byte; a capture of which nothing\n"
         "can be rendered is refused.\n"
         "\n"
-        "Writes PREFIX-001.png, PREFIX-002.png, ... (one per sheet, one pixel per\n"
-        "printer dot, black ink on white, the dot pitch recorded in the PNG) and\n"
-        "PREFIX.pdf (all sheets at their true size).\n"
+        "Writes PREFIX-001.png, PREFIX-002.png, ... (one per sheet, black ink on\n"
+        "white, in square pixels on a grid both dot pitches divide: 360 dpi for the\n"
+        "9-pin, each dot 4 x 5 pixels, 180 dpi for the 24-pin, 300 dpi for PCL; the\n"
+        "pitch is recorded in the PNG) and PREFIX.pdf (all sheets at their true size).\n"
         "\n"
         "options:\n"
         "  -o PREFIX    output file prefix (default: CAPTURE without its extension,\n"
         "               \"printout\" for standard input)\n"
         "  --no-png     do not write the PNG files\n"
         "  --no-pdf     do not write the PDF file\n"
+        "  --dot-pixels PNG pages of one pixel a printer dot, at the printer's own\n"
+        "               dot pitch (a 9-pin page then looks squashed: 90 x 72 dpi)\n"
         "  -h, --help   show this help\n"
         "\n"
         "exit status: 0 rendered (also up to a break), 1 nothing to render or output\n"
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
     std::string prefix;
     bool png = true;
     bool pdf = true;
+    printout::PngPixels pixels = printout::PNG_SQUARE_PIXELS;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
@@ -81,6 +86,8 @@ int main(int argc, char** argv) {
             png = false;
         } else if (arg == "--no-pdf") {
             pdf = false;
+        } else if (arg == "--dot-pixels") {
+            pixels = printout::PNG_DOT_PIXELS;
         } else if (arg == "-o") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "yomitoria-printout: -o needs a prefix\n");
@@ -146,7 +153,7 @@ int main(int argc, char** argv) {
             char number[32];
             std::snprintf(number, sizeof number, "-%03zu.png", n + 1);
             std::string path = prefix + number;
-            if (!printout::WritePagePng(result.pages[n], result.dpi_x, result.dpi_y, path, error)) {
+            if (!printout::WritePagePng(result.pages[n], result.dpi_x, result.dpi_y, pixels, path, error)) {
                 std::fprintf(stderr, "yomitoria-printout: %s\n", error.c_str());
                 return STATUS_REFUSED;
             }

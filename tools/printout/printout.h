@@ -60,10 +60,18 @@ const char* LanguageName(Language language);
 // where, and the pages hold what came before it.
 Printout RenderCapture(const std::vector<uint8_t>& capture);
 
-// Output through libpng (1-bit grey with the dot pitch in pHYs) and cairo's
-// PDF surface (each page at the paper's true size). false and a message on
-// failure.
-bool WritePagePng(const Page& page, int dpi_x, int dpi_y, const std::string& path, std::string& error);
+// Output through libpng (1-bit grey with the pixel pitch in pHYs) and
+// cairo's PDF surface (each page at the paper's true size). false and a
+// message on failure. A PNG has square pixels, on the grid both dot pitches
+// divide (SquarePixelDpi: 360 dpi for the 9-pin's 90 x 72, each dot 4 x 5
+// pixels), or one pixel a dot at the printer's own pitch.
+enum PngPixels : uint8_t {
+    PNG_SQUARE_PIXELS = 0,
+    PNG_DOT_PIXELS,
+};
+int SquarePixelDpi(int dpi_x, int dpi_y);
+bool WritePagePng(const Page& page, int dpi_x, int dpi_y, PngPixels pixels, const std::string& path,
+                  std::string& error);
 bool WritePdf(const Printout& printout, const std::string& path, std::string& error);
 
 }  // namespace printout

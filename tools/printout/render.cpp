@@ -22,9 +22,11 @@
 #include <cairo.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 
 namespace printout {
 
@@ -464,7 +466,16 @@ Printout RenderCapture(const std::vector<uint8_t>& capture) {
     return out;
 }
 
-bool WritePagePng(const Page& page, int dpi_x, int dpi_y, const std::string& path, std::string& error) {
+int SquarePixelDpi(int dpi_x, int dpi_y) { return std::lcm(dpi_x, dpi_y); }
+
+namespace {
+
+// A page as blocks of repeat_x by repeat_y pixels a dot, pixel_dpi_x by
+// pixel_dpi_y pixels an inch.
+bool WriteDotBlocks(const Page& page, int repeat_x, int repeat_y, int pixel_dpi_x, int pixel_dpi_y,
+                    const std::string& path, std::string& error) {
+    const int width = page.width_dots * repeat_x;
+    const int height = page.height_dots * repeat_y;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = "cannot create " + path;
@@ -480,16 +491,20 @@ bool WritePagePng(const Page& page, int dpi_x, int dpi_y, const std::string& pat
     }
     png_init_io(png, file);
     // 1-bit grey, 0 black: ink is written as 0, paper as 1.
-    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width_dots), static_cast<png_uint_32>(page.height_dots), 1,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(dpi_x / 0.0254)),
-                 static_cast<png_uint_32>(std::lround(dpi_y / 0.0254)), PNG_RESOLUTION_METER);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(pixel_dpi_x / 0.0254)),
+                 static_cast<png_uint_32>(std::lround(pixel_dpi_y / 0.0254)), PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(page.row_bytes));
+    std::vector<uint8_t> row(static_cast<size_t>((width + 7) / 8));
     for (int y = 0; y < page.height_dots; ++y) {
-        const uint8_t* bits = page.bits.data() + static_cast<size_t>(y) * page.row_bytes;
-        for (int i = 0; i < page.row_bytes; ++i) row[i] = static_cast<uint8_t>(~bits[i]);
-        png_write_row(png, row.data());
+        std::fill(row.begin(), row.end(), 0xFF);
+        for (int x = 0; x < page.width_dots; ++x) {
+            if (!PageDot(page, x, y)) continue;
+            for (int i = x * repeat_x; i < (x + 1) * repeat_x; ++i)
+                row[static_cast<size_t>(i / 8)] &= static_cast<uint8_t>(~(0x80 >> (i % 8)));
+        }
+        for (int copy = 0; copy < repeat_y; ++copy) png_write_row(png, row.data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -498,6 +513,18 @@ bool WritePagePng(const Page& page, int dpi_x, int dpi_y, const std::string& pat
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WritePagePng(const Page& page, int dpi_x, int dpi_y, PngPixels pixels, const std::string& path,
+                  std::string& error) {
+    // Square pixels: each dot becomes a block of pixels on the grid both
+    // pitches divide (a 9-pin dot, 1/90 by 1/72 inch, is 4 x 5 pixels at
+    // 360 dpi), so that an image viewer shows the page in its proportions.
+    if (pixels == PNG_DOT_PIXELS) return WriteDotBlocks(page, 1, 1, dpi_x, dpi_y, path, error);
+    int grid_dpi = SquarePixelDpi(dpi_x, dpi_y);
+    return WriteDotBlocks(page, grid_dpi / dpi_x, grid_dpi / dpi_y, grid_dpi, grid_dpi, path, error);
 }
 
 bool WritePdf(const Printout& printout, const std::string& path, std::string& error) {
