@@ -144,3 +144,23 @@ uint16_t WaitKeyOrClick(uint16_t& word) {
         }
     }
 }
+
+namespace {
+
+uint16_t InWindow(const DialogWindow& window, uint16_t column, uint16_t row) {
+    return column >= window.left && column <= window.right && row >= window.top && row <= window.bottom ? 1 : 0;
+}
+
+}  // namespace
+
+void EraseDrawnPointerOver(const DialogWindow& window) {
+    if (!mouse_state.present) return;
+    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
+                      InWindow(window, mouse_state.drawn_column, mouse_state.drawn_row));
+}
+
+void DrawDrawnPointerOver(const DialogWindow& window) {
+    if (!mouse_state.present) return;
+    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
+                     InWindow(window, mouse_state.drawn_column, mouse_state.drawn_row));
+}

@@ -45,3 +45,13 @@ void ReadMouse(uint16_t& column, uint16_t& row, uint16_t& buttons);
 void InjectKey(uint8_t scan, uint8_t ascii);
 void Delay(uint16_t ms);
 uint16_t WaitKeyOrClick(uint16_t& word);
+
+// The pointer at the cell where it was last drawn (mouse_state.drawn_column,
+// drawn_row), erased or drawn while a dialog's window spans left to right
+// and top to bottom: one cell wide inside the window (in_dialog 1), as the
+// document decides outside. Nothing without a mouse.
+struct DialogWindow {
+    uint16_t left = 0, top = 0, right = 0, bottom = 0;
+};
+void EraseDrawnPointerOver(const DialogWindow& window);
+void DrawDrawnPointerOver(const DialogWindow& window);

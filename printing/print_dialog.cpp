@@ -43,22 +43,12 @@ constexpr uint8_t PAPER_BLUE = 1;
 constexpr uint8_t PAPER_RED = 4;
 constexpr uint8_t PAPER_GREY = 7;
 
-uint16_t InDialog(uint16_t column, uint16_t row) {
-    return column >= 30 && column <= 63 && row >= 2 && row <= 13 ? 1 : 0;
-}
+// The window as the pointer sees it (one cell wide inside).
+constexpr DialogWindow POINTER_WINDOW = {30, 2, 63, 13};
 
 // Pointer calls while the dialog's window is up: with the cell's in_dialog.
-void ErasePointerInDialog() {
-    if (!mouse_state.present) return;
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                      InDialog(mouse_state.drawn_column, mouse_state.drawn_row));
-}
-
-void DrawPointerInDialog() {
-    if (!mouse_state.present) return;
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                     InDialog(mouse_state.drawn_column, mouse_state.drawn_row));
-}
+void ErasePointerInDialog() { EraseDrawnPointerOver(POINTER_WINDOW); }
+void DrawPointerInDialog() { DrawDrawnPointerOver(POINTER_WINDOW); }
 
 // Pointer calls with no window of this command on the screen.
 void ErasePointerOutside() {

@@ -49,21 +49,11 @@ constexpr SettingsItem ITEMS[EXIT_ITEM] = {
 };
 constexpr int16_t ITEM_MODELS[3] = {EPSON9PIN, EPSON24PIN, LASERJET};
 
-uint16_t InDialog(uint16_t column, uint16_t row) {
-    return column >= WINDOW_LEFT && column <= WINDOW_RIGHT && row >= 2 && row <= 14 ? 1 : 0;
-}
+// The window as the pointer sees it (one cell wide inside).
+constexpr DialogWindow POINTER_WINDOW = {WINDOW_LEFT, 2, WINDOW_RIGHT, 14};
 
-void ErasePointer() {
-    if (!mouse_state.present) return;
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                      InDialog(mouse_state.drawn_column, mouse_state.drawn_row));
-}
-
-void DrawPointer() {
-    if (!mouse_state.present) return;
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                     InDialog(mouse_state.drawn_column, mouse_state.drawn_row));
-}
+void ErasePointer() { EraseDrawnPointerOver(POINTER_WINDOW); }
+void DrawPointer() { DrawDrawnPointerOver(POINTER_WINDOW); }
 
 bool IsCurrent(uint16_t item) {
     if (item <= 3) return print_settings.model == ITEM_MODELS[item - 1];
