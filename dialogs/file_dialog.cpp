@@ -101,7 +101,7 @@ void CountFiles() {
 
 void ClearNameArea() {
     text_pen.paper = NAME_PAPER;
-    BlankRect(51, 3, 77, 9);  // columns 51 to 76, rows 4 to 8
+    BlankRect(51, 3, 77, 9);
 }
 
 // Slots 0 to 9 from a fresh search: the first page.

@@ -73,7 +73,7 @@ void DrawString(const char* text);  // NUL-terminated Shift-JIS
 
 // ---------------------------------------------------------------------------
 // Screen regions (regions.cpp). Rectangles are left, top, right, bottom,
-// all inclusive.
+// all inclusive, except BlankRect's.
 
 void ScrollRowsUp(uint16_t top, uint16_t bottom);
 void ScrollRowsDown(uint16_t top, uint16_t bottom);
@@ -82,7 +82,9 @@ void ScrollRectUp(uint16_t top, uint16_t bottom);
 void SaveRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
 void RestoreRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
 void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
-void BlankRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+// Blanks columns first_column to column_after - 1 of the rows between
+// row_above and row_below (neither of them): spaces in text_pen.paper.
+void BlankRect(uint16_t first_column, uint16_t row_above, uint16_t column_after, uint16_t row_below);
 
 // ---------------------------------------------------------------------------
 // Highlights and the text cursor (highlights.cpp).

@@ -127,10 +127,10 @@ void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bott
             DrawHalfWidthGlyphAt(static_cast<uint16_t>(c), static_cast<uint16_t>(r), 0x20);
 }
 
-void BlankRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom) {
-    for (uint32_t c = left; c < right; ++c) {
+void BlankRect(uint16_t first_column, uint16_t row_above, uint16_t column_after, uint16_t row_below) {
+    for (uint32_t c = first_column; c < column_after; ++c) {
         text_pen.ink = 0;
-        for (uint32_t r = top + 1u; r < bottom; ++r)
+        for (uint32_t r = row_above + 1u; r < row_below; ++r)
             DrawHalfWidthGlyphAt(static_cast<uint16_t>(c), static_cast<uint16_t>(r), 0x20);
     }
 }

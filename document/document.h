@@ -26,6 +26,7 @@ constexpr uint8_t KIND_FIRST  = 1;  // first byte of a double-byte character
 constexpr uint8_t KIND_SECOND = 2;  // second byte of a double-byte character
 inline uint8_t CellKind(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
 inline uint8_t CellByte(Cell cell) { return static_cast<uint8_t>(cell & 0xFF); }
+inline Cell MakeCell(uint8_t kind, uint8_t byte) { return static_cast<Cell>(kind << 8 | byte); }
 
 constexpr uint16_t PAGE_SLOTS     = 500;
 constexpr uint32_t PAGE_CELLS     = 8192;   // 16 KB

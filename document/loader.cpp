@@ -113,13 +113,13 @@ uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
                         ended = b == DOS_EOF;
                     }
                 } else {
-                    PutCell(cells, c, r, static_cast<Cell>(0x100 + b));
+                    PutCell(cells, c, r, MakeCell(KIND_FIRST, static_cast<uint8_t>(b)));
                     int d = DosGetc(file);
                     if (d == DOS_EOF) {
                         ended = true;  // a lone first half
                     } else {
                         ++c;
-                        PutCell(cells, c, r, static_cast<Cell>(0x200 + d));
+                        PutCell(cells, c, r, MakeCell(KIND_SECOND, static_cast<uint8_t>(d)));
                         b = DosGetc(file);
                         ended = b == DOS_EOF;
                     }
