@@ -8,6 +8,12 @@
 // become PC scan codes (set 1) and shift flags, given to the BIOS keyboard
 // interrupt as a key press would; characters of `type` follow the US layout.
 // Ref: IBM PC/AT Technical Reference, "Keyboard scan codes, set 1".
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +26,10 @@
 InputScript input_script;
 
 namespace {
+
+// An input script is a text of commands typed by hand or by a test; 16 MB
+// is far more than any needs, and keeps a wrong file from filling memory.
+constexpr uint64_t SCRIPT_MAX_BYTES = 16u << 20;
 
 // The US layout: scan code, the character unshifted and with Shift.
 struct LayoutKey {
@@ -379,17 +389,44 @@ void ScriptLoadText(const std::string& text) {
 
 // YT_SCRIPT at start: a file that cannot be read is a bad setting.
 void ScriptLoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    // A regular file only: a device such as /dev/zero would be read for
+    // ever, and a FIFO would hold the start until someone writes to it.
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info = {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
         std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s cannot be read\n", path.c_str());
+        std::exit(2);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s is not a regular file\n", path.c_str());
+        std::exit(2);
+    }
+    // Read one byte past the limit, so a file that grew after the fstat is
+    // refused as well.
+    std::string text;
+    bool too_large = static_cast<uint64_t>(info.st_size) > SCRIPT_MAX_BYTES;
+    while (!too_large) {
+        char chunk[65536];
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s cannot be read\n", path.c_str());
+            std::exit(2);
+        }
+        if (got == 0) break;
+        text.append(chunk, static_cast<size_t>(got));
+        too_large = text.size() > SCRIPT_MAX_BYTES;
+    }
+    close(fd);
+    if (too_large) {
+        std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s is larger than 16 MB\n", path.c_str());
         std::exit(2);
     }
     input_script = InputScript{};
     input_script.file_name = path;
     std::string error;
-    if (!ScriptParse(text.str(), path, input_script.commands, error)) {
+    if (!ScriptParse(text, path, input_script.commands, error)) {
         std::fprintf(stderr, "yomitoria: %s\n", error.c_str());
         std::exit(2);
     }

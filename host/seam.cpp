@@ -39,16 +39,30 @@ void HostStart() {
     host_state.started = 1;
     // The script first: a bad line stops the run before a window shows.
     if (!machine_settings.script.empty()) ScriptLoadFile(machine_settings.script);
+    std::string error = "no display could be reached (DISPLAY and WAYLAND_DISPLAY are not set)";
     if (machine_settings.video == VIDEO_WINDOW) {
-        std::string error;
+        error.clear();
         if (WindowOpen(error)) {
             host_state.window = 1;
-        } else if (machine_settings.video_explicit) {
+            return;
+        }
+        if (machine_settings.video_explicit) {
             std::fprintf(stderr, "yomitoria: YT_VIDEO=window cannot open a window: %s\n", error.c_str());
             std::exit(2);
-        } else {
-            machine_settings.video = VIDEO_HEADLESS;  // no display after all: run without one
         }
+        machine_settings.video = VIDEO_HEADLESS;  // no display after all
+    }
+    // Headless by default only with a script: without one nothing could
+    // ever be typed, and the run would end at its first poll, telling a
+    // user over SSH nothing about why.
+    if (!machine_settings.video_explicit && machine_settings.script.empty()) {
+        const std::string NO_DISPLAY = "no display could be reached";
+        if (error.rfind(NO_DISPLAY, 0) != 0) error = NO_DISPLAY + " (" + error + ")";
+        std::fprintf(stderr,
+                     "yomitoria: %s; to run without a window, give an input script: "
+                     "YT_VIDEO=headless YT_SCRIPT=FILE yomitoria PATH\n",
+                     error.c_str());
+        std::exit(2);
     }
 }
 

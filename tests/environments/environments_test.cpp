@@ -339,6 +339,55 @@ TEST_F(EnvironmentTest, AddressSpaceLimitsEndWithOneLine) {
 }
 
 // ---------------------------------------------------------------------------
+// The input script and the display.
+
+// A script of exactly 16 MB runs; one byte more is refused at start, also
+// when its bytes are never stored on disk (a sparse file).
+TEST_F(EnvironmentTest, ScriptsUpTo16MegabytesAreTaken) {
+    const size_t limit = size_t{16} << 20;
+    std::string script = "key q\nkey Enter\n";
+    std::string comment = "# " + std::string(60, '-') + "\n";
+    while (script.size() + comment.size() < limit) script += comment;
+    script += std::string(limit - script.size() - 1, '#') + "\n";
+    ASSERT_EQ(script.size(), limit);
+    WriteAll(dir / "exact.script", script);
+    Result exact = RunBinary(dir, "DOC.TXT", "", {"YT_SCRIPT=../exact.script"});
+    EXPECT_EQ(exact.status, 0) << exact.err;
+    fs::remove(dir / "exact.script");
+
+    int fd = open((dir / "sparse.script").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(limit) + 1), 0);
+    close(fd);
+    Result larger = RunBinary(dir, "DOC.TXT", "", {"YT_SCRIPT=../sparse.script"});
+    EXPECT_EQ(larger.status, 2);
+    EXPECT_EQ(larger.err, "yomitoria: YT_SCRIPT=../sparse.script is larger than 16 MB\n");
+    EXPECT_EQ(larger.out, "");
+}
+
+// DISPLAY naming an X server that is not there, YT_VIDEO not given: with a
+// script the run goes on headless; without one it is refused with one line
+// saying no display could be reached and how to run without a window.
+TEST_F(EnvironmentTest, DisplayThatIsGone) {
+    // A sanitizer build finds leaks at exit in the X11 and D-Bus libraries
+    // SDL loads to try the display; leaks are left to the other runs.
+    std::vector<std::string> gone = {"YT_VIDEO", "DISPLAY=:73", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                     "ASAN_OPTIONS=detect_leaks=0"};
+    if (fs::exists("/tmp/.X11-unix/X73")) GTEST_SKIP() << "an X server answers on :73";
+    Result scripted = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", gone);
+    EXPECT_EQ(scripted.status, 0) << scripted.err;
+    gone.push_back("YT_SCRIPT");
+    Result bare = RunBinary(dir, "DOC.TXT", "", gone);
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.err.rfind("yomitoria: no display could be reached", 0), 0u) << bare.err;
+    EXPECT_NE(bare.err.find("; to run without a window, give an input script: YT_VIDEO=headless YT_SCRIPT=FILE"),
+              std::string::npos)
+        << bare.err;
+    EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
+    EXPECT_EQ(bare.out, "");
+}
+
+// ---------------------------------------------------------------------------
 // Documents that are not ordinary files, or break off.
 
 TEST_F(EnvironmentTest, DocumentThatIsNoOrdinaryFileCannotBeOpened) {
