@@ -219,8 +219,8 @@ void DrawEnlargedGlyph(uint16_t glyph) {
     const uint8_t* rows = fonts.full_width + 32u * glyph;
     bool hercules = display_info.adapter == HERCULES;
     if (!hercules) {
-        WritePortWord(0x3CE, 0x0205);  // Mode: write mode 2
-        WritePortWord(0x3CE, 0x0003);  // Function Select: replace, no rotation
+        WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // Mode: write mode 2
+        WritePortWord(GC_PORT, GC_REPLACE);  // Function Select: replace, no rotation
     }
     for (uint16_t r = 0; r < 16; ++r) {
         uint16_t dots = static_cast<uint16_t>(rows[2 * r] | rows[2 * r + 1] << 8);

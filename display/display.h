@@ -71,6 +71,15 @@ void DrawFullWidthGlyph(uint16_t glyph);
 void DrawBoxDrawingGlyph(uint16_t glyph);
 void DrawString(const char* text);  // NUL-terminated Shift-JIS
 
+// The graphics controller's set-up words, as OUT 3CEh, AX writes them (the
+// register index in the low byte, its value in the high byte).
+constexpr uint16_t GC_PORT         = 0x3CE;
+constexpr uint16_t GC_WRITE_MODE_1 = 0x0105;  // Mode: write mode 1, the latches to the planes
+constexpr uint16_t GC_WRITE_MODE_2 = 0x0205;  // Mode: write mode 2, the CPU byte's low nibble a colour
+constexpr uint16_t GC_REPLACE      = 0x0003;  // Function Select: replace, no rotation
+constexpr uint16_t GC_XOR          = 0x1803;  // Function Select: XOR
+constexpr uint16_t GC_ALL_DOTS     = 0xFF08;  // Bit Mask: all eight dots
+
 // ---------------------------------------------------------------------------
 // Screen regions (regions.cpp). Rectangles are left, top, right, bottom,
 // all inclusive, except BlankRect's.

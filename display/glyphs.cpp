@@ -34,9 +34,9 @@ constexpr uint16_t HerculesScanline(uint16_t k) {
 inline uint16_t BitMaskWord(uint8_t mask) { return static_cast<uint16_t>(mask << 8 | 0x08); }
 
 [[gnu::always_inline]] inline void EgaProgramReplace() {
-    WritePortWord(0x3CE, 0x0205);  // mode: write mode 2
-    WritePortWord(0x3CE, 0x0003);  // function select: replace, no rotation
-    WritePortWord(0x3CE, 0xFF08);  // bit mask: all 8 dots
+    WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // mode: write mode 2
+    WritePortWord(GC_PORT, GC_REPLACE);  // function select: replace, no rotation
+    WritePortWord(GC_PORT, GC_ALL_DOTS);  // bit mask: all 8 dots
 }
 
 // Stores `colour` into scanlines K... of the cell at base.

@@ -20,9 +20,9 @@ void ToggleCells(uint16_t column, uint16_t row, uint16_t cells) {
         }
         return;
     }
-    WritePortWord(0x3CE, 0x0205);  // mode: write mode 2
-    WritePortWord(0x3CE, 0x1803);  // function select: XOR, no rotation
-    WritePortWord(0x3CE, 0xFF08);  // bit mask: all dots
+    WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // mode: write mode 2
+    WritePortWord(GC_PORT, GC_XOR);  // function select: XOR, no rotation
+    WritePortWord(GC_PORT, GC_ALL_DOTS);  // bit mask: all dots
     for (uint16_t k = 0; k < EGA_ROW_SCANLINES; ++k) {
         uint16_t offset = EgaCellOffset(column, row, k);
         for (uint16_t i = 0; i < cells; ++i) {

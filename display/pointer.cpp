@@ -37,10 +37,10 @@ void XorPointer(uint16_t column, uint16_t row, uint16_t in_dialog) {
         }
         return;
     }
-    WritePortWord(0x3CE, 0x0205);  // mode: write mode 2
-    WritePortWord(0x3CE, 0x1803);  // function select: XOR
+    WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // mode: write mode 2
+    WritePortWord(GC_PORT, GC_XOR);  // function select: XOR
     for (uint16_t k = 0; k < EGA_ROW_SCANLINES; ++k) {
-        WritePortWord(0x3CE, 0xFF08);  // bit mask: all dots
+        WritePortWord(GC_PORT, GC_ALL_DOTS);  // bit mask: all dots
         uint16_t offset = EgaCellOffset(first, row, k);
         for (uint16_t i = 0; i < cells; ++i) {
             uint16_t at = static_cast<uint16_t>(offset + i);

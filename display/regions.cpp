@@ -28,7 +28,7 @@ void CopyRow(uint16_t from, uint16_t to) {
                  EGA_ROW_BYTES);
 }
 
-inline void EgaLatchedCopyMode() { WritePortWord(0x3CE, 0x0105); }  // mode: write mode 1
+inline void EgaLatchedCopyMode() { WritePortWord(GC_PORT, GC_WRITE_MODE_1); }  // mode: write mode 1
 
 // Copies the cells of a rectangle between the screen and the save area.
 void CopyRect(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, bool to_save_area) {
