@@ -41,23 +41,23 @@ inline uint16_t BitMaskWord(uint8_t mask) { return static_cast<uint16_t>(mask <<
 
 // Stores `colour` into scanlines K... of the cell at base.
 template <size_t... K>
-[[gnu::always_inline]] inline void EgaFill(uint16_t base, uint8_t colour, std::index_sequence<K...>) {
-    (VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), colour), ...);
+[[gnu::always_inline]] inline void EgaFill(size_t base, uint8_t colour, std::index_sequence<K...>) {
+    (VgaStore(base + EGA_LINE_BYTES * K, colour), ...);
 }
 
 template <size_t... K>
-[[gnu::always_inline]] inline void EgaHalfDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void EgaHalfDots(size_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
     ((WritePortWord(0x3CE, BitMaskWord(glyph[K])),
-      VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), ink)),
+      VgaStore(base + EGA_LINE_BYTES * K, ink)),
      ...);
 }
 
 template <size_t... K>
-[[gnu::always_inline]] inline void EgaFullDots(uint16_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void EgaFullDots(size_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
     ((WritePortWord(0x3CE, BitMaskWord(glyph[2 * K + 1])),
-      VgaStore(static_cast<uint16_t>(base + EGA_LINE_BYTES * K), ink),
+      VgaStore(base + EGA_LINE_BYTES * K, ink),
       WritePortWord(0x3CE, BitMaskWord(glyph[2 * K])),
-      VgaStore(static_cast<uint16_t>(base + 1 + EGA_LINE_BYTES * K), ink)),
+      VgaStore(base + 1 + EGA_LINE_BYTES * K, ink)),
      ...);
 }
 
@@ -88,6 +88,21 @@ template <size_t... K>
 
 // Hercules inverse video: ink 0 complements every byte of the cell.
 inline uint8_t HerculesFlip() { return text_pen.ink == 0 ? 0xFF : 0x00; }
+
+// The last base whose cell of two bytes by 19 scanlines ends below 64 KB,
+// as every cell of the screen does. Drawn under that test, the glyph's
+// offsets are known not to wrap, and the compiler addresses the scanlines
+// from the base directly; a cell past it is drawn the same way, wrapping.
+constexpr uint16_t LAST_UNWRAPPED_BASE = 0xFFFF - (EGA_LINE_BYTES * (EGA_ROW_SCANLINES - 1) + 1);
+
+[[gnu::always_inline]] inline void EgaFullGlyph(size_t base, const uint8_t* glyph) {
+    uint8_t paper = text_pen.paper;
+    EgaProgramReplace();
+    EgaFill(base, paper, std::make_index_sequence<EGA_ROW_SCANLINES>{});
+    EgaFill(base + 1, paper, std::make_index_sequence<EGA_ROW_SCANLINES>{});
+    VgaLoad(base + 1 + EGA_LINE_BYTES * 18);  // latch the paper
+    EgaFullDots(base, glyph, text_pen.ink, std::make_index_sequence<GLYPH_DOT_ROWS>{});
+}
 
 inline const uint8_t* FullWidthGlyph(uint16_t glyph) {
     // GlyphIndex never gives more than 6958; anything else shows the white square.
@@ -141,12 +156,10 @@ void DrawFullWidthGlyph(uint16_t glyph_index) {
     }
 
     uint16_t base = static_cast<uint16_t>(EGA_ROW_BYTES * row + column);
-    uint8_t paper = text_pen.paper;
-    EgaProgramReplace();
-    EgaFill(base, paper, std::make_index_sequence<EGA_ROW_SCANLINES>{});
-    EgaFill(static_cast<uint16_t>(base + 1), paper, std::make_index_sequence<EGA_ROW_SCANLINES>{});
-    VgaLoad(static_cast<uint16_t>(base + 1 + EGA_LINE_BYTES * 18));  // latch the paper
-    EgaFullDots(base, glyph, text_pen.ink, std::make_index_sequence<GLYPH_DOT_ROWS>{});
+    if (base <= LAST_UNWRAPPED_BASE) [[likely]]
+        EgaFullGlyph(base, glyph);
+    else
+        EgaFullGlyph(base, glyph);
 }
 
 void DrawBoxDrawingGlyph(uint16_t glyph_index) {

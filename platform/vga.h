@@ -127,13 +127,16 @@ constexpr uint8_t GC_FUNCTION_XOR     = 3;
     }
 }
 
-[[gnu::always_inline]] inline void VgaStore(uint16_t offset, uint8_t value) {
-    VgaWritePlanes(vga_memory.planes[offset], VgaStoreResult(value));
+// The offset wraps at 64 KB, as the CPU's 16-bit offsets do. It is taken
+// wide so that where a caller's offsets cannot wrap the compiler addresses
+// display memory straight from their base, with no 16-bit step between.
+[[gnu::always_inline]] inline void VgaStore(size_t offset, uint8_t value) {
+    VgaWritePlanes(vga_memory.planes[offset & 0xFFFF], VgaStoreResult(value));
     vga_memory.changed = 1;
 }
 
-[[gnu::always_inline]] inline uint8_t VgaLoad(uint16_t offset) {
-    uint32_t cell = vga_memory.planes[offset];
+[[gnu::always_inline]] inline uint8_t VgaLoad(size_t offset) {
+    uint32_t cell = vga_memory.planes[offset & 0xFFFF];
     vga_memory.latch = cell;
     if (GcReadMode() == 0) return static_cast<uint8_t>(cell >> (8 * (graphics_controller.read_map_select & 3)));
     // Read mode 1: a 1 bit for each dot whose colour matches the colour compare
