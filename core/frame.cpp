@@ -34,12 +34,12 @@ const KeyWord KEY_BAR[KEY_WORDS] = {
 namespace {
 
 // Colours (palette indices) of the frame.
-constexpr uint8_t STATUS_INK   = 0;  // black on cyan
-constexpr uint8_t STATUS_PAPER = 3;
-constexpr uint8_t RULER_INK    = 2;  // green on black
-constexpr uint8_t RULER_PAPER  = 0;
-constexpr uint8_t MARKER_INK   = 0;  // black on green
-constexpr uint8_t MARKER_PAPER = 2;
+constexpr uint8_t STATUS_INK   = COLOUR_BLACK;  // black on cyan
+constexpr uint8_t STATUS_PAPER = COLOUR_CYAN;
+constexpr uint8_t RULER_INK    = COLOUR_GREEN;  // green on black
+constexpr uint8_t RULER_PAPER  = COLOUR_BLACK;
+constexpr uint8_t MARKER_INK   = COLOUR_BLACK;  // black on green
+constexpr uint8_t MARKER_PAPER = COLOUR_GREEN;
 
 constexpr uint16_t TITLE_COLUMN        = 2;
 constexpr uint16_t LINE_COUNTER_COLUMN = 65;  // five digits, 65 to 69

@@ -42,12 +42,12 @@ void CutLine(const char* line, char (&cut)[MESSAGE_LINE_BYTES + 1]) {
 void ShowMessage(const char* line_1, const char* line_2, const char* line_3) {
     SaveRect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
     DrawFramedWindow(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
-    text_pen.ink = 0;
-    text_pen.paper = 4;  // red title bar
+    text_pen.ink = COLOUR_BLACK;
+    text_pen.paper = COLOUR_RED;  // title bar
     text_pen.column = TITLE_COLUMN;
     text_pen.row = TITLE_ROW;
     DrawString(MESSAGE_TITLE);
-    text_pen.paper = 7;
+    text_pen.paper = COLOUR_LIGHT_GREY;
     const char* lines[] = {line_1, line_2, line_3};
     for (uint16_t i = 0; i < 3; ++i) {
         if (lines[i] == nullptr) continue;

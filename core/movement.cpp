@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint8_t TEXT_INK   = 7;
-constexpr uint8_t TEXT_PAPER = 0;
+constexpr uint8_t TEXT_INK   = COLOUR_LIGHT_GREY;
+constexpr uint8_t TEXT_PAPER = COLOUR_BLACK;
 
 // Rows of the text area, the paging distance: 22 VGA, 15 EGA, 14 Hercules.
 uint16_t Page() { return static_cast<uint16_t>(display_info.last_row - 2); }

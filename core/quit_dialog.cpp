@@ -29,10 +29,10 @@ constexpr uint16_t BUTTON_CLICK_RIGHT  = 45;
 constexpr uint16_t QUIT_WORD_COLUMN = 72;
 constexpr char QUIT_WORD[]          = " Quit ";
 
-constexpr uint8_t SELECTED_INK   = 7;  // light grey on blue
-constexpr uint8_t SELECTED_PAPER = 1;
-constexpr uint8_t PLAIN_INK      = 0;  // black on light grey
-constexpr uint8_t PLAIN_PAPER    = 7;
+constexpr uint8_t SELECTED_INK   = COLOUR_LIGHT_GREY;  // light grey on blue
+constexpr uint8_t SELECTED_PAPER = COLOUR_BLUE;
+constexpr uint8_t PLAIN_INK      = COLOUR_BLACK;  // black on light grey
+constexpr uint8_t PLAIN_PAPER    = COLOUR_LIGHT_GREY;
 
 struct QuitDialogState {
     uint16_t selection = 2;  // 1 leave, 2 back: the button Enter confirms

@@ -36,8 +36,8 @@ uint16_t LoadFontsAndStore() {
     if (!OpenFontFile()) return 0;
     ReadHalfWidthFont();
 
-    text_pen.ink = 7;
-    text_pen.paper = 0;
+    text_pen.ink = COLOUR_LIGHT_GREY;
+    text_pen.paper = COLOUR_BLACK;
     text_pen.column = 1;
     text_pen.row = 1;
     DrawString(WAITING_MESSAGE);

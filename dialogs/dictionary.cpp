@@ -255,10 +255,10 @@ void DictionaryWindow(uint16_t glyph, uint16_t code) {
     DrawFramedWindow(DICT_LEFT, DICT_TOP, DICT_RIGHT, DICT_BOTTOM);
     DrawEnlargedGlyph(glyph);
 
-    text_pen.ink = 0;
-    text_pen.paper = 4;
+    text_pen.ink = COLOUR_BLACK;
+    text_pen.paper = COLOUR_RED;
     DrawAt(LABEL_COLUMN, 2, DICT_TITLE);
-    text_pen.paper = 7;
+    text_pen.paper = COLOUR_LIGHT_GREY;
 
     DrawCodes(code);
     uint16_t ordinal = DictionaryOrdinal(code);

@@ -35,12 +35,12 @@ constexpr uint16_t BUTTON_ROW         = 10;
 constexpr uint16_t TITLE_COLUMN       = 50;
 constexpr uint16_t TITLE_ROW          = 2;
 
-constexpr uint8_t NAME_INK        = 0;  // black on light grey
-constexpr uint8_t NAME_PAPER      = 7;
-constexpr uint8_t HIGHLIGHT_INK   = 7;  // light grey on blue
-constexpr uint8_t HIGHLIGHT_PAPER = 1;
-constexpr uint8_t TITLE_PAPER     = 4;  // black on red
-constexpr uint8_t BUTTON_PAPER    = 6;  // black on brown
+constexpr uint8_t NAME_INK        = COLOUR_BLACK;  // black on light grey
+constexpr uint8_t NAME_PAPER      = COLOUR_LIGHT_GREY;
+constexpr uint8_t HIGHLIGHT_INK   = COLOUR_LIGHT_GREY;  // light grey on blue
+constexpr uint8_t HIGHLIGHT_PAPER = COLOUR_BLUE;
+constexpr uint8_t TITLE_PAPER     = COLOUR_RED;  // black on red
+constexpr uint8_t BUTTON_PAPER    = COLOUR_BROWN;  // black on brown
 
 uint16_t InFileWindow(uint16_t column, uint16_t row) {
     return row >= 2 && row <= FILE_BOTTOM && column >= FILE_LEFT && column <= FILE_RIGHT;
@@ -71,7 +71,7 @@ void DrawNames() {
 }
 
 void DrawButton(uint16_t column, const char* text) {
-    text_pen.ink = 0;
+    text_pen.ink = COLOUR_BLACK;
     text_pen.paper = BUTTON_PAPER;
     text_pen.column = column;
     text_pen.row = BUTTON_ROW;
@@ -251,7 +251,7 @@ uint16_t FileDialog() {
     file_dialog = {};
     CountFiles();
 
-    text_pen.ink = 0;
+    text_pen.ink = COLOUR_BLACK;
     text_pen.paper = TITLE_PAPER;
     text_pen.column = TITLE_COLUMN;
     text_pen.row = TITLE_ROW;

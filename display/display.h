@@ -57,11 +57,24 @@ void SetBiosCursor(uint16_t column, uint16_t row);
 // ---------------------------------------------------------------------------
 // Glyphs and text (glyphs.cpp).
 
+// The colours of the default EGA/VGA palette, by their palette index.
+constexpr uint8_t COLOUR_BLACK      = 0;
+constexpr uint8_t COLOUR_BLUE       = 1;
+constexpr uint8_t COLOUR_GREEN      = 2;
+constexpr uint8_t COLOUR_CYAN       = 3;
+constexpr uint8_t COLOUR_RED        = 4;
+constexpr uint8_t COLOUR_MAGENTA    = 5;
+constexpr uint8_t COLOUR_BROWN      = 6;
+constexpr uint8_t COLOUR_LIGHT_GREY = 7;
+constexpr uint8_t COLOUR_DARK_GREY  = 8;
+constexpr uint8_t COLOUR_YELLOW     = 14;
+constexpr uint8_t COLOUR_WHITE      = 15;
+
 struct TextPen {
     uint16_t column = 0;  // text column of the next glyph; DrawString advances it
     uint16_t row    = 0;  // text row of the next glyph
-    uint8_t ink     = 7;  // palette index of the dots; Hercules: 0 = inverse video
-    uint8_t paper   = 0;  // palette index of the rest of the cell; ignored on Hercules
+    uint8_t ink     = COLOUR_LIGHT_GREY;  // palette index of the dots; Hercules: 0 = inverse video
+    uint8_t paper   = COLOUR_BLACK;  // palette index of the rest of the cell; ignored on Hercules
 };
 extern TextPen text_pen;
 

@@ -28,14 +28,14 @@ void ToggleCells(uint16_t column, uint16_t row, uint16_t cells) {
         for (uint16_t i = 0; i < cells; ++i) {
             uint16_t at = static_cast<uint16_t>(offset + i);
             VgaLoad(at);  // the latches take the byte's four planes
-            VgaStore(at, 7);
+            VgaStore(at, COLOUR_LIGHT_GREY);
         }
     }
 }
 
 void DrawKeyWordIn(uint16_t column, const char* text, uint8_t ink) {
     text_pen.ink = ink;
-    text_pen.paper = 6;
+    text_pen.paper = COLOUR_BROWN;
     text_pen.column = column;
     text_pen.row = display_info.last_row;
     DrawString(text);
@@ -43,9 +43,9 @@ void DrawKeyWordIn(uint16_t column, const char* text, uint8_t ink) {
 
 }  // namespace
 
-void DrawKeyWord(uint16_t column, const char* text) { DrawKeyWordIn(column, text, 0); }
+void DrawKeyWord(uint16_t column, const char* text) { DrawKeyWordIn(column, text, COLOUR_BLACK); }
 
-void DrawKeyWordHighlighted(uint16_t column, const char* text) { DrawKeyWordIn(column, text, 7); }
+void DrawKeyWordHighlighted(uint16_t column, const char* text) { DrawKeyWordIn(column, text, COLOUR_LIGHT_GREY); }
 
 void ToggleNarrowCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 1); }
 

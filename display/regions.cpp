@@ -98,8 +98,8 @@ void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bott
     if (right > 79) right = 79;
     if (right < left) return;
 
-    text_pen.ink = 7;
-    text_pen.paper = 0;
+    text_pen.ink = COLOUR_LIGHT_GREY;
+    text_pen.paper = COLOUR_BLACK;
     char line[82] = {};
     line[left] = 0x15;                                                                  // top-left corner
     for (uint16_t c = static_cast<uint16_t>(left + 1); c < right; ++c) line[c] = 0x13;  // horizontal line
@@ -120,8 +120,8 @@ void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bott
         DrawHalfWidthGlyphAt(right, static_cast<uint16_t>(r), 0x14);
     }
 
-    text_pen.ink = display_info.adapter == HERCULES ? 0 : 7;  // Hercules: lit, by inverse video
-    text_pen.paper = 7;
+    text_pen.ink = display_info.adapter == HERCULES ? 0 : COLOUR_LIGHT_GREY;  // Hercules: lit, by inverse video
+    text_pen.paper = COLOUR_LIGHT_GREY;
     for (uint32_t c = left + 1u; c < right; ++c)
         for (uint32_t r = top + 1u; r < bottom; ++r)
             DrawHalfWidthGlyphAt(static_cast<uint16_t>(c), static_cast<uint16_t>(r), 0x20);
@@ -129,7 +129,7 @@ void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bott
 
 void BlankRect(uint16_t first_column, uint16_t row_above, uint16_t column_after, uint16_t row_below) {
     for (uint32_t c = first_column; c < column_after; ++c) {
-        text_pen.ink = 0;
+        text_pen.ink = COLOUR_BLACK;
         for (uint32_t r = row_above + 1u; r < row_below; ++r)
             DrawHalfWidthGlyphAt(static_cast<uint16_t>(c), static_cast<uint16_t>(r), 0x20);
     }

@@ -36,13 +36,6 @@ constexpr const char* BUTTON_TEXTS[4] = {nullptr, PRINT_BUTTON_START, PRINT_BUTT
 
 constexpr uint8_t SCAN_P_KEY = 0x19;
 
-constexpr uint8_t INK_BLACK = 0;
-constexpr uint8_t INK_GREY = 7;
-constexpr uint8_t INK_RED = 4;
-constexpr uint8_t PAPER_BLUE = 1;
-constexpr uint8_t PAPER_RED = 4;
-constexpr uint8_t PAPER_GREY = 7;
-
 // The window as the pointer sees it (one cell wide inside).
 constexpr DialogWindow POINTER_WINDOW = {30, 2, 63, 13};
 
@@ -88,24 +81,24 @@ const char* PortName(int16_t port) {
 }
 
 void DrawDialogText() {
-    SetPen(30, 2, INK_BLACK, PAPER_RED);
+    SetPen(30, 2, COLOUR_BLACK, COLOUR_RED);
     DrawString(PRINT_TITLE);
     // Each name follows its label where the pen stopped.
-    SetPen(31, 3, INK_BLACK, PAPER_GREY);
+    SetPen(31, 3, COLOUR_BLACK, COLOUR_LIGHT_GREY);
     DrawString(PRINT_MODEL_LABEL);
     DrawString(ModelName(print_settings.model));
-    SetPen(31, 4, INK_BLACK, PAPER_GREY);
+    SetPen(31, 4, COLOUR_BLACK, COLOUR_LIGHT_GREY);
     DrawString(PRINT_PORT_LABEL);
     DrawString(PortName(print_settings.port));
-    SetPen(30, 5, INK_BLACK, PAPER_GREY);
+    SetPen(30, 5, COLOUR_BLACK, COLOUR_LIGHT_GREY);
     DrawString(PRINT_RULE);
 }
 
 void DrawButtons(uint16_t selection) {
     for (uint16_t button = BUTTON_START; button <= BUTTON_CANCEL; ++button) {
         bool highlighted = button == selection;
-        SetPen(BUTTON_COLUMN, BUTTON_ROWS[button], highlighted ? INK_GREY : INK_BLACK,
-               highlighted ? PAPER_BLUE : PAPER_GREY);
+        SetPen(BUTTON_COLUMN, BUTTON_ROWS[button], highlighted ? COLOUR_LIGHT_GREY : COLOUR_BLACK,
+               highlighted ? COLOUR_BLUE : COLOUR_LIGHT_GREY);
         DrawString(BUTTON_TEXTS[button]);
     }
 }
@@ -184,7 +177,7 @@ uint16_t RunPrintDialog() {
 
 // The printer error over the progress box's message, until a key or a click.
 void ShowPrinterError() {
-    SetPen(30, 9, INK_RED, PAPER_GREY);
+    SetPen(30, 9, COLOUR_RED, COLOUR_LIGHT_GREY);
     DrawString(PRINTER_ERROR_MESSAGE);
     uint16_t word = 0;
     WaitKeyOrClick(word);
@@ -193,7 +186,7 @@ void ShowPrinterError() {
 void PrintWithProgressBox() {
     SaveRect(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
     DrawFramedWindow(PROGRESS_LEFT, PROGRESS_TOP, PROGRESS_RIGHT, PROGRESS_BOTTOM);
-    SetPen(30, 9, INK_BLACK, PAPER_GREY);
+    SetPen(30, 9, COLOUR_BLACK, COLOUR_LIGHT_GREY);
     DrawString(PRINTING_MESSAGE);
     PrintDocument();
     ResetPrinter();

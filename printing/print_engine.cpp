@@ -31,8 +31,6 @@ constexpr uint16_t CLEARED_BAND_BYTES = 6400;       // not the LaserJet's scratc
 
 constexpr uint16_t PROGRESS_COLUMN = 35;
 constexpr uint16_t PROGRESS_ROW = 11;
-constexpr uint8_t INK_BLACK = 0;
-constexpr uint8_t PAPER_GREY = 7;
 
 void SendBytes(std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) PrinterSendByte(b);
@@ -155,8 +153,8 @@ void ResetPrinter() {
 }
 
 void ShowPrintProgress(uint16_t line_on_page) {
-    text_pen.ink = INK_BLACK;
-    text_pen.paper = PAPER_GREY;
+    text_pen.ink = COLOUR_BLACK;
+    text_pen.paper = COLOUR_LIGHT_GREY;
     text_pen.column = PROGRESS_COLUMN;
     text_pen.row = PROGRESS_ROW;
     // The number, then " 行 ": the text ends in a blank, so a shorter

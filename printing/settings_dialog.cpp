@@ -21,12 +21,6 @@ constexpr uint16_t TITLE_ROW = 2;
 constexpr uint16_t FIRST_ITEM = 1;
 constexpr uint16_t EXIT_ITEM = 8;
 
-constexpr uint8_t INK_BLACK = 0;
-constexpr uint8_t INK_GREY = 7;
-constexpr uint8_t PAPER_BLUE = 1;
-constexpr uint8_t PAPER_RED = 4;
-constexpr uint8_t PAPER_GREY = 7;
-
 struct SettingsItem {
     uint16_t column;
     uint16_t row;
@@ -65,8 +59,8 @@ void DrawItems(uint16_t selection) {
     for (uint16_t item = FIRST_ITEM; item <= EXIT_ITEM; ++item) {
         const SettingsItem& entry = ITEMS[item - 1];
         bool highlighted = item == selection;
-        text_pen.ink = highlighted ? INK_GREY : INK_BLACK;
-        text_pen.paper = highlighted ? PAPER_BLUE : PAPER_GREY;
+        text_pen.ink = highlighted ? COLOUR_LIGHT_GREY : COLOUR_BLACK;
+        text_pen.paper = highlighted ? COLOUR_BLUE : COLOUR_LIGHT_GREY;
         text_pen.column = entry.column;
         text_pen.row = entry.row;
         DrawString(IsCurrent(item) ? entry.current : entry.other);
@@ -100,8 +94,8 @@ void PrinterSettingsDialog() {
     if (mouse_state.present) EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
     SaveRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
     DrawFramedWindow(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
-    text_pen.ink = INK_BLACK;
-    text_pen.paper = PAPER_RED;
+    text_pen.ink = COLOUR_BLACK;
+    text_pen.paper = COLOUR_RED;
     text_pen.column = TITLE_COLUMN;
     text_pen.row = TITLE_ROW;
     DrawString(SETTINGS_TITLE);
