@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/support/host_records.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"

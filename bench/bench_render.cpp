@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/support/host_records.h"
 #include "platform/hercules.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"

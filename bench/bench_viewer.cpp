@@ -20,6 +20,7 @@
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
+#include "tests/support/host_records.h"
 #include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"

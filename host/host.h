@@ -74,11 +74,6 @@ bool ScriptParse(const std::string& text, const std::string& file_name, std::vec
 // keystroke word (0xHHHH); false when the name is unknown.
 bool ScriptKeyName(const std::string& name, ScriptCommand& command);
 
-// Replaces the input script with the given text (the script file's format),
-// as if YT_SCRIPT had named a file holding it. For tests driving the machine
-// in-process. A line it cannot read ends the process as at start (status 2).
-void ScriptLoadText(const std::string& text);
-
 // Reads YT_SCRIPT's file at start; a file that cannot be read or a bad line
 // ends the process with status 2.
 void ScriptLoadFile(const std::string& path);
@@ -124,10 +119,6 @@ void HostAskToClose();
 // Ends the run once a close request has waited long enough (HostPoll and
 // HostService call it after taking in the host's events).
 void HostCheckClose();
-
-// Puts the host's records back to their start state (script, virtual clock,
-// pending mouse release); the window, if any, stays open.
-void HostReset();
 
 // Writes the screen as a PNG of the adapter's native resolution; false on failure.
 bool WriteSnapshot(const std::string& path);

@@ -377,16 +377,6 @@ bool ScriptParse(const std::string& text, const std::string& file_name, std::vec
     return true;
 }
 
-void ScriptLoadText(const std::string& text) {
-    input_script = InputScript{};
-    input_script.file_name = "script";
-    std::string error;
-    if (!ScriptParse(text, input_script.file_name, input_script.commands, error)) {
-        std::fprintf(stderr, "yomitoria: %s\n", error.c_str());
-        std::exit(2);
-    }
-}
-
 // YT_SCRIPT at start: a file that cannot be read is a bad setting.
 void ScriptLoadFile(const std::string& path) {
     // A regular file only: a device such as /dev/zero would be read for

@@ -167,11 +167,3 @@ void HostExitBySignal(int signal_number) {
     std::raise(signal_number);
     std::_Exit(128 + signal_number);  // not reached: the default action of a stop signal ends the process
 }
-
-void HostReset() {
-    input_script = InputScript{};
-    uint8_t started = host_state.started, window = host_state.window;
-    host_state = HostState{};
-    host_state.started = started;
-    host_state.window = window;
-}

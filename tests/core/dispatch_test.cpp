@@ -6,6 +6,7 @@
 // command's message window and dictionary, and a reload through the file
 // dialog.
 #include "core/viewer_fixture.h"
+#include "support/host_records.h"
 
 namespace viewer_test {
 namespace {

@@ -3,6 +3,7 @@
 // double-byte character; the key that closes it consumed; the screen under
 // it put back.
 #include "core/viewer_fixture.h"
+#include "support/host_records.h"
 
 namespace viewer_test {
 namespace {

@@ -8,6 +8,7 @@
 // every load, which clears column 0 of every row: the two must not differ.
 #include "core/viewer_fixture.h"
 #include "platform/printer.h"
+#include "support/host_records.h"
 
 namespace viewer_test {
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/viewer_fixture.h"
+#include "support/host_records.h"
 
 namespace viewer_test {
 namespace {

@@ -22,6 +22,7 @@
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
+#include "support/host_records.h"
 #include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"

@@ -9,6 +9,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/dictionary_substitution.h"
 #include "dialogs/texts.h"
+#include "support/host_records.h"
 
 using namespace dialog_test;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "support/host_records.h"
 
 using namespace dialog_test;
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "support/host_records.h"
 
 using namespace dialog_test;
 

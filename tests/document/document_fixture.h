@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "document/document.h"
 #include "host/host.h"
+#include "support/host_records.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "platform/settings.h"

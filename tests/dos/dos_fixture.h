@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "support/host_records.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "support/temp_directory.h"

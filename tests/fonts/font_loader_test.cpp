@@ -11,6 +11,7 @@
 #include "fonts/font_substitution.h"
 #include "printing/printing.h"
 #include "support/temp_directory.h"
+#include "support/host_records.h"
 
 using namespace display_test;
 

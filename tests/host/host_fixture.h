@@ -16,6 +16,7 @@
 
 #include "document/document.h"
 #include "host/host.h"
+#include "support/host_records.h"
 #include "platform/debug_view.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"

@@ -3,6 +3,7 @@
 // program reads, mouse steps waiting until the program has read the mouse,
 // waits in virtual time, the end of the script (status 3), and the clock.
 #include "host_fixture.h"
+#include "support/host_records.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "display/display.h"
 #include "host/host.h"
+#include "support/host_records.h"
 #include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"

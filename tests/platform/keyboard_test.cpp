@@ -3,6 +3,7 @@
 // program, a full buffer, and the keystroke words the keyboard interrupt
 // makes of scan codes and shift states.
 #include "machine_fixture.h"
+#include "support/host_records.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "support/host_records.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"

@@ -10,6 +10,7 @@
 #include "printing/texts.h"
 #include "printing_fixture.h"
 #include "support/screen.h"
+#include "support/host_records.h"
 
 using namespace printing_test;
 
