@@ -47,9 +47,9 @@ TEST_P(MessageCutTest, LongLinesStayInsideTheFrame) {
     Screen whole = Shown("first", c.drawn_as, "third");
     ASSERT_EQ(cut.width, 640);
     EXPECT_TRUE(cut == whole);
-    EXPECT_FALSE(CellAll(cut, 32 + c.columns - 1, 5, GREY)) << "the last column drawn";
+    EXPECT_FALSE(CellIs(cut, 32 + c.columns - 1, 5, GREY)) << "the last column drawn";
     for (int column = 32 + c.columns; column <= 56; ++column)
-        EXPECT_TRUE(CellAll(cut, column, 5, GREY)) << "the frame's inside at column " << column;
+        EXPECT_TRUE(CellIs(cut, column, 5, GREY)) << "the frame's inside at column " << column;
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, MessageCutTest, ::testing::ValuesIn(CUT_CASES),
@@ -68,8 +68,8 @@ TEST_F(MessageWindowTest, OneLineLeavesTheOthersBlank) {
     EXPECT_EQ(DifferingCellsOfRow(one, three, 5), "32 33 34 ");
     EXPECT_EQ(DifferingCellsOfRow(one, three, 6), "32 33 34 ");
     for (int column = 30; column <= 56; ++column) {
-        EXPECT_TRUE(CellAll(one, column, 5, GREY)) << "column " << column;
-        EXPECT_TRUE(CellAll(one, column, 6, GREY)) << "column " << column;
+        EXPECT_TRUE(CellIs(one, column, 5, GREY)) << "column " << column;
+        EXPECT_TRUE(CellIs(one, column, 6, GREY)) << "column " << column;
     }
     for (int row : {0, 1, 2, 3, 7, 8, 9})
         EXPECT_EQ(DifferingCellsOfRow(one, three, row), "") << "row " << row;

@@ -48,30 +48,10 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 using yt_test::ReadPng;
 using yt_test::Screen;
 using yt_test::TakeScreen;
-
-inline int RowHeight() { return display_info.adapter == HERCULES ? 20 : 19; }
-
-inline bool CellEqual(const Screen& a, const Screen& b, int column, int row) {
-    int h = RowHeight();
-    for (int y = row * h; y < (row + 1) * h; ++y)
-        for (int x = column * 8; x < column * 8 + 8; ++x)
-            if (a.At(x, y) != b.At(x, y)) return false;
-    return true;
-}
-
-// Every pixel of the cell has this colour.
-inline bool CellAll(const Screen& s, int column, int row, uint32_t colour) {
-    int h = RowHeight();
-    for (int y = row * h; y < (row + 1) * h; ++y)
-        for (int x = column * 8; x < column * 8 + 8; ++x)
-            if (s.At(x, y) != colour) return false;
-    return true;
-}
-
-// The colour of the cell's bottom gap scanline, which holds only paper.
-inline uint32_t PaperOf(const Screen& s, int column, int row) {
-    return s.At(column * 8 + 3, row * RowHeight() + RowHeight() - 1);
-}
+using yt_test::CellIs;
+using yt_test::CellsEqual;
+using yt_test::PaperOf;
+using yt_test::RowHeight;
 
 // A document row's text as the viewer draws it: character bytes up to the
 // first empty cell, then blanks to column 79 (blanks in ink 7 on paper 0 are
@@ -110,7 +90,7 @@ inline void DrawDigits(uint16_t column, uint32_t value, int digits) {
 inline std::string DifferingCellsOfRow(const Screen& a, const Screen& b, int row) {
     std::string cells;
     for (int c = 0; c < 80; ++c)
-        if (!CellEqual(a, b, c, row)) cells += std::to_string(c) + " ";
+        if (!CellsEqual(a, b, c, row, c, row)) cells += std::to_string(c) + " ";
     return cells;
 }
 

@@ -154,7 +154,7 @@ TEST_P(FirstScreenTest, FrameColours) {
         for (size_t i = 0; i < std::strlen(word.text); ++i) in_word[word.column + i] = true;
     for (int col : {0, 7, 14, 21, 27, 32, 37, 42, 47, 54, 61, 71, 78, 79}) {
         EXPECT_FALSE(in_word[col]);
-        EXPECT_TRUE(CellAll(s, col, bar, BLACK)) << "key-bar gap at column " << col;
+        EXPECT_TRUE(CellIs(s, col, bar, BLACK)) << "key-bar gap at column " << col;
     }
     for (int col = 0; col < 80; ++col) {
         if (in_word[col]) {
@@ -193,13 +193,13 @@ TEST_F(ViewerTest, MovesInOneRowLeaveTheLineCounter) {
     Screen before = TakeScreen();
     Key(RIGHT);
     Screen after = TakeScreen();
-    for (int col = 65; col <= 69; ++col) EXPECT_TRUE(CellEqual(before, after, col, 0)) << "line counter " << col;
-    EXPECT_FALSE(CellEqual(before, after, 76, 0)) << "the column counter changed";
+    for (int col = 65; col <= 69; ++col) EXPECT_TRUE(CellsEqual(before, after, col, 0, col, 0)) << "line counter " << col;
+    EXPECT_FALSE(CellsEqual(before, after, 76, 0, 76, 0)) << "the column counter changed";
     before = after;
     Key(DOWN);
     after = TakeScreen();
-    for (int col = 0; col < 80; ++col) EXPECT_TRUE(CellEqual(before, after, col, 1)) << "ruler cell " << col;
-    for (int col = 75; col <= 76; ++col) EXPECT_TRUE(CellEqual(before, after, col, 0)) << "column counter " << col;
+    for (int col = 0; col < 80; ++col) EXPECT_TRUE(CellsEqual(before, after, col, 1, col, 1)) << "ruler cell " << col;
+    for (int col = 75; col <= 76; ++col) EXPECT_TRUE(CellsEqual(before, after, col, 0, col, 0)) << "column counter " << col;
 }
 
 // A document larger than the store: loading stops with final_row one past

@@ -41,6 +41,10 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 using yt_test::ReadPng;
 using yt_test::Screen;
 using yt_test::TakeScreen;
+using yt_test::CellIs;
+using yt_test::CellsEqual;
+using yt_test::PaperOf;
+using yt_test::RowHeight;
 
 // Starts the machine with this build's data files when YT_DATA_DIR is not
 // given (a test run by hand, or by a CTest that lost the variable).
@@ -50,32 +54,6 @@ inline void StartTestMachine() {
     EnsureMachineStarted();
 }
 
-// Scanlines per text row in the screen's pixels.
-inline int RowHeight() { return display_info.adapter == HERCULES ? 20 : 19; }
-
-// Pixels of the text cells (left..right, top..bottom) of two screens differ.
-inline bool CellsEqual(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
-    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
-    int h = RowHeight();
-    for (int y = top * h; y < (bottom + 1) * h && y < a.height; ++y)
-        for (int x = left * 8; x < (right + 1) * 8; ++x)
-            if (a.At(x, y) != b.At(x, y)) return false;
-    return true;
-}
-
-// The colour of the bottom (gap) scanline of a cell, which holds only paper.
-inline uint32_t PaperOf(const Screen& s, int column, int row) {
-    return s.At(column * 8 + 1, row * RowHeight() + RowHeight() - 1);
-}
-
-// Every pixel of the cell is the given colour.
-inline bool CellIs(const Screen& s, int column, int row, uint32_t colour) {
-    int h = RowHeight();
-    for (int y = row * h; y < (row + 1) * h; ++y)
-        for (int x = column * 8; x < column * 8 + 8; ++x)
-            if (s.At(x, y) != colour) return false;
-    return true;
-}
 inline bool CellIsBlank(const Screen& s, int column, int row) { return CellIs(s, column, row, GREY); }
 
 // A machine on the given adapter, fonts loaded, a text screen drawn over
