@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/png_file.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -136,39 +138,17 @@ bool CompareBytes(const std::string& what, const std::string& want, const std::s
     return false;
 }
 
-struct Picture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadPng(const fs::path& path, Picture& picture, std::string& error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        error = image.message;
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
-}
+using yt_test::Picture;
+using yt_test::ReadPicture;
 
 bool ComparePng(const std::string& what, const fs::path& want_path, const fs::path& got_path) {
     Picture want, got;
     std::string error;
-    if (!ReadPng(want_path, want, error)) {
+    if (!ReadPicture(want_path, want, &error)) {
         std::printf("FAIL %s: the expected PNG cannot be read: %s\n", what.c_str(), error.c_str());
         return false;
     }
-    if (!ReadPng(got_path, got, error)) {
+    if (!ReadPicture(got_path, got, &error)) {
         std::printf("FAIL %s: the run's PNG cannot be read: %s\n", what.c_str(), error.c_str());
         return false;
     }

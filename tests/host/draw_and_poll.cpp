@@ -16,6 +16,7 @@
 #include "core/core.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -64,32 +65,22 @@ void DrawHercules() {
     }
 }
 
-bool ReadPng(const char* path, png_image& image, std::vector<uint8_t>& rgb) {
-    image = png_image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path)) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
-
 int SamePng(const char* a, const char* b) {
-    png_image ia, ib;
-    std::vector<uint8_t> pa, pb;
-    if (!ReadPng(a, ia, pa) || !ReadPng(b, ib, pb)) {
+    yt_test::Picture pa, pb;
+    if (!yt_test::ReadPicture(a, pa) || !yt_test::ReadPicture(b, pb)) {
         std::printf("cannot read %s or %s\n", a, b);
         return 1;
     }
-    if (ia.width != ib.width || ia.height != ib.height) {
-        std::printf("%s is %ux%u, %s is %ux%u\n", a, ia.width, ia.height, b, ib.width, ib.height);
+    if (pa.width != pb.width || pa.height != pb.height) {
+        std::printf("%s is %ux%u, %s is %ux%u\n", a, pa.width, pa.height, b, pb.width, pb.height);
         return 1;
     }
-    for (size_t i = 0; i < pa.size(); i += 3) {
-        if (std::memcmp(&pa[i], &pb[i], 3) != 0) {
+    for (size_t i = 0; i < pa.rgb.size(); i += 3) {
+        if (std::memcmp(&pa.rgb[i], &pb.rgb[i], 3) != 0) {
             size_t pixel = i / 3;
             std::printf("first different pixel x=%zu y=%zu: %02X%02X%02X in %s, %02X%02X%02X in %s\n",
-                        pixel % ia.width, pixel / ia.width, pa[i], pa[i + 1], pa[i + 2], a, pb[i], pb[i + 1],
-                        pb[i + 2], b);
+                        pixel % pa.width, pixel / pa.width, pa.rgb[i], pa.rgb[i + 1], pa.rgb[i + 2], a, pb.rgb[i],
+                        pb.rgb[i + 1], pb.rgb[i + 2], b);
             return 1;
         }
     }

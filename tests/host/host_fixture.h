@@ -17,6 +17,7 @@
 #include "document/document.h"
 #include "host/host.h"
 #include "support/host_records.h"
+#include "support/png_file.h"
 #include "platform/debug_view.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
@@ -55,25 +56,5 @@ inline std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-struct Picture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t format = 0;          // the PNG's own colour type, as libpng reads it
-    std::vector<uint8_t> rgb;
-    uint32_t At(uint32_t x, uint32_t y) const {
-        size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-    }
-};
-
-inline bool ReadPicture(const std::string& path, Picture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    picture.format = image.format;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
+using yt_test::Picture;
+using yt_test::ReadPicture;

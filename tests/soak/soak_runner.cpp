@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "support/png_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -236,29 +238,14 @@ int PeakRss(char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-struct Picture {
-    unsigned width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadPng(const fs::path& path, Picture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
+using yt_test::Picture;
+using yt_test::ReadPicture;
 
 // Empty when the two snapshots are the same picture, else the first difference.
 std::string ComparePng(const fs::path& want_path, const fs::path& got_path, bool hercules) {
     Picture want, got;
-    if (!ReadPng(want_path, want)) return "cannot read " + want_path.string();
-    if (!ReadPng(got_path, got)) return "cannot read " + got_path.string();
+    if (!ReadPicture(want_path, want)) return "cannot read " + want_path.string();
+    if (!ReadPicture(got_path, got)) return "cannot read " + got_path.string();
     if (want.width != got.width || want.height != got.height) return "the sizes differ";
     for (size_t i = 0; i < want.rgb.size(); i += 3) {
         if (std::memcmp(&want.rgb[i], &got.rgb[i], 3) != 0) {

@@ -11,6 +11,7 @@
 
 #include "display/display.h"
 #include "platform/host_seam.h"
+#include "support/png_file.h"
 
 namespace yt_test {
 
@@ -33,15 +34,12 @@ inline Screen TakeScreen() {
 // An empty Screen when the file cannot be read as a PNG.
 inline Screen ReadPng(const std::string& path) {
     Screen s;
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return s;
-    s.width = static_cast<int>(image.width);
-    s.height = static_cast<int>(image.height);
+    Picture picture;
+    if (!ReadPicture(path, picture)) return s;
+    s.width = static_cast<int>(picture.width);
+    s.height = static_cast<int>(picture.height);
     s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+    const std::vector<uint8_t>& rgb = picture.rgb;
     for (size_t i = 0; i < s.pixels.size(); ++i)
         s.pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
     return s;
