@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "core/core.h"
 #include "data/data_files.h"
 #include "display/display_fixture.h"
 #include "printing/printing.h"
+#include "support/temp_directory.h"
 #include "tools/glyph_codes.h"
 
 using namespace data_test;
@@ -346,15 +348,12 @@ INSTANTIATE_TEST_SUITE_P(Geometries, FrameTest, ::testing::ValuesIn(FRAME_CASES)
 // that holds this build's font files.
 class ProgramReaderTest : public display_test::DisplayTest {
 protected:
-    std::string saved_cwd;
+    std::optional<yt_test::TempDirectory> temp;  // the working directory while it lasts
     std::string directory;
 
     void StartIn(uint8_t adapter) {
-        saved_cwd = std::filesystem::current_path().string();
-        char pattern[] = "/tmp/yt_data_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
+        temp.emplace();
+        directory = temp->path().string();
         std::filesystem::copy_file(DataPath("YT31.FNT"), "YT31.FNT");
         std::filesystem::copy_file(DataPath("YT32.FNT"), "YT32.FNT");
         machine_settings.data_dir = directory;
@@ -365,8 +364,7 @@ protected:
         print_buffers = {};
         print_settings = {};
         DosCloseAll();
-        if (!saved_cwd.empty()) std::filesystem::current_path(saved_cwd);
-        std::filesystem::remove_all(directory);
+        temp.reset();
         DisplayTest::TearDown();
     }
 };

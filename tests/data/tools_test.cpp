@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "data/data_files.h"
+#include "support/temp_directory.h"
 
 using namespace data_test;
 
@@ -69,12 +70,10 @@ std::string Fill(std::string text, const std::string& key, const std::string& va
 
 class ToolRefusalTest : public ::testing::TestWithParam<RefusalCase> {
 protected:
-    std::string directory;
+    yt_test::TempDirectory temp_{false};
+    std::string directory = temp_.path().string();
 
     void SetUp() override {
-        char pattern[] = "/tmp/yt_tools_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
         std::ofstream(directory + "/garbage") << "this is neither a font nor KANJIDIC\n";
         // KANJIDIC's header and its first 100 kanji only.
         std::ifstream kanjidic(YT_SOURCE_KANJIDIC, std::ios::binary);
@@ -88,7 +87,6 @@ protected:
             .write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
         std::ofstream(directory + "/OUT") << OLD_CONTENTS;
     }
-    void TearDown() override { std::filesystem::remove_all(directory); }
 
     std::string Expand(const std::string& text) const {
         std::string filled = Fill(text, "{out}", directory + "/OUT");
@@ -121,16 +119,14 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolRefusalTest, ::testing::ValuesIn(REFUSAL_CAS
 
 // A run that succeeds replaces the old file whole and leaves no temporary.
 TEST(ToolOutput, ReplacesTheOldFile) {
-    char pattern[] = "/tmp/yt_tools_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string directory = pattern;
+    yt_test::TempDirectory temp(false);
+    std::string directory = temp.path().string();
     std::ofstream(directory + "/YT3.DIC") << OLD_CONTENTS;
     std::string command =
         std::string(YT_MAKE_DICTIONARY) + " " + YT_SOURCE_KANJIDIC + " " + directory + "/YT3.DIC";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadBytes(directory + "/YT3.DIC"), ReadBytes(DataPath("YT3.DIC")));
     EXPECT_FALSE(std::filesystem::exists(directory + "/YT3.DIC.tmp"));
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "machine_fixture.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -29,15 +30,10 @@ class Printer : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        char dir_template[] = "/tmp/yt_printer_XXXXXX";
-        dir = mkdtemp(dir_template);
         machine_settings.lpt[1] = dir + "/LPT2.PRN";
     }
     void TearDown() override {
         FlushPrinters();
-        std::remove((dir + "/LPT2.PRN").c_str());
-        std::remove((dir + "/fifo").c_str());
-        rmdir(dir.c_str());
     }
     std::string Contents() const {
         std::ifstream in(dir + "/LPT2.PRN", std::ios::binary);
@@ -65,7 +61,8 @@ protected:
         machine_settings.lpt[1] = path;
         return path;
     }
-    std::string dir;
+    yt_test::TempDirectory temp_{false};
+    std::string dir = temp_.path().string();
 };
 
 // Reads a FIFO from another thread until its writer closes it.
