@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "support/host_records.h"
 #include "support/png_file.h"
+#include "support/temp_directory.h"
 #include "platform/debug_view.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
@@ -28,13 +29,7 @@ protected:
     void SetUp() override {
         Rebuild(ADAPTER_VGA);
         RegisterCellsDump(DumpCells);  // as the program does at start-up
-        dir_ = std::filesystem::temp_directory_path() /
-               ("yt-host-test-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     static void Rebuild(uint8_t adapter) {
         EnsureMachineStarted();
@@ -46,7 +41,8 @@ protected:
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    std::filesystem::path dir_;
+    yt_test::TempDirectory temp_{false};
+    std::filesystem::path dir_ = temp_.path();
 };
 
 inline std::string ReadText(const std::string& path) {
