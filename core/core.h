@@ -76,6 +76,12 @@ void PageUp();
 void PageDown();
 void GoHome();
 void GoEnd();
+// The cursor to (column, row) of the document, for a found match and the
+// go-to-row window: where the row is on the screen the view stays; else
+// the text area is redrawn with the row about its middle (top = row - text
+// rows / 2, kept between 0 and the top End gives). Ends with SetBiosCursor
+// and both counters, as every move does; the text cursor is the caller's.
+void MoveCursorTo(uint16_t column, uint16_t row);
 
 // ---------------------------------------------------------------------------
 // The screen frame (frame.cpp).

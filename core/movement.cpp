@@ -188,3 +188,26 @@ void ToggleTextCursor() {
             break;  // not a kind the loader writes: nothing is drawn
     }
 }
+
+void MoveCursorTo(uint16_t column, uint16_t row) {
+    uint16_t top = ViewTop();
+    uint16_t page = Page();
+    if (row < top || row - top >= page) {
+        // Off the screen: the row about the middle of the text area, the
+        // view kept within the tops that Home and End give.
+        uint16_t rows = document_info.row_count;
+        if (rows > page_table.row_capacity) rows = page_table.row_capacity;
+        uint16_t end_top = rows > page ? static_cast<uint16_t>(rows - page) : 0;
+        uint16_t half = static_cast<uint16_t>(page / 2);
+        top = row > half ? static_cast<uint16_t>(row - half) : 0;
+        if (top > end_top) top = end_top;
+        ClearTextArea();
+        DrawTextArea(top);
+    }
+    view_state.doc_row = row;
+    view_state.screen_row = static_cast<uint16_t>(row - top + FIRST_TEXT_ROW);
+    view_state.doc_column = column;
+    view_state.screen_column = column;
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
+    UpdateCounters();
+}

@@ -104,6 +104,7 @@ void IdleMouseStep() {
         mouse_state.drawn_row = mouse_state.row;
     }
     if (mouse_state.buttons != BUTTONS_CLICK) return;
+    EndMatchHighlight();  // a click ends it, then does what it does
     uint16_t top = ViewTop();
     if (mouse_state.row < display_info.last_row) {
         uint16_t clicked = static_cast<uint16_t>(top + mouse_state.row - FIRST_TEXT_ROW);
@@ -153,6 +154,9 @@ void WaitForKeystroke() {
         CloseStep();  // before the keyboard: once the user asked, keys wait
         uint16_t word = 0;
         if (PeekKey(word)) {
+            // The next keystroke ends a found match's highlight, then is
+            // carried out as usual.
+            EndMatchHighlight();
             if (HighByte(word) != 0) return;
             ReadKey();  // an Alt+keypad character: dropped, the wait goes on
             continue;
@@ -227,6 +231,10 @@ void Dispatch(uint8_t scan) {
     case SCAN_P: PrintCommand(); break;
     case SCAN_D: DictCommand(); break;
     case SCAN_F: FileCommand(); break;
+    case SCAN_S: SearchCommand(); break;
+    case SCAN_N: SearchNextCommand(true); break;
+    case SCAN_B: SearchNextCommand(false); break;
+    case SCAN_G: GoToRowCommand(); break;
     case SCAN_HOME: RunMovement(KEY_WORD_HOME); break;
     case SCAN_UP: RunMovement(KEY_WORD_UP); break;
     case SCAN_PGUP: RunMovement(KEY_WORD_PGUP); break;

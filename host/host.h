@@ -88,6 +88,42 @@ bool ScriptFinished();
 // pending): the window does not sleep then.
 bool ScriptWantsPolls();
 
+// A character on the US layout as its key's scan code (set 1) and whether
+// Shift gives it; false for a character no key gives.
+bool LayoutKey(char c, uint8_t& scan_code, bool& shifted);
+
+// ---------------------------------------------------------------------------
+// Typed text (host/text_input.cpp): committed text of the desktop's input
+// method, and `type` of the script, as the keystrokes a DOS front-end
+// processor gave: an ASCII character as its key's keystroke on the US
+// layout, any other as its code page 932 bytes, one keystroke of scan code
+// 0 each.
+
+// Bytes of the UTF-8 sequence starting at text[i]; 0 when it is not one
+// (a stray continuation byte, a cut or overlong sequence, a surrogate).
+size_t Utf8SequenceBytes(const std::string& text, size_t i);
+// The code page 932 bytes of one UTF-8 character; false when it has none.
+bool Cp932OfCharacter(const std::string& character, std::string& bytes);
+
+// Committed text waiting for room in the BIOS keyboard buffer (15
+// keystrokes), fed to it as the program reads. A character goes in whole
+// or not at all, so no trail byte arrives without its lead byte.
+constexpr size_t TEXT_QUEUE_MAX_KEYSTROKES = 1024;
+struct TextInputQueue {
+    std::vector<uint16_t> words;  // keystroke words in order
+    size_t next = 0;              // index of the next word to feed
+};
+extern TextInputQueue text_input_queue;
+
+// A commit of the input method (UTF-8) into the queue: characters with no
+// code page 932 code and ASCII control characters are dropped, and so is
+// what would overflow the queue.
+void TextInputCommit(const std::string& utf8);
+// Moves waiting keystrokes into the BIOS buffer while it has room; true
+// when the queue still holds some.
+bool TextInputFeed();
+void TextInputClear();
+
 // ---------------------------------------------------------------------------
 // The host as a whole.
 
@@ -160,6 +196,8 @@ void WindowMouseRead();
 void WindowPresentIfDue();
 // Waits up to wait_ms for a host event and takes it in (idle polling).
 void WindowIdle(uint32_t wait_ms);
+// Starts (1) or stops (0) SDL's text input, the desktop's input method.
+void WindowTextInput(uint8_t on);
 void WindowClose();
 // Milliseconds of real time since the window opened (steady clock).
 uint64_t WindowTimeMs();

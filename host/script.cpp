@@ -32,13 +32,13 @@ namespace {
 constexpr uint64_t SCRIPT_MAX_BYTES = 16u << 20;
 
 // The US layout: scan code, the character unshifted and with Shift.
-struct LayoutKey {
+struct UsLayoutKey {
     uint8_t scan_code;
     char normal;
     char shifted;
 };
 // clang-format off
-constexpr LayoutKey US_LAYOUT[] = {
+constexpr UsLayoutKey US_LAYOUT[] = {
     {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},  {0x06, '5', '%'},
     {0x07, '6', '^'},  {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('},  {0x0B, '0', ')'},
     {0x0C, '-', '_'},  {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'},  {0x12, 'e', 'E'},
@@ -51,6 +51,21 @@ constexpr LayoutKey US_LAYOUT[] = {
     {0x34, '.', '>'},  {0x35, '/', '?'}, {0x39, ' ', ' '},
 };
 // clang-format on
+
+}  // namespace
+
+bool LayoutKey(char c, uint8_t& scan_code, bool& shifted) {
+    for (const UsLayoutKey& key : US_LAYOUT) {
+        if (key.normal == c || key.shifted == c) {
+            scan_code = key.scan_code;
+            shifted = key.normal != c;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
 
 // Named keys, matched without regard to case. The keypad digits are sent
 // with NumLock on, so the BIOS gives their digits.
@@ -100,15 +115,13 @@ bool StartsWithText(const std::string& text, const char* prefix) {
 
 // A character on the US layout as a scan code and shift flags.
 bool LayoutCharacter(char c, ScriptCommand& command) {
-    for (const LayoutKey& key : US_LAYOUT) {
-        if (key.normal == c || key.shifted == c) {
-            command.op = SCRIPT_KEY;
-            command.scan_code = key.scan_code;
-            command.shift_flags = key.normal == c ? 0 : SHIFT_LEFT;
-            return true;
-        }
-    }
-    return false;
+    uint8_t scan_code = 0;
+    bool shifted = false;
+    if (!LayoutKey(c, scan_code, shifted)) return false;
+    command.op = SCRIPT_KEY;
+    command.scan_code = scan_code;
+    command.shift_flags = shifted ? SHIFT_LEFT : 0;
+    return true;
 }
 
 bool ParseWhole(const std::string& text, uint32_t max, uint32_t& value) {
@@ -191,7 +204,31 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
         }
         std::string text = line.substr(start + 1);
         std::vector<ScriptCommand> keys;
-        for (char c : text) {
+        for (size_t i = 0; i < text.size();) {
+            char c = text[i];
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                // Typed through the front-end processor: the character's
+                // code page 932 bytes, each a keystroke of scan code 0.
+                size_t length = Utf8SequenceBytes(text, i);
+                if (length == 0) {
+                    error = "type: '" + Printable(text.substr(i, 1)) + "' is not UTF-8";
+                    return false;
+                }
+                std::string character = text.substr(i, length), bytes;
+                if (!Cp932OfCharacter(character, bytes)) {
+                    error = "type: '" + character + "' has no code page 932 code";
+                    return false;
+                }
+                for (unsigned char b : bytes) {
+                    ScriptCommand key;
+                    key.line = line_number;
+                    key.op = SCRIPT_KEY_WORD;
+                    key.word = b;
+                    keys.push_back(key);
+                }
+                i += length;
+                continue;
+            }
             ScriptCommand key;
             key.line = line_number;
             if (!LayoutCharacter(c, key)) {
@@ -199,6 +236,7 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
                 return false;
             }
             keys.push_back(key);
+            ++i;
         }
         out.insert(out.end(), keys.begin(), keys.end());
         return true;

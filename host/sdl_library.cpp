@@ -61,6 +61,7 @@ bool LoadSdlLibrary(std::string& error) {
                  Bind(sdl.ConvertPixels, "SDL_ConvertPixels", error) &&
                  Bind(sdl.PollEvent, "SDL_PollEvent", error) &&
                  Bind(sdl.WaitEventTimeout, "SDL_WaitEventTimeout", error) &&
+                 Bind(sdl.StartTextInput, "SDL_StartTextInput", error) &&
                  Bind(sdl.StopTextInput, "SDL_StopTextInput", error) &&
                  Bind(sdl.ShowCursor, "SDL_ShowCursor", error);
     if (!bound) {

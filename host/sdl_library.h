@@ -41,6 +41,7 @@ struct SdlLibrary {
     decltype(&SDL_ConvertPixels) ConvertPixels = nullptr;
     decltype(&SDL_PollEvent) PollEvent = nullptr;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
+    decltype(&SDL_StartTextInput) StartTextInput = nullptr;
     decltype(&SDL_StopTextInput) StopTextInput = nullptr;
     decltype(&SDL_ShowCursor) ShowCursor = nullptr;
 };

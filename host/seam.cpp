@@ -94,6 +94,7 @@ void HostPoll(uint8_t device) {
     if (device == POLL_MOUSE) WindowReleaseReadButtons();
     bool busy = WindowPump();
     HostCheckClose();
+    busy |= TextInputFeed();
     busy |= ScriptStep(device);
     if (!between) WindowPresentIfDue();
     // A keystroke waiting or a script command ready: the program is about
@@ -166,4 +167,11 @@ void HostExitBySignal(int signal_number) {
     sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
     std::raise(signal_number);
     std::_Exit(128 + signal_number);  // not reached: the default action of a stop signal ends the process
+}
+
+void HostTextInput(uint8_t on) {
+    // Text committed but not yet read belongs to the window that asked for
+    // it: once conversion is off it would arrive as stray keystrokes.
+    if (!on) TextInputClear();
+    if (host_state.window) WindowTextInput(on);
 }

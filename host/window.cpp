@@ -6,7 +6,10 @@
 // no OpenGL driver loaded, no shader compiled, no thread started. Host keys become PC scan codes (set 1) with
 // the shift state for the BIOS keyboard interrupt; the pointer's position in
 // the window becomes the driver's pixels. Alt+Enter toggles full screen;
-// closing the window ends the program as its Quit does.
+// closing the window ends the program as its Quit does. While the program
+// has kana-kanji conversion on, SDL text input is on: committed text (from
+// the input method) arrives as typed text, and a key that produces text
+// arrives only that way, not also as a key press.
 // Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
 #include <dlfcn.h>
 #include <iconv.h>
@@ -275,6 +278,24 @@ void ToggleFullscreen() {
     host_window.dirty = 1;
 }
 
+// Whether SDL also sends this key press as text while text input is on:
+// printable keys without Ctrl or Alt, the keypad's operators, and its digits
+// with NumLock on.
+bool KeyGivesText(const SDL_Keysym& key) {
+    if (key.mod & (KMOD_CTRL | KMOD_ALT)) return false;
+    if (key.sym >= 0x20 && key.sym < 0x7F) return true;
+    switch (key.sym) {
+    case SDLK_KP_DIVIDE:
+    case SDLK_KP_MULTIPLY:
+    case SDLK_KP_MINUS:
+    case SDLK_KP_PLUS: return true;
+    case SDLK_KP_0: case SDLK_KP_1: case SDLK_KP_2: case SDLK_KP_3: case SDLK_KP_4:
+    case SDLK_KP_5: case SDLK_KP_6: case SDLK_KP_7: case SDLK_KP_8: case SDLK_KP_9:
+    case SDLK_KP_PERIOD: return (key.mod & KMOD_NUM) != 0;
+    default: return false;
+    }
+}
+
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
@@ -289,11 +310,18 @@ void HandleEvent(const SDL_Event& event) {
             if (!event.key.repeat) ToggleFullscreen();
             break;
         }
+        if (MachineTextInputOn() && KeyGivesText(key)) break;  // it comes as SDL_TEXTINPUT
         bool grey = false;
         uint8_t scan_code = WindowScanCode(key.scancode, grey);
         if (scan_code) MachineKeyEvent(scan_code, WindowShiftFlags(key.mod, grey));
         break;
     }
+    case SDL_TEXTINPUT:
+        if (MachineTextInputOn()) {
+            TextInputCommit(event.text.text);
+            TextInputFeed();
+        }
+        break;
     case SDL_MOUSEMOTION:
         MoveMouseTo(event.motion.x, event.motion.y);
         break;
@@ -506,6 +534,14 @@ void WindowIdle(uint32_t wait_ms) {
         WindowPump();
     }
     WindowPresentIfDue();
+}
+
+void WindowTextInput(uint8_t on) {
+    if (sdl.handle == nullptr) return;
+    if (on)
+        sdl.StartTextInput();
+    else
+        sdl.StopTextInput();
 }
 
 void WindowClose() {

@@ -5,7 +5,8 @@
 // key, busy waits on the run-time clock, and the wait for any key or click
 // that message windows use.
 // Ref: Ralf Brown's Interrupt List, INT 16h/AH=00h,01h; INT 33h/AX=0000h,
-//      0003h, 0007h, 0008h, 000Fh; BIOS data area 0040:001Ah to 0040:003Dh.
+//      0003h, 0007h, 0008h, 000Fh; BIOS data area 0040:001Ah to 0040:003Dh;
+//      INT 16h/AH=13h (DOS/V DBCS shift control of the front-end processor).
 #include "input/input.h"
 
 #include "display/display.h"
@@ -32,6 +33,8 @@ constexpr uint16_t INJECT_DELAY_MS = 2;
 constexpr uint16_t RELEASE_DELAY_MS = 36;
 
 constexpr uint32_t NO_CLOCK = 0xFFFFFFFF;
+
+constexpr uint16_t DBCS_CONVERSION_ON = 0x0080;  // shift status bit 7: kana-kanji conversion
 
 }  // namespace
 
@@ -163,4 +166,17 @@ void DrawDrawnPointerOver(const DialogWindow& window) {
     if (!mouse_state.present) return;
     DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
                      InWindow(window, mouse_state.drawn_column, mouse_state.drawn_row));
+}
+
+void SetKanjiInput(bool on) {
+    Registers r;
+    r.ax = 0x1301;  // DBCS shift control, get: DX = the shift status
+    Int16(r);
+    // The other bits are the front-end processor's own and are kept.
+    uint16_t status = on ? static_cast<uint16_t>(r.dx | DBCS_CONVERSION_ON)
+                         : static_cast<uint16_t>(r.dx & ~DBCS_CONVERSION_ON);
+    r = {};
+    r.ax = 0x1300;  // DBCS shift control, set from DX
+    r.dx = status;
+    Int16(r);
 }

@@ -21,6 +21,11 @@ constexpr uint8_t SCAN_Q     = 0x10;
 constexpr uint8_t SCAN_P     = 0x19;
 constexpr uint8_t SCAN_D     = 0x20;
 constexpr uint8_t SCAN_F     = 0x21;
+constexpr uint8_t SCAN_G     = 0x22;
+constexpr uint8_t SCAN_S     = 0x1F;
+constexpr uint8_t SCAN_B     = 0x30;
+constexpr uint8_t SCAN_N     = 0x31;
+constexpr uint8_t SCAN_BACKSPACE = 0x0E;
 
 constexpr uint16_t BUTTONS_CLICK   = 1;   // left button alone: the only click
 constexpr uint16_t BUTTONS_HANDLED = 16;  // stored by callers; the driver never reports it
@@ -55,3 +60,8 @@ struct DialogWindow {
 };
 void EraseDrawnPointerOver(const DialogWindow& window);
 void DrawDrawnPointerOver(const DialogWindow& window);
+
+// Kana-kanji conversion of the front-end processor on or off (interrupt
+// 16h AH=13h): while on, typed Japanese arrives as keystrokes of scan code
+// 0 holding its Shift-JIS bytes.
+void SetKanjiInput(bool on);

@@ -41,6 +41,12 @@ uint64_t HostTimeMs();
 constexpr size_t APPLICATION_TITLE_BYTES = 80;
 void HostSetTitle(const char* shift_jis_title);
 
+// The front-end processor's kana-kanji conversion was switched on (1) or
+// off (0) through interrupt 16h AH=13h: while it is on, the window takes
+// the desktop input method's committed text as keystrokes of scan code 0
+// (code page 932 bytes) and keys that produce text arrive only as that text.
+void HostTextInput(uint8_t on);
+
 // Closes the window, flushes what must be flushed and ends the process.
 [[noreturn]] void HostExit(int status);
 // The same, but the process then ends by the signal (its default action),
@@ -76,9 +82,13 @@ constexpr uint8_t SHIFT_CTRL    = 0x04;
 constexpr uint8_t SHIFT_ALT     = 0x08;
 constexpr uint8_t SHIFT_NUMLOCK = 0x20;
 void MachineKeyEvent(uint8_t scan_code, uint8_t shift_flags);
-// Queues a raw keystroke word (scan code in the high byte).
-void MachineKeyStroke(uint16_t word);
+// Queues a raw keystroke word (scan code in the high byte); false when the
+// buffer was full and the keystroke was lost.
+bool MachineKeyStroke(uint16_t word);
 bool MachineKeyboardEmpty();
+bool MachineKeyboardFull();  // 15 keystrokes wait: the next would be lost
+// True while the program has kana-kanji conversion on (interrupt 16h AH=13h).
+bool MachineTextInputOn();
 
 // The mouse hardware, in the driver's pixels of the current mode (the
 // driver applies its limits). Buttons: bit 0 left, bit 1 right, bit 2 middle.

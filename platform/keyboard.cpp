@@ -5,12 +5,19 @@
 // head, tail and a slot directly meets the host's key presses in the same
 // place. One slot always stays free, so a full buffer holds 15 keystrokes
 // and drops the next, as the BIOS does (with a beep we leave out).
-// Ref: IBM PC/AT Technical Reference, "Keyboard Scan Codes" and "INT 16h".
+// Interrupt 16h AH=13h is the DBCS shift control of a Japanese DOS's
+// front-end processor: bit 7 of its shift status turns kana-kanji
+// conversion on, which the host answers by taking the desktop's committed
+// text (its input method) as keystrokes of scan code 0.
+// Ref: IBM PC/AT Technical Reference, "Keyboard Scan Codes" and "INT 16h";
+//      Ralf Brown's Interrupt List, INT 16h/AH=13h (DOS/V DBCS shift control).
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
+
+FrontEndProcessor front_end_processor;
 
 namespace {
 
@@ -134,16 +141,27 @@ void ResetKeyboard() {
     SetBdaWord(BDA_KEYBOARD_HEAD, BDA_KEYBOARD_FIRST);
     SetBdaWord(BDA_KEYBOARD_TAIL, BDA_KEYBOARD_FIRST);
     *BdaAddress(BDA_SHIFT_FLAGS) = 0;
+    bool converting = front_end_processor.shift_status & DBCS_KANJI_CONVERSION;
+    front_end_processor = {};
+    if (converting) HostTextInput(0);
 }
 
-void MachineKeyStroke(uint16_t word) {
+bool MachineKeyStroke(uint16_t word) {
     EnsureMachineStarted();
     uint16_t tail = BdaWord(BDA_KEYBOARD_TAIL);
     uint16_t next = NextSlot(tail);
-    if (next == BdaWord(BDA_KEYBOARD_HEAD)) return;  // buffer full: the keystroke is lost
+    if (next == BdaWord(BDA_KEYBOARD_HEAD)) return false;  // buffer full: the keystroke is lost
     SetBdaWord(tail, word);
     SetBdaWord(BDA_KEYBOARD_TAIL, next);
+    return true;
 }
+
+bool MachineKeyboardFull() {
+    EnsureMachineStarted();
+    return NextSlot(BdaWord(BDA_KEYBOARD_TAIL)) == BdaWord(BDA_KEYBOARD_HEAD);
+}
+
+bool MachineTextInputOn() { return (front_end_processor.shift_status & DBCS_KANJI_CONVERSION) != 0; }
 
 void MachineKeyEvent(uint8_t scan_code, uint8_t shift_flags) {
     EnsureMachineStarted();
@@ -183,6 +201,18 @@ void Int16(Registers& r) {
             break;
         case 0x02:  // shift flags: AL = 0040:0017h
             r.ax = MakeWord(HighByte(r.ax), *BdaAddress(BDA_SHIFT_FLAGS));
+            break;
+        case 0x13:  // DBCS shift control: AL = 00h set the status from DX, 01h get it into DX
+            if (LowByte(r.ax) == 0x00) {
+                bool was = MachineTextInputOn();
+                front_end_processor.shift_status = r.dx;
+                bool now = MachineTextInputOn();
+                if (was != now) HostTextInput(now ? 1 : 0);
+            } else if (LowByte(r.ax) == 0x01) {
+                r.dx = front_end_processor.shift_status;
+            } else {
+                MachineFault("INT 16h AX=%04Xh is not modelled", r.ax);
+            }
             break;
         default:
             MachineFault("INT 16h AH=%02Xh is not modelled", HighByte(r.ax));

@@ -54,6 +54,15 @@ extern VideoState video_state;
 inline void MarkScreenChanged() { video_state.screen_changed = 1; }
 inline uint8_t BiosVideoMode() { return *BdaAddress(BDA_VIDEO_MODE); }
 
+// The front-end processor's state behind interrupt 16h AH=13h, kept where
+// the FEP keeps it (its own memory, not the BIOS data area).
+// Ref: Ralf Brown's Interrupt List, INT 16h/AH=13h, table 00589.
+constexpr uint16_t DBCS_KANJI_CONVERSION = 0x0080;  // bit 7: kana-kanji conversion enabled
+struct FrontEndProcessor {
+    uint16_t shift_status = 0;  // DX of AH=13h: bit 0 full-size, bits 1-2 mode, bit 7 conversion
+};
+extern FrontEndProcessor front_end_processor;
+
 // A fault of the virtual PC: an unmodelled port, register or service (our
 // own bug), or host memory it cannot map or create. One line on standard
 // error and exit status 1, so the test that reached it fails on the spot.

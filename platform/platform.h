@@ -37,7 +37,7 @@ inline uint16_t MakeWord(uint8_t high, uint8_t low) { return static_cast<uint16_
 
 // One function per interrupt, switching on AH (or AX for the mouse).
 void Int10(Registers& r);  // video BIOS: 00h, 02h, 0Fh, 12h/BL=10h, 1Ah/AL=00h
-void Int16(Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty)
+void Int16(Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty), 02h, 13h DBCS shift
 void Int17(Registers& r);  // printer BIOS: 00h print AL on port DX, status in AH
 void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX)
 void Int2F(Registers& r);  // multiplex: 168Eh/DX=0 window title from ES:DI; 168Fh close command (DH 00h-02h)

@@ -22,10 +22,11 @@ inline void ScriptLoadText(const std::string& text) {
     }
 }
 
-// Puts the host's records back to their start state (script, virtual clock,
-// pending mouse release); the window, if any, stays open.
+// Puts the host's records back to their start state (script, typed text
+// waiting, virtual clock, pending mouse release); the window, if any, stays open.
 inline void HostReset() {
     input_script = InputScript{};
+    TextInputClear();
     uint8_t started = host_state.started, window = host_state.window;
     host_state = HostState{};
     host_state.started = started;
