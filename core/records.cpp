@@ -22,6 +22,7 @@ void ResetProgramRecords() {
     mouse_state = MouseState{};            // input/input.h
     file_list = FileList{};                // dialogs/dialogs.h
     file_dialog = FileDialogState{};
+    search_state = SearchState{};          // the last text searched and the match shown
     print_settings = PrintSettings{};      // printing/printing.h
     printer_status = PrinterStatus{};
     print_buffers = PrintBuffers{};

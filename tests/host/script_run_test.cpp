@@ -40,6 +40,10 @@ const WordCase WORD_CASES[] = {
     {"digits", "key 1\nkey 0\n", {0x0231, 0x0B30}},
     {"raw_word", "key 0x1970\nkey 0x0000\n", {0x1970, 0x0000}},
     {"type_us_layout", "type aZ:\n", {0x1E61, 0x2C5A, 0x273A}},
+    // Japanese as a front-end processor typed it: code page 932 bytes with
+    // scan code 0; the ASCII between them as their keys.
+    {"type_kanji", "type 3月ｶ\n", {0x0433, 0x008C, 0x008E, 0x00B6}},
+    {"type_full_width", "type Ａ　\n", {0x0082, 0x0060, 0x0081, 0x0040}},
 };
 
 class ScriptWordTest : public HostTest, public ::testing::WithParamInterface<WordCase> {};

@@ -1,0 +1,402 @@
+// Finding text and going to a row: the matching over the laid-out document
+// (a wrap runs on, a newline does not, never at a second half, case and
+// width folding, the round trip, backward), then the commands through the
+// viewer's loop: Japanese typed through the script's `type`, the view with
+// the match about the middle, the highlight until the next key or click,
+// the messages, the field's editing, the go-to-row window, and every window
+// leaving the screen exactly as it was on all three adapters.
+#include "core/viewer_fixture.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/texts.h"
+
+namespace viewer_test {
+namespace {
+
+constexpr uint16_t F1 = 0x3B00;  // a key the viewer ignores
+constexpr uint32_t YELLOW = 0xFFFF55;
+
+// "漢" and "見本" in Shift-JIS.
+const std::string KAN = "\x8A\xBF";
+const std::string MIHON = "\x8C\xA9\x96\x7B";
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+class SearchTest : public ViewerFixture {
+protected:
+    // Runs the script through the viewer's loop until it has read the F1
+    // the script ends with.
+    static void Script(const std::string& script) {
+        ScriptLoadText(script + "key 0x3B00\n");
+        for (int pass = 0; pass < 200; ++pass)
+            if (ViewerPass() == F1) return;
+        ADD_FAILURE() << "the script's last key was never read";
+    }
+
+    static void ExpectCursor(uint16_t doc_row, uint16_t doc_column, uint16_t screen_row) {
+        EXPECT_EQ(view_state.doc_row, doc_row);
+        EXPECT_EQ(view_state.doc_column, doc_column);
+        EXPECT_EQ(view_state.screen_column, doc_column);
+        EXPECT_EQ(view_state.screen_row, screen_row);
+    }
+
+    // The message window as ShowMessage draws it with `line` on its middle
+    // line, drawn over the live screen and taken back off.
+    static Screen MessageScreen(const char* line) {
+        SaveRect(29, 1, 57, 8);
+        DrawFramedWindow(29, 1, 57, 8);
+        text_pen.ink = 0;
+        text_pen.paper = 4;
+        text_pen.column = 30;
+        text_pen.row = 2;
+        DrawString(MESSAGE_TITLE);
+        text_pen.paper = 7;
+        text_pen.column = 32;
+        text_pen.row = 5;
+        DrawString(line);
+        Screen drawn = TakeScreen();
+        RestoreRect(29, 1, 57, 8);
+        return drawn;
+    }
+
+    std::string Path(const char* name) const { return directory + "/" + name; }
+
+    // The cells of the rectangle that differ between two screens, "" when none.
+    static std::string DifferingCells(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+        if (a.width != b.width || a.height != b.height) return "the sizes differ";
+        std::string cells;
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                if (!CellEqual(a, b, column, row)) cells += std::to_string(column) + "," + std::to_string(row) + " ";
+        return cells;
+    }
+    static std::string DifferingCells(const Screen& a, const Screen& b) {
+        return DifferingCells(a, b, 0, 0, 79, display_info.last_row);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Matching.
+
+struct FindCase {
+    const char* name;
+    std::string document;
+    std::string text;
+    uint16_t column, row;  // the cursor
+    bool forward;
+    uint8_t want;
+    uint16_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
+};
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
+const FindCase FIND_CASES[] = {
+    {"runs_on_across_a_wrap", std::string(75, 'x') + "HELLO\n", "hello", 0, 0, true, FIND_FOUND, 0, 75, 1, 0},
+    {"stops_at_a_newline", "abcHEL\nLO\n", "hello", 0, 0, true, FIND_NOT_FOUND},
+    {"never_at_a_second_half", "\x83\x41\x83\x61 x\n", "A", 0, 0, true, FIND_NOT_FOUND},
+    {"never_at_a_second_half_lower", "\x83\x41\x83\x61 x\n", "a", 0, 0, true, FIND_NOT_FOUND},
+    {"a_whole_kanji", "xx\x83\x41\x83\x61\n", "\x83\x61", 0, 0, true, FIND_FOUND, 0, 4, 0, 5},
+    {"ascii_case", "say Hello\n", "hELLO", 0, 0, true, FIND_FOUND, 0, 4, 0, 8},
+    {"full_width_text_for_ascii", "-\x82\x60\x82\x82\x82\x50\n", "ab1", 0, 0, true, FIND_FOUND, 0, 1, 0, 6},
+    {"ascii_text_for_full_width", "-aB1\n", "\x82\x81\x82\x61\x82\x50", 0, 0, true, FIND_FOUND, 0, 1, 0, 3},
+    {"other_full_width_is_not_folded", "\x81\x49\n", "!", 0, 0, true, FIND_NOT_FOUND},
+    {"half_width_katakana_byte_for_byte", "\xB6\xC0\xB6\xC5\n", "\xB6\xC5", 0, 0, true, FIND_FOUND, 0, 2, 0, 3},
+    {"after_the_cursor_not_at_it", "ab ab\n", "ab", 0, 0, true, FIND_FOUND, 0, 3, 0, 4},
+    {"a_later_row", "ab\nxx\nyab\n", "ab", 0, 0, true, FIND_FOUND, 2, 1, 2, 2},
+    {"the_only_match_found_again_round", "ab\n", "ab", 0, 0, true, FIND_WRAPPED, 0, 0, 0, 1},
+    {"round_from_the_top", "ab cd\n", "ab", 4, 0, true, FIND_WRAPPED, 0, 0, 0, 1},
+    {"from_a_second_half", KAN + KAN + "\n", KAN, 1, 0, true, FIND_FOUND, 0, 2, 0, 3},
+    {"from_a_wrapped_row", std::string(75, 'x') + "HELLO HELLO\n", "hello", 0, 1, true, FIND_FOUND, 1, 2, 1, 6},
+    {"backward", "ab ab ab\n", "ab", 6, 0, false, FIND_FOUND, 0, 3, 0, 4},
+    {"backward_round_from_the_end", "xx ab\nab\n", "ab", 0, 0, false, FIND_WRAPPED, 1, 0, 1, 1},
+    {"backward_from_a_second_half", KAN + KAN + "\n", KAN, 3, 0, false, FIND_FOUND, 0, 0, 0, 1},
+    {"backward_overlapping", "aaa\n", "aa", 2, 0, false, FIND_FOUND, 0, 1, 0, 2},
+    {"backward_the_only_match_round", "xab\n", "ab", 1, 0, false, FIND_WRAPPED, 0, 1, 0, 2},
+    {"not_found", "abc\n", "abd", 0, 0, true, FIND_NOT_FOUND},
+    {"not_found_backward", "abc\n", "abd", 0, 0, false, FIND_NOT_FOUND},
+    {"one_byte", "..x\n", "X", 0, 0, true, FIND_FOUND, 0, 2, 0, 2},
+    {"twenty_kanji_across_a_wrap", std::string(60, 'y') + Repeat(KAN, 20) + "\n", Repeat(KAN, 20), 0, 0, true,
+     FIND_FOUND, 0, 60, 1, 19},
+    {"empty_document", "", "a", 0, 0, true, FIND_NOT_FOUND},
+    {"empty_document_backward", "", "a", 0, 0, false, FIND_NOT_FOUND},
+};
+
+class FindTest : public SearchTest, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindTest, Finds) {
+    const FindCase& c = GetParam();
+    Start(ADAPTER_VGA, c.document);
+    TextMatch match;
+    ASSERT_EQ(FindText(c.text.c_str(), c.column, c.row, c.forward, match), c.want);
+    if (c.want == FIND_NOT_FOUND) return;
+    EXPECT_EQ(match.first.row, c.first_row);
+    EXPECT_EQ(match.first.column, c.first_column);
+    EXPECT_EQ(match.last.row, c.last_row);
+    EXPECT_EQ(match.last.column, c.last_column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FindTest, ::testing::ValuesIn(FIND_CASES),
+                         [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Found: the view, the highlight and its end.
+
+struct ViewCase {
+    const char* name;
+    uint8_t adapter;
+    uint16_t top, screen_row;  // of the match in row 60
+    uint32_t highlight;        // the paper of a highlighted cell
+};
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+const ViewCase VIEW_CASES[] = {
+    {"vga", ADAPTER_VGA, 49, 13, YELLOW},
+    {"ega", ADAPTER_EGA, 53, 9, YELLOW},
+    {"hercules_inverse", ADAPTER_HERCULES, 53, 9, WHITE},
+};
+
+class FoundViewTest : public SearchTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(FoundViewTest, KanjiTypedFoundAboutTheMiddleAndHighlightedUntilTheNextKey) {
+    const ViewCase& c = GetParam();
+    Start(c.adapter, NumberedLines(60) + "\x81\x40" + MIHON + "\x82\xCC\x95\xB6\x8F\x91\n" + NumberedLines(40), 1);
+    Script("key s\ntype 見本\nkey Enter\nsnapshot found.png\nkey Right\n");
+    EXPECT_STREQ(search_state.text, MIHON.c_str());
+    Screen found = ReadPng(Path("found.png"));
+    // Columns 2 to 5 hold the match; the text cursor inverts 2 and 3.
+    for (int column : {4, 5}) EXPECT_EQ(PaperOf(found, column, c.screen_row), c.highlight) << column;
+    for (int column : {0, 1, 6}) EXPECT_EQ(PaperOf(found, column, c.screen_row), BLACK) << column;
+
+    // The next key ended the highlight and was carried out.
+    ExpectCursor(60, 4, c.screen_row);
+    EXPECT_EQ(Top(), c.top);
+    EXPECT_FALSE(search_state.highlighted);
+    ExpectScreenMatchesView();
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FoundViewTest, ::testing::ValuesIn(VIEW_CASES),
+                         [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, OnTheScreenTheViewStays) {
+    Start(ADAPTER_VGA, NumberedLines(30));
+    Script("key s\ntype line 5\nkey Enter\n");
+    ExpectCursor(4, 0, 6);
+    EXPECT_EQ(Top(), 0);
+}
+
+TEST_F(SearchTest, NearTheEndTheViewStopsWhereEndStops) {
+    Start(ADAPTER_VGA, NumberedLines(100));
+    Script("key s\ntype LINE 99\nkey Enter\n");
+    ExpectCursor(98, 0, 22);
+    EXPECT_EQ(Top(), 78);
+}
+
+TEST_F(SearchTest, AClickEndsTheHighlightAndMovesTheCursor) {
+    Start(ADAPTER_VGA, NumberedLines(30), 1);
+    Script("key s\ntype line 5\nkey Enter\nclick 3 10\n");
+    ExpectCursor(8, 3, 10);
+    EXPECT_FALSE(search_state.highlighted);
+    ExpectScreenMatchesView();
+}
+
+TEST_F(SearchTest, AMatchAcrossAWrapIsHighlightedOnBothRows) {
+    Start(ADAPTER_VGA, std::string(75, 'x') + "HELLO\n");
+    Script("key s\ntype hello\nkey Enter\nsnapshot found.png\n");
+    ExpectCursor(0, 75, 2);
+    Screen found = ReadPng(Path("found.png"));
+    for (int column : {77, 78}) EXPECT_EQ(PaperOf(found, column, 2), YELLOW) << column;
+    EXPECT_EQ(PaperOf(found, 74, 2), BLACK);
+    EXPECT_EQ(PaperOf(found, 0, 3), YELLOW);
+    EXPECT_EQ(PaperOf(found, 1, 3), BLACK);
+    ExpectScreenMatchesView();  // the F1 after the snapshot ended the highlight
+}
+
+// ---------------------------------------------------------------------------
+// The messages: going round, not found. The key that closes one is consumed.
+
+TEST_F(SearchTest, GoingRoundSaysSoAndTheClosingKeyIsConsumed) {
+    Start(ADAPTER_VGA, "only one\nfoo\n", 1);
+    Script("key s\ntype one\nkey Enter\nkey n\nsnapshot round.png\nkey Down\n");
+    ExpectCursor(0, 5, 2);  // found again, and Down did not move the cursor
+    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_TOP), 29, 1, 57, 8), "");
+}
+
+TEST_F(SearchTest, GoingRoundBackwardSaysSo) {
+    Start(ADAPTER_VGA, "foo\nonly one\n");
+    Script("key s\ntype one\nkey Enter\nkey b\nsnapshot round.png\nkey Esc\n");
+    ExpectCursor(1, 5, 3);
+    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_END), 29, 1, 57, 8), "");
+}
+
+TEST_F(SearchTest, NotFoundSaysSoAndLeavesAllAsItWas) {
+    Start(ADAPTER_VGA, NumberedLines(30), 1);
+    Script("move 30 6\nkey Down\n");
+    Screen before = TakeScreen();
+    Script("key s\ntype nowhere\nkey Enter\nsnapshot none.png\nkey Up\n");
+    ExpectCursor(1, 0, 3);
+    EXPECT_EQ(DifferingCells(TakeScreen(), before), "");
+    EXPECT_EQ(DifferingCells(ReadPng(Path("none.png")), MessageScreen(SEARCH_NOT_FOUND), 29, 1, 57, 8), "");
+}
+
+TEST_F(SearchTest, NextBeforeAnySearchOpensTheWindow) {
+    Start(ADAPTER_VGA, NumberedLines(30));
+    Script("key s\nsnapshot by_s.png\nkey Esc\nkey n\nsnapshot by_n.png\nkey Esc\nkey b\nsnapshot by_b.png\nkey Esc\n");
+    Screen by_s = ReadPng(Path("by_s.png"));
+    EXPECT_EQ(DifferingCells(by_s, TakeScreen(), 16, 4, 62, 10).empty(), false) << "the window was shown";
+    EXPECT_EQ(DifferingCells(ReadPng(Path("by_n.png")), by_s), "");
+    EXPECT_EQ(DifferingCells(ReadPng(Path("by_b.png")), by_s), "");
+    ExpectCursor(0, 0, 2);
+}
+
+TEST_F(SearchTest, NextAndPreviousGoFromMatchToMatch) {
+    Start(ADAPTER_VGA, "ab\nxx ab\nab ab\n");
+    Script("key s\ntype AB\nkey Enter\nkey n\nkey n\n");
+    ExpectCursor(2, 3, 4);
+    Script("key b\nkey b\n");
+    ExpectCursor(1, 3, 3);
+    // The window starts with the last text searched: Enter searches again.
+    Script("key s\nkey Enter\n");
+    ExpectCursor(2, 0, 4);
+}
+
+// ---------------------------------------------------------------------------
+// The field: what a key does to the text, seen in the text searched.
+
+struct FieldCase {
+    const char* name;
+    std::string script;  // after S, before Enter
+    std::string want;    // the text searched; "" when nothing was
+};
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+const FieldCase FIELD_CASES[] = {
+    {"ascii", "type a Z~\n", "a Z~"},
+    {"backspace_takes_a_character", "type abc\nkey Backspace\n", "ab"},
+    {"backspace_takes_a_whole_kanji", "type a漢\nkey Backspace\n", "a"},
+    {"backspace_on_empty", "key Backspace\ntype x\n", "x"},
+    {"half_width_katakana", "type ｶﾅ\n", "\xB6\xC5"},
+    {"forty_bytes_at_most", "type " + std::string(45, 'q') + "\n", std::string(40, 'q')},
+    {"a_kanji_that_does_not_fit", "type " + std::string(39, 'q') + "漢x\n", std::string(39, 'q') + "x"},
+    {"twenty_kanji", "type " + Repeat("漢", 21) + "\n", Repeat(KAN, 20)},
+    {"lead_byte_without_trail_is_dropped", "key 0x0083\nkey a\n", "a"},
+    {"lead_byte_with_a_byte_no_trail_is", "key 0x0083\nkey 0x0020\nkey a\n", "a"},
+    {"scan_code_keys_above_7Eh_ignored", "key 0x1EB6\nkey a\n", "a"},
+    {"other_keys_ignored", "key Up\nkey F1\nkey Tab\nkey a\n", "a"},
+    {"enter_on_empty_waits", "key Enter\ntype a\n", "a"},
+};
+
+class FieldTest : public SearchTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldTest, Edits) {
+    const FieldCase& c = GetParam();
+    Start(ADAPTER_VGA, "text\n");
+    // Esc closes the message the search may end with.
+    Script("key s\n" + c.script + "key Enter\nkey Esc\n");
+    EXPECT_EQ(std::string(search_state.text), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FieldTest, ::testing::ValuesIn(FIELD_CASES),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, EscKeepsTheLastTextSearched) {
+    Start(ADAPTER_VGA, "text\n");
+    Script("key s\ntype ex\nkey Enter\nkey s\ntype tra\nkey Esc\n");
+    EXPECT_STREQ(search_state.text, "ex");
+    ExpectCursor(0, 1, 2);
+}
+
+// ---------------------------------------------------------------------------
+// The go-to-row window.
+
+struct GoToCase {
+    const char* name;
+    std::string script;  // after G
+    uint16_t doc_row, doc_column, screen_row;
+};
+void PrintTo(const GoToCase& c, std::ostream* os) { *os << c.name; }
+
+// From column 1 of the first row; a move goes to column 0 of its row.
+const GoToCase GOTO_CASES[] = {
+    {"a_row_off_the_screen", "type 61\nkey Enter\n", 60, 0, 13},
+    {"a_row_on_the_screen", "type 5\nkey Enter\n", 4, 0, 6},
+    {"zero_is_the_first_row", "type 0\nkey Enter\n", 0, 0, 2},
+    {"past_the_end_is_the_last_row", "type 99999\nkey Enter\n", 99, 0, 23},
+    {"five_digits_at_most", "type 123456\nkey Enter\n", 99, 0, 23},
+    {"only_digits_are_taken", "type 1a-2\nkey Space\nkey Enter\n", 11, 0, 13},
+    {"backspace", "type 123\nkey Backspace\nkey Enter\n", 11, 0, 13},
+    {"kanji_is_ignored", "type 1漢2\nkey Enter\n", 11, 0, 13},
+    {"enter_on_empty_closes", "key Enter\n", 0, 1, 2},
+    {"esc_closes", "type 50\nkey Esc\n", 0, 1, 2},
+};
+
+class GoToTest : public SearchTest, public ::testing::WithParamInterface<GoToCase> {};
+
+TEST_P(GoToTest, GoesToTheRow) {
+    const GoToCase& c = GetParam();
+    Start(ADAPTER_VGA, NumberedLines(100));
+    Key(0x4D00);
+    Script("key g\n" + c.script);
+    ExpectCursor(c.doc_row, c.doc_column, c.screen_row);
+    ExpectScreenMatchesView();
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, GoToTest, ::testing::ValuesIn(GOTO_CASES),
+                         [](const ::testing::TestParamInfo<GoToCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, GoToInAnEmptyDocument) {
+    Start(ADAPTER_VGA, "");
+    Script("key g\ntype 7\nkey Enter\n");
+    ExpectCursor(0, 0, 2);
+    ExpectScreenMatchesView();
+}
+
+// ---------------------------------------------------------------------------
+// Every window leaves the screen exactly as it was, pointer included.
+
+struct RestoreCase {
+    const char* name;
+    uint8_t adapter;
+    const char* script;
+};
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+const RestoreCase RESTORE_CASES[] = {
+    {"search_esc_vga", ADAPTER_VGA, "key s\ntype ab漢\nkey Esc\n"},
+    {"search_esc_ega", ADAPTER_EGA, "key s\ntype ab漢\nkey Esc\n"},
+    {"search_esc_hercules", ADAPTER_HERCULES, "key s\ntype ab漢\nkey Esc\n"},
+    {"search_cancel_button_vga", ADAPTER_VGA, "key s\ntype x\nclick 49 9\n"},
+    {"search_cancel_button_hercules", ADAPTER_HERCULES, "key s\nmove 20 7\ntype x\nclick 52 9\n"},
+    {"goto_esc_vga", ADAPTER_VGA, "key g\ntype 12\nkey Esc\n"},
+    {"goto_esc_ega", ADAPTER_EGA, "key g\ntype 12\nkey Esc\n"},
+    {"goto_esc_hercules", ADAPTER_HERCULES, "key g\nmove 40 6\ntype 12\nkey Esc\n"},
+    {"not_found_message_vga", ADAPTER_VGA, "key s\ntype zzz\nkey Enter\nkey Esc\n"},
+    {"not_found_message_ega", ADAPTER_EGA, "key s\ntype zzz\nkey Enter\nkey Esc\n"},
+    {"not_found_message_hercules", ADAPTER_HERCULES, "key s\ntype zzz\nclick 28 9\nwait 100\nclick 3 3\n"},
+};
+
+class RestoreTest : public SearchTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreTest, ScreenAsBefore) {
+    const RestoreCase& c = GetParam();
+    Start(c.adapter, "FIRST \x8A\xBF\x8E\x9A\n" + NumberedLines(30), 1);
+    Script("move 30 6\n");
+    Screen before = TakeScreen();
+    Script(std::string(c.script) + "move 30 6\n");
+    ExpectCursor(0, 0, 2);
+    EXPECT_EQ(DifferingCells(TakeScreen(), before), "");
+    EXPECT_FALSE(MachineTextInputOn()) << "kana-kanji conversion is off again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, RestoreTest, ::testing::ValuesIn(RESTORE_CASES),
+                         [](const ::testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, TheSearchButtonSearches) {
+    Start(ADAPTER_VGA, NumberedLines(30), 1);
+    Script("key s\ntype line 7\nclick 28 9\n");
+    ExpectCursor(6, 0, 8);
+}
+
+}  // namespace
+}  // namespace viewer_test

@@ -1,0 +1,79 @@
+// Committed text of the desktop's input method as the window takes it: the
+// queue that waits for room in the 15-keystroke BIOS buffer, characters
+// without a code page 932 code dropped whole, the ASCII of a commit as its
+// keys, and the front-end processor's switch (interrupt 16h AH=13h) that
+// turns text input on and off and drops what was not read.
+#include "host_fixture.h"
+
+namespace {
+
+uint16_t Read() {
+    Registers r;
+    r.ax = 0x0000;
+    Int16(r);
+    return r.ax;
+}
+
+Registers ShiftControl(uint16_t ax, uint16_t dx) {
+    Registers r;
+    r.ax = ax;
+    r.dx = dx;
+    Int16(r);
+    return r;
+}
+
+class TextInputTest : public HostTest {};
+
+TEST_F(TextInputTest, ACommitLongerThanTheBufferArrivesWholeAndInOrder) {
+    // "3月" and twenty times "漢": 1 + 2 + 40 keystrokes.
+    std::string text = "3\xE6\x9C\x88";
+    for (int i = 0; i < 20; ++i) text += "\xE6\xBC\xA2";
+    TextInputCommit(text);
+    EXPECT_TRUE(TextInputFeed()) << "the rest waits for room";
+    std::vector<uint16_t> got;
+    while (got.size() < 43) {
+        got.push_back(Read());
+        TextInputFeed();
+    }
+    std::vector<uint16_t> want = {0x0433, 0x008C, 0x008E};
+    for (int i = 0; i < 20; ++i) {
+        want.push_back(0x008A);
+        want.push_back(0x00BF);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_FALSE(TextInputFeed());
+    EXPECT_TRUE(MachineKeyboardEmpty());
+}
+
+TEST_F(TextInputTest, CharactersWithoutACodeAndControlsAreDropped) {
+    // "é", a tab, "ｶ", an emoji, "A", a stray continuation byte.
+    TextInputCommit("\xC3\xA9\t\xEF\xBD\xB6\xF0\x9F\x98\x80" "A\x80");
+    TextInputFeed();
+    EXPECT_EQ(Read(), 0x00B6);
+    EXPECT_EQ(Read(), 0x1E41);
+    EXPECT_TRUE(MachineKeyboardEmpty());
+}
+
+TEST_F(TextInputTest, AFullQueueTakesNoHalfCharacter) {
+    std::string kanji;
+    for (size_t i = 0; i < TEXT_QUEUE_MAX_KEYSTROKES / 2; ++i) kanji += "\xE6\xBC\xA2";
+    TextInputCommit("a" + kanji);  // one byte short of room for the last kanji
+    EXPECT_EQ(text_input_queue.words.size(), TEXT_QUEUE_MAX_KEYSTROKES - 1);
+    EXPECT_EQ(text_input_queue.words.back(), 0x00BF);
+}
+
+TEST_F(TextInputTest, ShiftControlSwitchesTextInputAndOffDropsTheQueue) {
+    EXPECT_FALSE(MachineTextInputOn());
+    EXPECT_EQ(ShiftControl(0x1301, 0xFFFF).dx, 0x0000);
+    ShiftControl(0x1300, 0x0081);
+    EXPECT_TRUE(MachineTextInputOn());
+    EXPECT_EQ(ShiftControl(0x1301, 0).dx, 0x0081);
+    TextInputCommit("\xE6\xBC\xA2\xE6\xBC\xA2");
+    ShiftControl(0x1300, 0x0001);  // conversion off, the other bits kept
+    EXPECT_FALSE(MachineTextInputOn());
+    EXPECT_FALSE(TextInputFeed()) << "text not read when conversion went off is dropped";
+    EXPECT_TRUE(MachineKeyboardEmpty());
+    EXPECT_EQ(ShiftControl(0x1301, 0).dx, 0x0001);
+}
+
+}  // namespace
