@@ -1,0 +1,77 @@
+#!/bin/sh
+# Japanese typed into the search window of a real window, as the desktop's
+# input method commits it: on a private Xvfb server xdotool types kanji (SDL
+# receives them as committed text while the window has text input on), an
+# ASCII letter that must arrive once (a Backspace takes it away again), and
+# Enter. The window must then show exactly what a headless run that typed
+# the same text through its script shows: the sample's match found and
+# highlighted. Q and Enter then quit with status 0.
+# Exits 77 (skipped) when Xvfb, xauth, xdotool or ImageMagick is missing.
+# Usage: window_search_test.sh YOMITORIA DATA_DIR SAMPLE
+set -eu
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data_dir=$2
+sample=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-search-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+unset YT_ADAPTER YT_SCALE YT_SCRIPT YT_VIDEO YT_EMS_KB YT_CONV_KB
+export YT_DATA_DIR="$data_dir" YT_MOUSE=off
+cp "$sample" SAMPLE.TXT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+cat > headless.script <<'SCRIPT'
+key s
+type 見本
+key Enter
+snapshot headless.png
+key q
+key Enter
+SCRIPT
+YT_VIDEO=headless YT_SCRIPT=headless.script "$program" SAMPLE.TXT > headless.out \
+    || fail "the headless run ended with status $?"
+
+for tool in Xvfb xvfb-run xauth xdotool import compare; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+# A sanitizer build finds leaks at exit in the X11 libraries SDL loads.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
+
+cat > window.sh <<'WINDOW'
+set -eu
+program=$1
+printf 'snapshot ready.png\n' > window.script
+# The input method's text comes from the locale's input context.
+LANG=C.UTF-8 YT_VIDEO=window YT_SCALE=1 YT_SCRIPT=window.script "$program" SAMPLE.TXT > window.out &
+pid=$!
+i=0
+while [ ! -s ready.png ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | tail -n 1)
+[ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
+sleep 0.3
+xdotool key s
+sleep 0.3
+xdotool type --delay 50 '見x'
+sleep 0.2
+xdotool key BackSpace
+sleep 0.2
+xdotool type --delay 50 '本'
+sleep 0.2
+xdotool key Return
+sleep 0.8
+import -window "$window" shown.png
+xdotool key q
+sleep 0.2
+xdotool key Return
+i=0
+while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+if kill -0 $pid 2>/dev/null; then kill $pid; echo "the program did not end after Q and Enter"; exit 1; fi
+wait $pid
+WINDOW
+
+xvfb-run -a -s "-screen 0 1024x768x24" sh window.sh "$program" || fail "the window run failed"
+differing=$(compare -metric AE headless.png shown.png null: 2>&1 || true)
+[ "$differing" = "0" ] || fail "the window shows $differing pixels other than the headless run's match"
+echo "typed kanji found the sample's match in a window as headless"
