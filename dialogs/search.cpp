@@ -255,7 +255,6 @@ void ShowSearchMessage(const char* line) {
 
 constexpr uint32_t LONE_HALF = 0x10000;
 constexpr uint16_t MAX_CHARACTERS = SEARCH_TEXT_BYTES;
-constexpr uint32_t WINDOW_SIZE = 64;  // a power of two above MAX_CHARACTERS
 
 inline uint32_t FoldSingle(uint8_t b) { return b >= 'A' && b <= 'Z' ? b + 0x20u : b; }
 
@@ -268,9 +267,14 @@ inline uint32_t FoldPair(uint8_t lead, uint8_t trail) {
     return static_cast<uint32_t>(lead) << 8 | trail;
 }
 
+// The text searched as folded codes, and the cells its first character
+// can start with: a scan looks only for those and compares the rest there.
 struct Needle {
     uint32_t codes[MAX_CHARACTERS] = {};
     uint16_t length = 0;  // characters
+    bool lone_half  = false;  // it holds a half character: nothing matches it
+    Cell starts[3]  = {};     // the single-byte cells and the first half of the first character
+    uint8_t stops[256] = {};  // 1 for the character bytes of starts[] and for 0, the end of a row's text
 };
 
 Needle MakeNeedle(const char* text) {
@@ -282,95 +286,137 @@ Needle MakeNeedle(const char* text) {
             needle.codes[needle.length++] = FoldPair(b, static_cast<uint8_t>(text[i + 1]));
             i += 2;
         } else {
+            needle.lone_half |= IsLeadByte(b);
             needle.codes[needle.length++] = IsLeadByte(b) ? LONE_HALF | b : FoldSingle(b);
             ++i;
         }
     }
+    if (needle.length == 0) return needle;
+    uint32_t first = needle.codes[0];
+    if (first >= 0x8000) {  // a double-byte character: its first half
+        needle.starts[0] = needle.starts[1] = needle.starts[2] = static_cast<Cell>(KIND_FIRST << 8 | first >> 8);
+    } else if ((first >= 'a' && first <= 'z') || (first >= '0' && first <= '9')) {
+        // The letter either way, or its full-width form (first half 82h).
+        needle.starts[0] = static_cast<Cell>(first);
+        needle.starts[1] = static_cast<Cell>(first >= 'a' ? first - 0x20 : first);
+        needle.starts[2] = static_cast<Cell>(KIND_FIRST << 8 | 0x82);
+    } else {
+        needle.starts[0] = needle.starts[1] = needle.starts[2] = static_cast<Cell>(first);
+    }
+    needle.stops[0] = 1;
+    for (Cell start : needle.starts) needle.stops[CellByte(start)] = 1;
     return needle;
 }
 
-// A scan through rows first_row to last_row, reporting every match in the
-// order of its first cell. The last characters seen are kept in a ring with
-// the position of each one's first cell; the ring is emptied where a row
-// ends with a newline.
-struct Scan {
-    const Needle* needle = nullptr;
-    uint16_t row         = 0;  // the row being read
-    uint16_t last_row    = 0;
-    uint16_t column      = 0;  // the next cell to read in it
-    uint16_t end         = 0;  // its first empty cell
-    bool row_loaded      = false;
-    bool newline         = false;  // the row ends with a newline
-    Cell cells[ROW_CELLS] = {};
-    uint32_t seen        = 0;  // characters in the ring since it was emptied
-    uint32_t codes[WINDOW_SIZE] = {};
-    TextPosition starts[WINDOW_SIZE];
-};
+// A row ended by a newline (000Ah in cell 79) does not run on.
+inline bool RowEndsWithNewline(uint16_t row) { return ReadCell(ROW_CELLS - 1, row) == 0x000A; }
 
-void LoadRow(Scan& scan) {
-    uint16_t end = 0;
-    while (end < ROW_CELLS) {
-        Cell cell = ReadCell(end, scan.row);
-        if (CellByte(cell) == 0) break;
-        scan.cells[end++] = cell;
+// Compares the text at (column, row) with the needle, running on across
+// wrapped rows up to last_row; on a match, its last cell in `last`. `cells`
+// are the row's 80 cells; a row run on into is read through ReadCell.
+bool MatchesAt(const Needle& needle, const Cell* cells, uint16_t column, uint16_t row, uint16_t last_row,
+               TextPosition& last) {
+    Cell next_row[ROW_CELLS];
+    uint16_t c = column, r = row;
+    for (uint16_t k = 0; k < needle.length;) {
+        Cell cell = c < ROW_CELLS ? cells[c] : 0;
+        if (CellByte(cell) == 0) {  // the row's text ends here
+            if (RowEndsWithNewline(r) || r >= last_row) return false;
+            ++r;
+            for (uint16_t j = 0; j < ROW_CELLS; ++j) next_row[j] = ReadCell(j, r);
+            cells = next_row;
+            c = 0;
+            continue;
+        }
+        uint32_t code = 0;
+        uint16_t width = 1;
+        Cell next = c + 1 < ROW_CELLS ? cells[c + 1] : 0;
+        if (CellKind(cell) == KIND_SINGLE) {
+            code = FoldSingle(CellByte(cell));
+        } else if (CellKind(cell) == KIND_FIRST && CellKind(next) == KIND_SECOND && CellByte(next) != 0) {
+            code = FoldPair(CellByte(cell), CellByte(next));
+            width = 2;
+        } else {
+            code = LONE_HALF | CellByte(cell);
+        }
+        if (code != needle.codes[k]) return false;
+        last = TextPosition{r, static_cast<uint16_t>(c + width - 1)};
+        c = static_cast<uint16_t>(c + width);
+        ++k;
     }
-    scan.end = end;
-    scan.column = 0;
-    scan.newline = ReadCell(ROW_CELLS - 1, scan.row) == 0x000A;
-    scan.row_loaded = true;
-}
-
-inline bool RingMatches(const Scan& scan) {
-    const Needle& needle = *scan.needle;
-    uint32_t n = needle.length;
-    if (scan.seen < n) return false;
-    for (uint32_t k = 0; k < n; ++k)
-        if (scan.codes[(scan.seen - 1 - k) & (WINDOW_SIZE - 1)] != needle.codes[n - 1 - k]) return false;
     return true;
 }
 
+// A scan that reports every match starting in rows first_row to last_row,
+// in the order of their first cells; a match may run on to text_last_row.
+// A row is read where it lies in the store when it lies in one page (the
+// common case: 102 rows a page), else from a copy.
+struct Scan {
+    const Needle* needle   = nullptr;
+    uint16_t row           = 0;  // the row being read
+    uint16_t last_row      = 0;  // the last row a match may start in
+    uint16_t text_last_row = 0;  // the last row a match may run on to
+    uint16_t column        = 0;  // the next cell to look at
+    const Cell* cells      = nullptr;  // the row's 80 cells; nullptr until read
+    Cell copy[ROW_CELLS]   = {};       // a row that runs across two pages
+};
+
+void ReadRow(Scan& scan) {
+    const uint16_t* at = CellWord(0, scan.row);
+    uint32_t n = ROW_CELLS * static_cast<uint32_t>(scan.row);
+    if (at != nullptr && (n & (PAGE_CELLS - 1)) + ROW_CELLS <= PAGE_CELLS) {
+        scan.cells = at;
+        return;
+    }
+    for (uint16_t c = 0; c < ROW_CELLS; ++c) scan.copy[c] = ReadCell(c, scan.row);
+    scan.cells = scan.copy;
+}
+
 bool NextMatch(Scan& scan, TextMatch& match) {
-    uint32_t last_code = scan.needle->codes[scan.needle->length - 1];
+    const Needle& needle = *scan.needle;
+    const Cell a = needle.starts[0], b = needle.starts[1], f = needle.starts[2];
     while (scan.row <= scan.last_row) {
-        if (!scan.row_loaded) LoadRow(scan);
-        while (scan.column < scan.end) {
-            uint16_t c = scan.column;
-            Cell cell = scan.cells[c];
-            uint32_t code = 0;
-            uint16_t cells = 1;
-            if (CellKind(cell) == KIND_SINGLE) {
-                code = FoldSingle(CellByte(cell));
-            } else if (CellKind(cell) == KIND_FIRST && c + 1 < scan.end && CellKind(scan.cells[c + 1]) == KIND_SECOND) {
-                code = FoldPair(CellByte(cell), CellByte(scan.cells[c + 1]));
-                cells = 2;
-            } else {
-                code = LONE_HALF | CellByte(cell);
-            }
-            uint32_t slot = scan.seen & (WINDOW_SIZE - 1);
-            scan.codes[slot] = code;
-            scan.starts[slot] = TextPosition{scan.row, c};
-            ++scan.seen;
-            scan.column = static_cast<uint16_t>(c + cells);
-            if (code == last_code && RingMatches(scan)) {
-                match.first = scan.starts[(scan.seen - scan.needle->length) & (WINDOW_SIZE - 1)];
-                match.last = TextPosition{scan.row, static_cast<uint16_t>(c + cells - 1)};
+        if (scan.cells == nullptr) {
+            ReadRow(scan);
+            scan.column = 0;
+        }
+        const Cell* cells = scan.cells;
+        for (uint16_t c = scan.column; c < ROW_CELLS; ++c) {
+            Cell cell = cells[c];
+            // One look-up passes over most cells: neither a start nor the end.
+            if (!needle.stops[CellByte(cell)]) [[likely]]
+                continue;
+            if (CellByte(cell) == 0) break;  // the row's text ends here
+            if (cell != a && cell != b && cell != f) continue;
+            // A first half: its character first, from the row in hand.
+            if (CellKind(cell) == KIND_FIRST &&
+                (c + 1 >= ROW_CELLS || CellKind(cells[c + 1]) != KIND_SECOND || CellByte(cells[c + 1]) == 0 ||
+                 FoldPair(CellByte(cell), CellByte(cells[c + 1])) != needle.codes[0]))
+                continue;
+            TextPosition last;
+            bool matches = MatchesAt(needle, cells, c, scan.row, scan.text_last_row, last);
+            // Reading on into the next rows may have mapped another page.
+            if (scan.cells != scan.copy) scan.cells = cells = CellWord(0, scan.row);
+            if (matches) {
+                match.first = TextPosition{scan.row, c};
+                match.last = last;
+                scan.column = static_cast<uint16_t>(c + 1);
                 return true;
             }
         }
-        if (scan.newline) scan.seen = 0;
-        scan.row_loaded = false;
+        scan.cells = nullptr;
+        if (scan.row == 0xFFFF) break;
         ++scan.row;
-        if (scan.row == 0) break;  // past row 65535
     }
     return false;
 }
 
-void StartScan(Scan& scan, const Needle& needle, uint16_t first_row, uint16_t last_row) {
+void StartScan(Scan& scan, const Needle& needle, uint16_t first_row, uint16_t last_row, uint16_t text_last_row) {
     scan.needle = &needle;
     scan.row = first_row;
     scan.last_row = last_row;
-    scan.row_loaded = false;
-    scan.seen = 0;
+    scan.text_last_row = text_last_row;
+    scan.cells = nullptr;
 }
 
 inline bool Before(const TextPosition& a, const TextPosition& b) {
@@ -385,10 +431,6 @@ uint16_t LastTextRow() {
         last = static_cast<uint16_t>(page_table.row_capacity - 1);
     return last;
 }
-
-// A match that starts at or before a row ends within the next rows: 40
-// characters of at most 2 cells each, and 79 cells or more a wrapped row.
-constexpr uint16_t ROWS_A_MATCH_SPANS = 3;
 
 // ---------------------------------------------------------------------------
 // Showing a match.
@@ -437,17 +479,17 @@ void Search(bool forward) {
 
 uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, TextMatch& match) {
     Needle needle = MakeNeedle(text);
-    if (needle.length == 0) return FIND_NOT_FOUND;
+    if (needle.length == 0 || needle.lone_half) return FIND_NOT_FOUND;
     uint16_t last = LastTextRow();
     // The cursor's own character: a second half stands for its first half.
     TextPosition cursor{row, column};
     if (column > 0 && CellKind(ReadCell(column, row)) == KIND_SECOND) cursor.column = static_cast<uint16_t>(column - 1);
-    uint16_t near_end = last - row > ROWS_A_MATCH_SPANS ? static_cast<uint16_t>(row + ROWS_A_MATCH_SPANS) : last;
+    uint16_t cursor_row = row > last ? last : row;
     Scan scan;
     TextMatch found;
     if (forward) {
         // From the cursor's row on: the first match that starts after it.
-        StartScan(scan, needle, row, last);
+        StartScan(scan, needle, cursor_row, last, last);
         while (NextMatch(scan, found)) {
             if (Before(cursor, found.first)) {
                 match = found;
@@ -455,7 +497,7 @@ uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, 
             }
         }
         // Round from the top: the first match, if it starts at the cursor or before.
-        StartScan(scan, needle, 0, near_end);
+        StartScan(scan, needle, 0, cursor_row, last);
         if (NextMatch(scan, found) && !Before(cursor, found.first)) {
             match = found;
             return FIND_WRAPPED;
@@ -464,14 +506,14 @@ uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, 
     }
     // Backward: the last match that starts before the cursor...
     bool any = false;
-    StartScan(scan, needle, 0, near_end);
+    StartScan(scan, needle, 0, cursor_row, last);
     while (NextMatch(scan, found) && Before(found.first, cursor)) {
         match = found;
         any = true;
     }
     if (any) return FIND_FOUND;
     // ...else round from the end: the last match at the cursor or after it.
-    StartScan(scan, needle, row, last);
+    StartScan(scan, needle, cursor_row, last, last);
     while (NextMatch(scan, found)) {
         if (Before(found.first, cursor)) continue;
         match = found;
