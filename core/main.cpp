@@ -35,6 +35,11 @@ constexpr const char* USAGE =
     "  YT_SCRIPT    an input script that feeds the keyboard and the mouse\n"
     "  YT_SCALE     window scale factor (default: fits the desktop)\n"
     "\n"
+    "Keys: arrows, PgUp, PgDn, Home and End move through the text;\n"
+    "  F opens another file, D the kanji dictionary, P prints, Q quits;\n"
+    "  S searches for text (typed in Japanese through the desktop's input method),\n"
+    "  N finds the next match, B the one before, G goes to a row by its number.\n"
+    "\n"
     "yomitoria --help shows this text; yomitoria --version shows the version.\n";
 
 }  // namespace

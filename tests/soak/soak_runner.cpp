@@ -11,6 +11,8 @@
 //     process of its own, see --peak-rss) is that of a session of
 //     a few random inputs padded to the same script length (the script is
 //     parsed whole at start, so only the inputs differ): memory stays flat.
+// The search and go-to-row windows are met through S, N, B, G and typed
+// letters, Japanese among them; Esc leaves them and their messages.
 // Never generated: the Q key except as Q then Esc (the Quit dialog is
 // opened and always left), Alt+Q and Ctrl+Q (they quit at once), a button
 // held down across keys, and printing for the document at the store's limit
@@ -94,7 +96,8 @@ std::string Document(const std::string& kind) {
 long RandomInputs(std::ostream& out, long inputs, std::mt19937& random, int last_row, bool printing) {
     static const char* const KEYS[] = {"Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn",
                                        "Enter", "Esc", "Tab", "Space", "KP8", "KP2", "KP4", "KP6",
-                                       "f", "d", "F", "D", "a", "z", "1", "9", "Alt+f", "Ctrl+d"};
+                                       "f", "d", "F", "D", "a", "z", "1", "9", "Alt+f", "Ctrl+d",
+                                       "s", "n", "b", "g", "S", "N", "Backspace"};
     constexpr size_t KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     long steps = 0;
@@ -140,11 +143,18 @@ long RandomInputs(std::ostream& out, long inputs, std::mt19937& random, int last
             steps += 1;
         } else {
             static const char LETTERS[] = "abcdefghijklmnorstuvwxyz0123456789 ";
+            // Japanese as the front-end processor types it, two keystrokes a
+            // kanji, one a half-width katakana: "日本", "語", "ｶﾅ".
+            static const char* const JAPANESE[] = {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E",
+                                                   "\xEF\xBD\xB6\xEF\xBE\x85"};
+            static const int JAPANESE_STEPS[] = {4, 2, 2};
             int length = 1 + pick(6);
             out << "type ";
             for (int k = 0; k < length; ++k) out << LETTERS[pick(sizeof LETTERS - 1)];
+            int japanese = pick(4);
+            if (japanese < 3) out << JAPANESE[japanese];
             out << "x\n";
-            steps += length + 1;
+            steps += length + 1 + (japanese < 3 ? JAPANESE_STEPS[japanese] : 0);
         }
     }
     return steps;
