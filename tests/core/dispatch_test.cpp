@@ -13,24 +13,7 @@ namespace {
 
 constexpr uint16_t F1 = 0x3B00;  // a key the viewer ignores
 
-class DispatchTest : public ViewerFixture {
-protected:
-    // Runs the script through the viewer's loop until it has handled the
-    // keystroke the script ends with.
-    static void Script(const std::string& script) {
-        ScriptLoadText(script + "key 0x3B00\n");
-        for (int pass = 0; pass < 100; ++pass)
-            if (ViewerPass() == F1) return;
-        ADD_FAILURE() << "the script's last key was never read";
-    }
-
-    static void ExpectCursor(uint16_t doc_row, uint16_t doc_column, uint16_t screen_row) {
-        EXPECT_EQ(view_state.doc_row, doc_row);
-        EXPECT_EQ(view_state.doc_column, doc_column);
-        EXPECT_EQ(view_state.screen_column, doc_column);
-        EXPECT_EQ(view_state.screen_row, screen_row);
-    }
-};
+using DispatchTest = ViewerFixture;
 
 TEST_F(DispatchTest, KeypadWithNumLockMovesTheCursor) {
     Start(ADAPTER_VGA, NumberedLines(30));

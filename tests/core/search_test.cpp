@@ -27,21 +27,6 @@ std::string Repeat(const std::string& s, int n) {
 
 class SearchTest : public ViewerFixture {
 protected:
-    // Runs the script through the viewer's loop until it has read the F1
-    // the script ends with.
-    static void Script(const std::string& script) {
-        ScriptLoadText(script + "key 0x3B00\n");
-        for (int pass = 0; pass < 200; ++pass)
-            if (ViewerPass() == F1) return;
-        ADD_FAILURE() << "the script's last key was never read";
-    }
-
-    static void ExpectCursor(uint16_t doc_row, uint16_t doc_column, uint16_t screen_row) {
-        EXPECT_EQ(view_state.doc_row, doc_row);
-        EXPECT_EQ(view_state.doc_column, doc_column);
-        EXPECT_EQ(view_state.screen_column, doc_column);
-        EXPECT_EQ(view_state.screen_row, screen_row);
-    }
 
     // The message window as ShowMessage draws it with `line` on its middle
     // line, drawn over the live screen and taken back off.

@@ -156,6 +156,23 @@ protected:
         ViewerPass();
     }
 
+    // Runs the script through the viewer's loop until it has handled the
+    // keystroke the script is given to end with (F1, which the viewer ignores).
+    static void Script(const std::string& script) {
+        constexpr uint16_t END_KEY = 0x3B00;
+        ScriptLoadText(script + "key 0x3B00\n");
+        for (int pass = 0; pass < 200; ++pass)
+            if (ViewerPass() == END_KEY) return;
+        ADD_FAILURE() << "the script's last key was never read";
+    }
+
+    static void ExpectCursor(uint16_t doc_row, uint16_t doc_column, uint16_t screen_row) {
+        EXPECT_EQ(view_state.doc_row, doc_row);
+        EXPECT_EQ(view_state.doc_column, doc_column);
+        EXPECT_EQ(view_state.screen_column, doc_column);
+        EXPECT_EQ(view_state.screen_row, screen_row);
+    }
+
     static uint16_t Top() { return ViewTop(); }
 
     // The title as the status line shows it: a to z upper-cased, the
