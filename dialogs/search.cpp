@@ -149,9 +149,16 @@ void HandleKey(const FieldWindow& w, uint16_t word) {
     field_state.lead = 0;
     if (scan == 0 && lead != 0) {
         // The trail byte of the front-end processor's pair; a byte that
-        // cannot be one drops the pair.
+        // cannot be one drops the pair. The go-to window takes the
+        // full-width digits (an input method left in full-width mode gives
+        // them) as the digits they are.
         uint8_t pair[2] = {lead, ascii};
-        if (IsTrailByte(ascii)) Append(w, pair, 2);
+        if (w.digits_only) {
+            uint8_t digit = static_cast<uint8_t>('0' + (ascii - 0x4F));
+            if (lead == 0x82 && ascii >= 0x4F && ascii <= 0x58) Append(w, &digit, 1);
+        } else if (IsTrailByte(ascii)) {
+            Append(w, pair, 2);
+        }
         return;
     }
     switch (scan) {
@@ -171,6 +178,7 @@ void HandleKey(const FieldWindow& w, uint16_t word) {
     }
     if (w.digits_only) {
         if (ascii >= '0' && ascii <= '9') Append(w, &ascii, 1);
+        else if (scan == 0 && IsLeadByte(ascii)) field_state.lead = ascii;
         return;
     }
     if (ascii >= 0x20 && ascii <= 0x7E) {

@@ -12,7 +12,6 @@
 namespace viewer_test {
 namespace {
 
-constexpr uint16_t F1 = 0x3B00;  // a key the viewer ignores
 constexpr uint32_t YELLOW = 0xFFFF55;
 
 // "漢" and "見本" in Shift-JIS.
@@ -312,6 +311,7 @@ const GoToCase GOTO_CASES[] = {
     {"only_digits_are_taken", "type 1a-2\nkey Space\nkey Enter\n", 11, 0, 13},
     {"backspace", "type 123\nkey Backspace\nkey Enter\n", 11, 0, 13},
     {"kanji_is_ignored", "type 1漢2\nkey Enter\n", 11, 0, 13},
+    {"full_width_digits", "type １２\nkey Enter\n", 11, 0, 13},
     {"enter_on_empty_closes", "key Enter\n", 0, 1, 2},
     {"esc_closes", "type 50\nkey Esc\n", 0, 1, 2},
 };
