@@ -17,7 +17,6 @@
 #include <string>
 
 #include "core/core.h"
-#include "dialogs/dialogs.h"
 #include "display/display.h"
 #include "document/document.h"
 #include "fonts/fonts.h"

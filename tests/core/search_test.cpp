@@ -6,8 +6,6 @@
 // the messages, the field's editing, the go-to-row window, and every window
 // leaving the screen exactly as it was on all three adapters.
 #include "core/viewer_fixture.h"
-#include "dialogs/dialogs.h"
-#include "dialogs/texts.h"
 
 namespace viewer_test {
 namespace {

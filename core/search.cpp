@@ -10,8 +10,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "dialogs/dialogs.h"
-#include "dialogs/texts.h"
+#include "core/texts.h"
 #include "display/display.h"
 #include "document/document.h"
 #include "fonts/fonts.h"
