@@ -26,7 +26,6 @@
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "tests/support/documents.h"
-#include "tests/support/program_records.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ bool StartOnFullStore(uint8_t adapter, int document) {
     machine_settings.data_dir = getenv("YT_DATA_DIR");
     ResetMachine();
     HostReset();
-    yt_test::ResetProgramRecords();
+    ResetProgramRecords();
     std::strcpy(document_info.path, document == KANJI ? "KANJI.TXT" : "ENGLISH.TXT");
     BuildTitle();
     DetectDisplayAdapter();
