@@ -16,6 +16,7 @@
 #include "fonts/fonts.h"
 #include "input/input.h"
 #include "platform/platform.h"
+#include "platform/shift_jis_bytes.h"
 
 SearchState search_state;
 
@@ -137,9 +138,6 @@ void RemoveLast(const FieldWindow& w) {
     DrawField(w);
 }
 
-// What a front-end processor sends after a lead byte: a Shift-JIS trail byte.
-bool IsTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-bool IsHalfWidthKatakana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
 void HandleKey(const FieldWindow& w, uint16_t word) {
     uint8_t scan = HighByte(word);
@@ -147,15 +145,15 @@ void HandleKey(const FieldWindow& w, uint16_t word) {
     uint8_t lead = field_state.lead;
     field_state.lead = 0;
     if (scan == 0 && lead != 0) {
-        // The trail byte of the front-end processor's pair; a byte that
-        // cannot be one drops the pair. The go-to window takes the
+        // The trail byte of the front-end processor's pair (a Shift-JIS
+        // trail byte); a byte that cannot be one drops the pair. The go-to window takes the
         // full-width digits (an input method left in full-width mode gives
         // them) as the digits they are.
         uint8_t pair[2] = {lead, ascii};
         if (w.digits_only) {
             uint8_t digit = static_cast<uint8_t>('0' + (ascii - 0x4F));
             if (lead == 0x82 && ascii >= 0x4F && ascii <= 0x58) Append(w, &digit, 1);
-        } else if (IsTrailByte(ascii)) {
+        } else if (IsSjisTrail(ascii)) {
             Append(w, pair, 2);
         }
         return;
@@ -182,7 +180,7 @@ void HandleKey(const FieldWindow& w, uint16_t word) {
     }
     if (ascii >= 0x20 && ascii <= 0x7E) {
         Append(w, &ascii, 1);
-    } else if (scan == 0 && IsHalfWidthKatakana(ascii)) {
+    } else if (scan == 0 && IsSjisHalfWidthKana(ascii)) {
         Append(w, &ascii, 1);
     } else if (scan == 0 && IsLeadByte(ascii)) {
         field_state.lead = ascii;
