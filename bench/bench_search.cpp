@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "tests/support/documents.h"
+#include "tests/support/host_records.h"
 
 namespace {
 
