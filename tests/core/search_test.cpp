@@ -52,7 +52,7 @@ protected:
         std::string cells;
         for (int row = top; row <= bottom; ++row)
             for (int column = left; column <= right; ++column)
-                if (!CellEqual(a, b, column, row)) cells += std::to_string(column) + "," + std::to_string(row) + " ";
+                if (!CellsEqual(a, b, column, row, column, row)) cells += std::to_string(column) + "," + std::to_string(row) + " ";
         return cells;
     }
     static std::string DifferingCells(const Screen& a, const Screen& b) {
