@@ -70,6 +70,7 @@ bool StartOnFullStore(uint8_t adapter, int document) {
     DetectDisplayAdapter();
     if (display_info.adapter != adapter || !LoadFontsAndStore()) return false;
     ResetGraphicsController();
+    MachineKeyStroke(0x011B);  // closes the message that the document is longer than the store
     StartViewerRun();
     return page_table.row_capacity == 51200 && document_info.final_row == page_table.row_capacity;
 }
