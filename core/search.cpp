@@ -70,25 +70,16 @@ struct FieldState {
 };
 FieldState field_state;
 
-uint16_t InWindow(const FieldWindow& w, uint16_t column, uint16_t row) {
-    return row >= w.top && row <= w.bottom && column >= w.left && column <= w.right;
-}
-
 void DrawAt(uint16_t column, uint16_t row, const char* text) {
     text_pen.column = column;
     text_pen.row = row;
     DrawString(text);
 }
 
-void HidePointer(const FieldWindow& w) {
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                      InWindow(w, mouse_state.drawn_column, mouse_state.drawn_row));
-}
+// The pointer over the window is one cell wide (the dialogs' rule).
+void HidePointer(const FieldWindow& w) { EraseDrawnPointerOver(DialogWindow{w.left, w.top, w.right, w.bottom}); }
 
-void ShowPointer(const FieldWindow& w) {
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                     InWindow(w, mouse_state.drawn_column, mouse_state.drawn_row));
-}
+void ShowPointer(const FieldWindow& w) { DrawDrawnPointerOver(DialogWindow{w.left, w.top, w.right, w.bottom}); }
 
 // The field's text, blanks after it, and the cursor's block after the text.
 void DrawField(const FieldWindow& w) {
