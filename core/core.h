@@ -1,33 +1,17 @@
 // The application core: the program's entry and its one way out
 // (Terminate), the viewer's run and command dispatch, the cursor and the
 // view with the eight movement commands, the screen frame (status line,
-// ruler, key bar, counters) and the Quit dialog. Declares the record of
-// the view; the document's own (DocumentInfo) is the document store's.
+// ruler, key bar, counters) and the Quit dialog. The records it works on,
+// the view (ViewState) and the mouse (MouseState), are declared with the
+// display, whose cursor and pointer read them; the document's own
+// (DocumentInfo) is the document store's.
 #pragma once
 
 #include <cstdint>
 
 #include "core/terminate.h"
+#include "display/display.h"
 #include "document/document.h"
-
-struct ViewState {
-    uint16_t screen_column   = 0;  // text cursor on the screen, 0 to 79
-    uint16_t screen_row      = 2;  // 2 to display_info.last_row - 1
-    uint16_t doc_column      = 0;  // the same cursor in the document (= screen_column)
-    uint16_t doc_row         = 0;
-    uint16_t ruler_marker    = 0;  // column whose ruler cell shows the marker
-    uint16_t shown_line      = 0;  // document row the line counter shows
-    uint8_t reload_requested = 0;  // 1 ends the viewer's run
-};
-extern ViewState view_state;
-
-// Screen row 2, the first of the text area, shows document row ViewTop().
-// 16-bit, as the DOS program kept it.
-constexpr uint16_t FIRST_TEXT_ROW = 2;
-inline uint16_t ViewTop() {
-    return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + FIRST_TEXT_ROW);
-}
-
 
 // ---------------------------------------------------------------------------
 // Start-up and shutdown (startup.cpp, terminate.cpp; main in main.cpp).

@@ -19,6 +19,7 @@ constexpr uint16_t QUIT_LEFT   = 30;
 constexpr uint16_t QUIT_TOP    = 1;
 constexpr uint16_t QUIT_RIGHT  = 47;
 constexpr uint16_t QUIT_BOTTOM = 7;
+constexpr DialogWindow QUIT_POINTER_WINDOW = {QUIT_LEFT, 2, QUIT_RIGHT, QUIT_BOTTOM};
 
 constexpr uint16_t BUTTON_COLUMN       = 33;
 constexpr uint16_t BUTTON_1_ROW        = 3;
@@ -41,7 +42,8 @@ struct QuitDialogState {
 QuitDialogState quit_dialog;
 
 uint16_t InQuitWindow(uint16_t column, uint16_t row) {
-    return row >= 2 && row <= QUIT_BOTTOM && column >= QUIT_LEFT && column <= QUIT_RIGHT;
+    const DialogWindow& w = QUIT_POINTER_WINDOW;
+    return row >= w.top && row <= w.bottom && column >= w.left && column <= w.right;
 }
 
 void DrawButton(uint16_t row, const char* text, bool selected) {
@@ -111,15 +113,12 @@ void HandleKey(uint8_t scan) {
 }  // namespace
 
 void QuitDialog() {
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    EraseDrawnPointer();
     DrawKeyWordHighlighted(QUIT_WORD_COLUMN, QUIT_WORD);
     SaveRect(QUIT_LEFT, QUIT_TOP, QUIT_RIGHT, QUIT_BOTTOM);
     DrawFramedWindow(QUIT_LEFT, QUIT_TOP, QUIT_RIGHT, QUIT_BOTTOM);
-    if (mouse_state.present == 1) {
-        ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
-    }
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                     InQuitWindow(mouse_state.drawn_column, mouse_state.drawn_row));
+    ReadMouseIntoDrawn();
+    DrawDrawnPointerOver(QUIT_POINTER_WINDOW);
     // The injected ↑ replaces anything typed ahead; read first, it draws both
     // buttons with the first one selected.
     InjectKey(SCAN_UP, 0x00);
@@ -134,12 +133,9 @@ void QuitDialog() {
     // The window stays on the screen: the mode change of Terminate clears it.
     if (quit_dialog.selection == 1) Terminate(EXIT_QUIT);
 
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row,
-                      InQuitWindow(mouse_state.drawn_column, mouse_state.drawn_row));
+    EraseDrawnPointerOver(QUIT_POINTER_WINDOW);
     DrawKeyWord(QUIT_WORD_COLUMN, QUIT_WORD);
     RestoreRect(QUIT_LEFT, QUIT_TOP, QUIT_RIGHT, QUIT_BOTTOM);
-    if (mouse_state.present == 1) {
-        ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
-    }
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    ReadMouseIntoDrawn();
+    DrawDrawnPointer();
 }

@@ -13,13 +13,13 @@
 #include "printing/printing.h"
 
 void ResetProgramRecords() {
-    view_state = ViewState{};              // core/core.h
     display_info = DisplayInfo{};          // display/display.h
+    view_state = ViewState{};
+    mouse_state = MouseState{};
     text_pen = TextPen{};
     fonts = Fonts{};                       // fonts/fonts.h
     document_info = DocumentInfo{};        // document/document.h
     page_table = PageTable{};
-    mouse_state = MouseState{};            // input/input.h
     file_list = FileList{};                // dialogs/dialogs.h
     file_dialog = FileDialogState{};
     search_state = SearchState{};          // the last text searched and the match shown

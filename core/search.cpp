@@ -199,14 +199,13 @@ void TrackMouse(const FieldWindow& w) {
 // returns 1 with the field's text in `text` after Enter, 0 after Esc. The
 // pointer and the text cursor are as the viewer left them before and after.
 uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    EraseDrawnPointer();
     SaveRect(w.left, w.top, w.right, w.bottom);
     DrawFieldWindow(w);
     field_state = {};
     field_state.length = static_cast<uint16_t>(strnlen(text, w.field_bytes));
     std::memcpy(field_state.text, text, field_state.length);
-    if (mouse_state.present == 1)
-        ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
+    ReadMouseIntoDrawn();
     DrawField(w);  // shows the pointer as well
     SetKanjiInput(true);
 
@@ -223,7 +222,7 @@ uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
     // the viewer would take it as a click on the text under the button.
     while (mouse_state.present == 1 && mouse_state.buttons != 0 && mouse_state.buttons != BUTTONS_HANDLED)
         ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    DrawDrawnPointer();
     if (field_state.result == 1) {
         std::memset(text, 0, w.field_bytes + 1u);
         std::memcpy(text, field_state.text, field_state.length);
@@ -234,11 +233,11 @@ uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
 // A one-line message in the program's message window, on its middle line;
 // any key or click closes it and is consumed.
 void ShowSearchMessage(const char* line) {
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    EraseDrawnPointer();
     ShowMessage(nullptr, line);
     if (mouse_state.present) {
         ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
-        DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+        DrawDrawnPointer();
         Delay(MESSAGE_DELAY_MS);
     }
 }
@@ -453,14 +452,14 @@ void DrawMatchCells(const TextMatch& match, bool highlighted) {
 }
 
 void ShowMatch(const TextMatch& match) {
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    EraseDrawnPointer();
     ToggleTextCursor();
     MoveCursorTo(match.first.column, match.first.row);
     DrawMatchCells(match, true);
     search_state.shown = match;
     search_state.highlighted = 1;
     ToggleTextCursor();
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    DrawDrawnPointer();
 }
 
 void Search(bool forward) {
@@ -521,11 +520,11 @@ uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, 
 void EndMatchHighlight() {
     if (!search_state.highlighted) return;
     search_state.highlighted = 0;
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    EraseDrawnPointer();
     ToggleTextCursor();
     DrawMatchCells(search_state.shown, false);
     ToggleTextCursor();
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    DrawDrawnPointer();
 }
 
 void SearchCommand() {
@@ -549,9 +548,9 @@ void GoToRowCommand() {
     for (const char* d = digits; *d; ++d) number = number * 10 + static_cast<uint32_t>(*d - '0');
     uint32_t row = number > 0 ? number - 1 : 0;
     if (row > LastTextRow()) row = LastTextRow();
-    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    EraseDrawnPointer();
     ToggleTextCursor();
     MoveCursorTo(0, static_cast<uint16_t>(row));
     ToggleTextCursor();
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    DrawDrawnPointer();
 }

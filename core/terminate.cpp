@@ -1,5 +1,4 @@
-// The program's one way out, Terminate, and the two records every part of
-// the program shares about the document and the view. Terminate puts the
+// The program's one way out, Terminate. It puts the
 // display back into text mode, prints the reason's message (or, after Quit,
 // the closing box) on the DOS console in code page 437, gives back expanded
 // memory, closes every file and ends the process: status 0 after Quit, 1
@@ -13,8 +12,6 @@
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "platform/platform.h"
-
-ViewState view_state;
 
 namespace {
 

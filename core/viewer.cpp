@@ -27,12 +27,6 @@ constexpr uint16_t MESSAGE_DELAY_MS = 16;
 // row more; otherwise their keystrokes are read and ignored.
 bool LongerThanTheScreen() { return document_info.final_row + 2u > display_info.last_row; }
 
-void EraseDrawnPointer() { EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0); }
-void DrawDrawnPointer() { DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0); }
-void ReadMouseIntoDrawn() {
-    if (mouse_state.present) ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
-}
-
 // Over the first screen, a document that was not read whole says so: the
 // user would otherwise take an empty or shortened text for the whole file.
 // The pointer is not drawn yet; the first idle mouse step draws it.

@@ -25,6 +25,41 @@ struct DisplayInfo {
 };
 extern DisplayInfo display_info;
 
+// ---------------------------------------------------------------------------
+// The view and the mouse: records of the viewer and the dialogs, declared
+// here because the pointer drawn on the screen reads them (pointer.cpp
+// holds them): the document row under a screen row comes from the view, the
+// pointer's drawn/not-drawn word is the mouse record's.
+
+struct ViewState {
+    uint16_t screen_column   = 0;  // text cursor on the screen, 0 to 79
+    uint16_t screen_row      = 2;  // 2 to display_info.last_row - 1
+    uint16_t doc_column      = 0;  // the same cursor in the document (= screen_column)
+    uint16_t doc_row         = 0;
+    uint16_t ruler_marker    = 0;  // column whose ruler cell shows the marker
+    uint16_t shown_line      = 0;  // document row the line counter shows
+    uint8_t reload_requested = 0;  // 1 ends the viewer's run
+};
+extern ViewState view_state;
+
+// Screen row 2, the first of the text area, shows document row ViewTop().
+// 16-bit, as the DOS program kept it.
+constexpr uint16_t FIRST_TEXT_ROW = 2;
+inline uint16_t ViewTop() {
+    return static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + FIRST_TEXT_ROW);
+}
+
+struct MouseState {
+    uint16_t present       = 0;  // 1 when a mouse driver answered its reset
+    uint16_t column        = 0;  // pointer's text cell at the last reading
+    uint16_t row           = 0;  // always 2 to display_info.last_row
+    uint16_t buttons       = 0;  // driver's button word at the last reading; 16 = handled
+    uint16_t drawn_column  = 0;  // where the pointer was last drawn
+    uint16_t drawn_row     = 0;
+    uint16_t pointer_state = 0;  // 100 not drawn, 200 drawn, 0 while no mouse was found
+};
+extern MouseState mouse_state;
+
 constexpr uint16_t EGA_ROW_BYTES       = 1520;   // 19 scanlines of 80 bytes
 constexpr uint16_t EGA_LINE_BYTES      = 80;
 constexpr uint16_t HERCULES_ROW_BYTES  = 450;    // per bank: 5 lines of 90 bytes
@@ -118,7 +153,7 @@ void ToggleWideCursor(uint16_t column, uint16_t row);
 
 // ---------------------------------------------------------------------------
 // The mouse pointer (pointer.cpp). mouse_state.pointer_state: 100 not drawn,
-// 200 drawn (input/input.h).
+// 200 drawn.
 
 constexpr uint16_t POINTER_HIDDEN = 100;
 constexpr uint16_t POINTER_SHOWN  = 200;

@@ -5,17 +5,18 @@
 // keeps it from being XORed twice the same way. On EGA/VGA the XOR is with
 // colour 1 (the lowest plane inverted); on Hercules with a checkerboard,
 // AAh on even scanlines (banks 0 and 2) and 55h on odd ones (banks 1 and 3).
-#include "core/core.h"
 #include "display/display.h"
 #include "document/document.h"
-#include "input/input.h"
 #include "platform/platform.h"
+
+ViewState view_state;
+MouseState mouse_state;
 
 namespace {
 
 void XorPointer(uint16_t column, uint16_t row, uint16_t in_dialog) {
-    // The document row shown on screen row `row`; the document area starts at row 2.
-    uint16_t doc_row = static_cast<uint16_t>(view_state.doc_row - view_state.screen_row + row);
+    // The document row shown on screen row `row`.
+    uint16_t doc_row = static_cast<uint16_t>(ViewTop() + row - FIRST_TEXT_ROW);
     uint8_t kind = CellKind(ReadCell(column, doc_row));
     if (in_dialog == 1) kind = KIND_SINGLE;
 

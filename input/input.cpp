@@ -12,8 +12,6 @@
 #include "display/display.h"
 #include "platform/platform.h"
 
-MouseState mouse_state;
-
 namespace {
 
 // The BIOS keyboard buffer in the BIOS data area.
@@ -155,6 +153,20 @@ uint16_t InWindow(const DialogWindow& window, uint16_t column, uint16_t row) {
 }
 
 }  // namespace
+
+void EraseDrawnPointer() {
+    if (!mouse_state.present) return;
+    EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+}
+
+void DrawDrawnPointer() {
+    if (!mouse_state.present) return;
+    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+}
+
+void ReadMouseIntoDrawn() {
+    if (mouse_state.present) ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
+}
 
 void EraseDrawnPointerOver(const DialogWindow& window) {
     if (!mouse_state.present) return;

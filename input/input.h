@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "display/display.h"  // MouseState, the record the readings go to
+
 // Scan codes the program acts on (high byte of the keystroke word).
 constexpr uint8_t SCAN_ESC   = 0x01;
 constexpr uint8_t SCAN_ENTER = 0x1C;
@@ -30,16 +32,6 @@ constexpr uint8_t SCAN_BACKSPACE = 0x0E;
 constexpr uint16_t BUTTONS_CLICK   = 1;   // left button alone: the only click
 constexpr uint16_t BUTTONS_HANDLED = 16;  // stored by callers; the driver never reports it
 
-struct MouseState {
-    uint16_t present       = 0;  // 1 when a mouse driver answered its reset
-    uint16_t column        = 0;  // pointer's text cell at the last reading
-    uint16_t row           = 0;  // always 2 to display_info.last_row
-    uint16_t buttons       = 0;  // driver's button word at the last reading; 16 = handled
-    uint16_t drawn_column  = 0;  // where the pointer was last drawn
-    uint16_t drawn_row     = 0;
-    uint16_t pointer_state = 0;  // 100 not drawn, 200 drawn, 0 while no mouse was found
-};
-extern MouseState mouse_state;
 
 // 1 when a keystroke waits, its word in word (it stays in the buffer).
 uint16_t PeekKey(uint16_t& word);
@@ -52,7 +44,15 @@ void Delay(uint16_t ms);
 uint16_t WaitKeyOrClick(uint16_t& word);
 
 // The pointer at the cell where it was last drawn (mouse_state.drawn_column,
-// drawn_row), erased or drawn while a dialog's window spans left to right
+// drawn_row) with no window over it (in_dialog 0), and the mouse read into
+// that cell, as every command does when its window opens or closes. Nothing
+// without a mouse.
+void EraseDrawnPointer();
+void DrawDrawnPointer();
+void ReadMouseIntoDrawn();
+
+// The pointer at the cell where it was last drawn, erased or drawn while a
+// dialog's window spans left to right
 // and top to bottom: one cell wide inside the window (in_dialog 1), as the
 // document decides outside. Nothing without a mouse.
 struct DialogWindow {

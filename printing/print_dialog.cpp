@@ -43,20 +43,10 @@ constexpr DialogWindow POINTER_WINDOW = {30, 2, 63, 13};
 void ErasePointerInDialog() { EraseDrawnPointerOver(POINTER_WINDOW); }
 void DrawPointerInDialog() { DrawDrawnPointerOver(POINTER_WINDOW); }
 
-// Pointer calls with no window of this command on the screen.
-void ErasePointerOutside() {
-    if (mouse_state.present) EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
-}
-
-void DrawPointerOutside() {
-    if (mouse_state.present) DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
-}
-
 // After the window is gone: the pointer where the mouse is now.
 void ReadAndDrawPointer() {
-    if (!mouse_state.present) return;
-    ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
-    DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    ReadMouseIntoDrawn();
+    DrawDrawnPointer();
 }
 
 void SetPen(uint16_t column, uint16_t row, uint8_t ink, uint8_t paper) {
@@ -114,7 +104,7 @@ bool SettingsReady() {
 }
 
 uint16_t RunPrintDialog() {
-    ErasePointerOutside();
+    EraseDrawnPointer();
     SaveRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
     DrawFramedWindow(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
     DrawDialogText();
@@ -200,9 +190,9 @@ void PrintWithProgressBox() {
 }  // namespace
 
 void PrintCommand() {
-    ErasePointerOutside();
+    EraseDrawnPointer();
     DrawKeyWordHighlighted(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
-    DrawPointerOutside();
+    DrawDrawnPointer();
 
     if (!SettingsReady()) {
         // First use, or a file that says nothing valid: ask, store, and come
@@ -211,10 +201,10 @@ void PrintCommand() {
         print_settings.port = 0;
         PrinterSettingsDialog();
         WritePrinterConfig();
-        ErasePointerOutside();
+        EraseDrawnPointer();
         DrawKeyWord(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
         InjectKey(SCAN_P_KEY, 'p');
-        DrawPointerOutside();
+        DrawDrawnPointer();
         return;
     }
 
@@ -240,7 +230,7 @@ void PrintCommand() {
             RestoreRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
             PrintWithProgressBox();
             DrawKeyWord(KEY_WORD_COLUMN, KEY_WORD_PRINTER);
-            DrawPointerOutside();
+            DrawDrawnPointer();
             break;
     }
 }

@@ -91,7 +91,7 @@ uint16_t ItemAt(uint16_t column, uint16_t row) {
 }  // namespace
 
 void PrinterSettingsDialog() {
-    if (mouse_state.present) EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
+    EraseDrawnPointer();
     SaveRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
     DrawFramedWindow(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
     text_pen.ink = COLOUR_BLACK;
@@ -154,8 +154,6 @@ void PrinterSettingsDialog() {
 
     ErasePointer();
     RestoreRect(WINDOW_LEFT, WINDOW_TOP, WINDOW_RIGHT, WINDOW_BOTTOM);
-    if (mouse_state.present) {
-        ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
-        DrawMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
-    }
+    ReadMouseIntoDrawn();
+    DrawDrawnPointer();
 }

@@ -9,7 +9,6 @@
 #     fonts/ < document/ < display/ < input/ < dialogs/, printing/ < core/
 #   core/terminate.h, the program's one way out (as exit() is a C
 #   program's), may be included from every folder of the program.
-# The one exception is written out below with its reason.
 # Usage: layers_test.sh SOURCE_DIR
 set -eu
 cd "$1"
@@ -27,15 +26,6 @@ printing: input display document fonts platform
 core: dialogs printing input display document fonts platform
 '
 
-# file include: allowed although it runs against the layers.
-# The mouse pointer works out the document row under it from the view's
-# cursor and keeps its drawn state in the mouse's record, as its algorithm
-# is written; both records are above the display.
-exceptions='
-display/pointer.cpp core/core.h
-display/pointer.cpp input/input.h
-'
-
 failures=$(mktemp)
 trap 'rm -f "$failures"' EXIT
 
@@ -49,7 +39,6 @@ check() {  # check FOLDER ALLOWED...
             [ "$named" = "$folder" ] && ok=1
             for allowed in "$@"; do [ "$named" = "$allowed" ] && ok=1; done
             if [ "$header" = core/terminate.h ] && [ "$folder" != platform ] && [ "$folder" != host ]; then ok=1; fi
-            if printf '%s\n' "$exceptions" | grep -qxF "$file $header"; then ok=1; fi
             if [ $ok -eq 0 ]; then
                 echo "$file:${line%%:*}: $folder/ may not include from $named/: ${line#*:}"
                 echo x >> "$failures"
