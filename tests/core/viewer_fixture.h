@@ -30,7 +30,6 @@
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
-#include "core/core.h"
 #include "support/screen.h"
 #include "support/temp_directory.h"
 #include "printing/printing.h"

@@ -32,7 +32,6 @@
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "printing/printing.h"
-#include "core/core.h"
 #include "support/temp_directory.h"
 
 namespace printing_test {
