@@ -128,17 +128,19 @@ void TextInputClear();
 // The host as a whole.
 
 constexpr uint64_t SERVICE_CHECK_CALLS = 256;  // HostService looks at the clock every this many calls
+constexpr uint8_t POLL_NONE = 0xFF;            // HostState::last_poll before the program's first poll
 
 struct HostState {
     uint8_t started        = 0;               // 1 after HostStart
     uint8_t window         = 0;               // 1 when the SDL window is up, 0 headless
+    uint8_t opening        = 0;               // 1 while the window is being opened beside the program
     uint8_t close_asked    = 0;               // 1 once the user asked the window to close
     uint64_t close_asked_ms = 0;              // HostNowMs when that happened
     uint64_t virtual_ms    = 0;               // headless clock: +1 at every HostTimeMs and HostPoll
     uint64_t service_calls = 0;               // HostService calls, to look at the clock cheaply
     uint64_t serviced_ms   = 0;               // WindowTimeMs when HostService last pumped the window
     std::string title;                        // the program's application title, Shift-JIS
-    uint8_t last_poll      = 0;               // POLL_KEYBOARD or POLL_MOUSE: what the program polled last
+    uint8_t last_poll      = POLL_NONE;       // what the program polled last (POLL_KEYBOARD, ...)
 };
 extern HostState host_state;
 
@@ -183,8 +185,14 @@ void ScaleScreen(const uint32_t* source, int source_width, const std::vector<Sca
                  const std::vector<ScaleStep>& rows, uint32_t* target, int target_pitch,
                  std::vector<uint32_t>& line);
 
-// Opens the window; false (nothing left open) when SDL cannot show one.
-bool WindowOpen(std::string& error);
+// Starts opening the window on a thread of its own, so that the program's
+// start (its fonts, the document's layout) runs beside it; no thread that
+// can be had, it opens here. WindowOpenDone says, without waiting, whether
+// it has finished; WindowOpenFinish waits for it: false (nothing left open)
+// when SDL cannot show a window. Only after the finish may the window be used.
+void WindowOpenStart();
+bool WindowOpenDone();
+bool WindowOpenFinish(std::string& error);
 // Takes the host's pending events into the machine; true when there were any.
 bool WindowPump();
 // A mouse reading: WindowReleaseReadButtons before it lets go the buttons

@@ -32,26 +32,8 @@ constexpr uint64_t SERVICE_INTERVAL_MS = 10;
 // than a frame of every step before it.
 constexpr uint64_t SERVICE_FIRST_PRESENT_MS = 100;
 
-}  // namespace
-
-void HostStart() {
-    if (host_state.started) return;
-    host_state.started = 1;
-    // The script first: a bad line stops the run before a window shows.
-    if (!machine_settings.script.empty()) ScriptLoadFile(machine_settings.script);
-    std::string error = "no display could be reached (DISPLAY and WAYLAND_DISPLAY are not set)";
-    if (machine_settings.video == VIDEO_WINDOW) {
-        error.clear();
-        if (WindowOpen(error)) {
-            host_state.window = 1;
-            return;
-        }
-        if (machine_settings.video_explicit) {
-            std::fprintf(stderr, "yomitoria: YT_VIDEO=window cannot open a window: %s\n", error.c_str());
-            std::exit(2);
-        }
-        machine_settings.video = VIDEO_HEADLESS;  // no display after all
-    }
+// The run has no window after all: refused, or headless with a script.
+void GoWithoutWindow(std::string error) {
     // Headless by default only with a script: without one nothing could
     // ever be typed, and the run would end at its first poll, telling a
     // user over SSH nothing about why.
@@ -66,15 +48,53 @@ void HostStart() {
     }
 }
 
+}  // namespace
+
+void HostStart() {
+    if (host_state.started) return;
+    host_state.started = 1;
+    // The script first: a bad line stops the run before a window shows.
+    if (!machine_settings.script.empty()) ScriptLoadFile(machine_settings.script);
+    if (machine_settings.video == VIDEO_WINDOW) {
+        // Opened beside the program's start; the first service that needs
+        // the window, or that must know whether there is one, finishes it.
+        host_state.opening = 1;
+        WindowOpenStart();
+        return;
+    }
+    GoWithoutWindow("no display could be reached (DISPLAY and WAYLAND_DISPLAY are not set)");
+}
+
+void HostFinishStart() {
+    if (!host_state.opening) return;
+    host_state.opening = 0;
+    std::string error;
+    if (WindowOpenFinish(error)) {
+        host_state.window = 1;
+        // What the program told the machine meanwhile.
+        if (!host_state.title.empty()) WindowShowTitle();
+        if (MachineTextInputOn()) WindowTextInput(1);
+        return;
+    }
+    if (machine_settings.video_explicit) {
+        std::fprintf(stderr, "yomitoria: YT_VIDEO=window cannot open a window: %s\n", error.c_str());
+        std::exit(2);
+    }
+    machine_settings.video = VIDEO_HEADLESS;  // no display after all
+    GoWithoutWindow(error);
+}
+
 uint64_t HostNowMs() { return host_state.window ? WindowTimeMs() : host_state.virtual_ms; }
 
 uint64_t HostTimeMs() {
+    HostFinishStart();  // real time or virtual: only the finished start knows
     if (host_state.window) return WindowTimeMs();
     return host_state.virtual_ms++;
 }
 
 void HostPoll(uint8_t device) {
     if (!host_state.started) EnsureMachineStarted();
+    HostFinishStart();
     if (!host_state.window) {
         host_state.virtual_ms++;
         if (!ScriptStep(device) && ScriptFinished() && MachineKeyboardEmpty()) {
@@ -87,9 +107,12 @@ void HostPoll(uint8_t device) {
     // turns, and draw the pointer between the two: there the keyboard poll
     // alone presents and sleeps, so that no frame shows a screen the
     // pointer is still to be drawn on (the first screen would otherwise
-    // show without it, and the frame with it come a wait later). A loop
-    // that reads only the mouse presents and sleeps at its mouse polls.
-    bool between = device == POLL_MOUSE && host_state.last_poll != POLL_MOUSE;
+    // show without it, and the frame with it come a wait later). The run's
+    // first poll is such a point too: the viewer's loop starts with the
+    // keyboard. A loop that reads only the mouse presents and sleeps at its
+    // mouse polls.
+    bool between =
+        (device == POLL_MOUSE && host_state.last_poll != POLL_MOUSE) || host_state.last_poll == POLL_NONE;
     host_state.last_poll = device;
     if (device == POLL_MOUSE) WindowReleaseReadButtons();
     bool busy = WindowPump();
@@ -110,8 +133,15 @@ void HostPoll(uint8_t device) {
 }
 
 void HostService() {
-    if (!host_state.window) return;
+    if (!host_state.window && !host_state.opening) return;
     if (++host_state.service_calls % SERVICE_CHECK_CALLS != 0) return;
+    if (host_state.opening) {
+        // A long start (a large document) keeps the window it has opened
+        // meanwhile alive; until then there is nothing to keep.
+        if (!WindowOpenDone()) return;
+        HostFinishStart();
+        if (!host_state.window) return;
+    }
     uint64_t now_ms = WindowTimeMs();
     if (now_ms - host_state.serviced_ms < SERVICE_INTERVAL_MS) return;
     host_state.serviced_ms = now_ms;
@@ -140,6 +170,7 @@ void HostSetTitle(const char* shift_jis_title) {
 namespace {
 
 void CloseHost() {
+    HostFinishStart();  // an exit while the window opens: it is closed as any window
     // The program's closing box ends without a line end; without this one a
     // shell's prompt would start on the box's last row.
     if (MachineConsoleLineOpen()) std::fputc('\n', stdout);

@@ -13,6 +13,8 @@
 // Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
 #include <dlfcn.h>
 #include <iconv.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -418,26 +420,50 @@ uint64_t WindowTimeMs() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-bool WindowOpen(std::string& error) {
-    host_window = HostWindow{};
-    host_window.opened = std::chrono::steady_clock::now();
-    host_window.pixels.assign(SCREEN_MAX_PIXELS, 0);
-    if (!LoadSdlLibrary(error)) return false;
+namespace {
+
+// The window as it is being opened on a thread of its own, beside the
+// program's start (loading SDL, starting its video, the X connection, the
+// input method, making the window and its surface take longer than loading
+// the fonts and laying out a long document). The main thread fills in what
+// the thread is given before it starts and reads the rest only after
+// joining it; the thread touches nothing else, and after the join every SDL
+// call is made on the main thread. SDL's video is not bound to the thread
+// that started it on Linux: X11 (Xlib is put in its thread-safe mode,
+// XInitThreads, as SDL loads), Wayland and the console's DRM read their
+// events from a connection or a device, and the event queue has its own
+// lock. The window tests under Xvfb type keys, text and clicks into it.
+struct WindowOpening {
+    // Given to the thread.
+    int width              = 0;   // the screen's native width and its 4:3 height
+    int shown_height       = 0;
+    int scale              = 0;   // YT_SCALE, 0 to fit the desktop
+    uint8_t mouse          = 0;   // 1 when the program draws a mouse pointer
+    std::string drivers;          // SDL_HINT_VIDEODRIVER
+    std::string title;            // the window's first title, UTF-8
+    // Its result.
+    bool opened            = false;
+    std::string error;            // why not, when not
+    std::string notice;           // a line for standard error, printed once joined
+    SDL_Window* window     = nullptr;
+    uint32_t frame_ms      = 16;
+    // The main thread's.
+    pthread_t thread       = {};
+    uint8_t running        = 0;   // 1 from the thread's start until its join
+};
+WindowOpening window_opening;
+
+// The thread's work: everything SDL does before the window can show a
+// frame. On failure nothing is left open.
+void OpenWindowNow(WindowOpening& opening) {
+    if (!LoadSdlLibrary(opening.error)) return;
     // Ctrl+C keeps ending the process as for any console program.
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Only drivers that show a real screen: the display the environment
-    // names (Wayland, X11), else the console's DRM. Without this SDL would
-    // fall back to its offscreen driver and "show" a window nobody sees.
-    // SDL_VIDEODRIVER in the environment still takes precedence.
-    std::string drivers;
-    if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
-    if (std::getenv("DISPLAY")) drivers += "x11,";
-    drivers += "kmsdrm";
-    sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    sdl.SetHint(SDL_HINT_VIDEODRIVER, opening.drivers.c_str());
     if (sdl.Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display could be reached (") + sdl.GetError() + ")";
-        return false;
+        opening.error = std::string("no display could be reached (") + sdl.GetError() + ")";
+        return;
     }
     // On X11 the window's surface is drawn into shared memory and put on
     // the screen by the server. Without this hint SDL would first open an
@@ -446,11 +472,7 @@ bool WindowOpen(std::string& error) {
     // the first frame more than all of the program's own start-up. Other
     // drivers have no such surface and keep SDL's own choice.
     if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0) sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int width = 0, height = 0;
-    RenderScreen(host_window.pixels.data(), width, height);
-    host_window.screen_width = width;
-    host_window.screen_height = height;
-    int shown_height = width * 3 / 4;  // EGA and Hercules shown at 4:3
+    int width = opening.width, shown_height = opening.shown_height;
 
     // The largest scale whose window fits the usable desktop (less room
     // for a title bar); YT_SCALE above it is lowered to it, with a line
@@ -458,33 +480,113 @@ bool WindowOpen(std::string& error) {
     SDL_Rect desktop{};
     if (sdl.GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, shown_height};
     int fitting = std::max(1, std::min(desktop.w / width, (desktop.h - DECORATION_PIXELS) / shown_height));
-    int scale = static_cast<int>(machine_settings.scale);
+    int scale = opening.scale;
     if (scale == 0) {
         scale = fitting;
     } else if (scale > fitting) {
-        std::fprintf(stderr, "yomitoria: YT_SCALE=%d does not fit the desktop (%d x %d); the window is at scale %d\n",
-                     scale, desktop.w, desktop.h, fitting);
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "yomitoria: YT_SCALE=%d does not fit the desktop (%d x %d); the window is at scale %d\n",
+                      scale, desktop.w, desktop.h, fitting);
+        opening.notice = line;
         scale = fitting;
     }
     SDL_DisplayMode mode{};
     int refresh_hz = sdl.GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                        : DEFAULT_REFRESH_HZ;
-    host_window.frame_ms = static_cast<uint32_t>(std::max(1, 1000 / refresh_hz));
+    opening.frame_ms = static_cast<uint32_t>(std::max(1, 1000 / refresh_hz));
 
-    host_window.window = sdl.CreateWindow(WindowTitleText(host_state.title).c_str(), SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = sdl.CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width * scale, shown_height * scale,
                                           SDL_WINDOW_RESIZABLE);
-    if (!host_window.window || !sdl.GetWindowSurface(host_window.window)) {
-        error = sdl.GetError();
-        WindowClose();
-        return false;
+    SDL_Surface* surface = window ? sdl.GetWindowSurface(window) : nullptr;
+    if (surface == nullptr) {
+        opening.error = sdl.GetError();
+        if (window) sdl.DestroyWindow(window);
+        sdl.Quit();
+        return;
     }
     sdl.StopTextInput();
     // The program draws its own mouse pointer.
-    if (machine_settings.mouse) sdl.ShowCursor(SDL_DISABLE);
-    // Nothing is presented yet: the screen is still the text mode's black,
-    // and the program's first screen follows within milliseconds. The
-    // window shows black until then (a present of its size costs a frame).
+    if (opening.mouse) sdl.ShowCursor(SDL_DISABLE);
+    // The surface's memory is new: the first touch of each of its pages,
+    // here and in the X server, would otherwise fall on the first frame.
+    // Presented black once, as the window shows until the program's first
+    // screen, it is paid here, beside the program's start.
+    if (!SDL_MUSTLOCK(surface) || sdl.LockSurface(surface) == 0) {
+        sdl.FillRect(surface, nullptr, 0);
+        if (SDL_MUSTLOCK(surface)) sdl.UnlockSurface(surface);
+        sdl.UpdateWindowSurface(window);
+    }
+    opening.window = window;
+    opening.opened = true;
+}
+
+extern "C" void* OpenWindowThread(void* opening) {
+    OpenWindowNow(*static_cast<WindowOpening*>(opening));
+    return nullptr;
+}
+
+}  // namespace
+
+void WindowOpenStart() {
+    host_window = HostWindow{};
+    host_window.opened = std::chrono::steady_clock::now();
+    host_window.pixels.assign(SCREEN_MAX_PIXELS, 0);
+    window_opening = WindowOpening{};
+    int width = 0, height = 0;
+    RenderScreen(host_window.pixels.data(), width, height);
+    host_window.screen_width = width;
+    host_window.screen_height = height;
+    window_opening.width = width;
+    window_opening.shown_height = width * 3 / 4;  // EGA and Hercules shown at 4:3
+    window_opening.scale = static_cast<int>(machine_settings.scale);
+    window_opening.mouse = machine_settings.mouse;
+    // Only drivers that show a real screen: the display the environment
+    // names (Wayland, X11), else the console's DRM. Without this SDL would
+    // fall back to its offscreen driver and "show" a window nobody sees.
+    // SDL_VIDEODRIVER in the environment still takes precedence.
+    if (std::getenv("WAYLAND_DISPLAY")) window_opening.drivers += "wayland,";
+    if (std::getenv("DISPLAY")) window_opening.drivers += "x11,";
+    window_opening.drivers += "kmsdrm";
+    window_opening.title = WindowTitleText(host_state.title);
+    // The stop signals (and every other one sent to the process) stay with
+    // the main thread, which acts on them at the program's next poll: the
+    // thread starts with them blocked. Faults stay its own.
+    sigset_t blocked, before;
+    sigfillset(&blocked);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGPIPE})
+        sigdelset(&blocked, fault);
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    bool started = pthread_create(&window_opening.thread, nullptr, OpenWindowThread, &window_opening) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (started)
+        window_opening.running = 1;
+    else
+        OpenWindowNow(window_opening);  // no thread to be had: opened here, before the program goes on
+}
+
+bool WindowOpenDone() {
+    if (!window_opening.running) return true;
+    if (pthread_tryjoin_np(window_opening.thread, nullptr) != 0) return false;
+    window_opening.running = 0;
+    return true;
+}
+
+bool WindowOpenFinish(std::string& error) {
+    if (window_opening.running) {
+        pthread_join(window_opening.thread, nullptr);
+        window_opening.running = 0;
+    }
+    if (!window_opening.notice.empty()) std::fputs(window_opening.notice.c_str(), stderr);
+    if (!window_opening.opened) {
+        error = window_opening.error;
+        return false;
+    }
+    host_window.window = window_opening.window;
+    host_window.frame_ms = window_opening.frame_ms;
+    // Nothing of the program's is presented yet: its first screen shows at
+    // its first poll that finds the screen changed.
     host_window.dirty = 1;
     return true;
 }

@@ -71,6 +71,7 @@ static const char* const CP437_UTF8[256] = {
 DosConsole dos_console;
 
 void DosConsoleWrite(const char* text) {
+    HostFinishStart();  // a display that cannot be reached is told before the program's messages
     for (const char* c = text; *c != 0; c++) {
         uint8_t b = uint8_t(*c);
         if (b == 0x0D) continue;  // DOS line ends are CR LF; the host's are LF

@@ -16,6 +16,13 @@
 // and the input script.
 void HostStart();
 
+// The window may still be opening beside the program's start: the host
+// finishes it (or, when no window could be opened, refuses the run or goes
+// headless, as it would have at the start) before the machine shows the
+// program's output on the DOS console. The host's other services finish it
+// themselves where they need the window.
+void HostFinishStart();
+
 // The program polled the keyboard (Int16 01h, or 00h waiting for a key) or
 // the mouse (Int33 0003h). The host pumps its events into the machine, runs
 // the next script command when the keyboard buffer is empty, presents a

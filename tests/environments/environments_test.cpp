@@ -385,6 +385,20 @@ TEST_F(EnvironmentTest, DisplayThatIsGone) {
         << bare.err;
     EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
     EXPECT_EQ(bare.out, "");
+
+    // The window is opened beside the program's start, but the display that
+    // is not there is still told first and alone: the program's own message
+    // (its screen font missing) is never shown.
+    gone.push_back(DataDirWithout({"YT31.FNT"}));
+    Result no_font = RunBinary(dir, "DOC.TXT", "", gone);
+    EXPECT_EQ(no_font.status, 2);
+    EXPECT_EQ(no_font.err, bare.err);
+    EXPECT_EQ(no_font.out, "");
+    gone.push_back("YT_VIDEO=window");
+    Result asked = RunBinary(dir, "DOC.TXT", "", gone);
+    EXPECT_EQ(asked.status, 2);
+    EXPECT_EQ(asked.err.rfind("yomitoria: YT_VIDEO=window cannot open a window: ", 0), 0u) << asked.err;
+    EXPECT_EQ(asked.out, "");
 }
 
 // ---------------------------------------------------------------------------
