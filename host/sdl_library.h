@@ -44,6 +44,7 @@ struct SdlLibrary {
     decltype(&SDL_StartTextInput) StartTextInput = nullptr;
     decltype(&SDL_StopTextInput) StopTextInput = nullptr;
     decltype(&SDL_ShowCursor) ShowCursor = nullptr;
+    decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;
 };
 extern SdlLibrary sdl;
 

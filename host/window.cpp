@@ -524,6 +524,8 @@ void OpenWindowNow(WindowOpening& opening) {
 
 extern "C" void* OpenWindowThread(void* opening) {
     OpenWindowNow(*static_cast<WindowOpening*>(opening));
+    // What SDL keeps for this thread alone (its error message) goes with it.
+    if (sdl.handle != nullptr) sdl.TLSCleanup();
     return nullptr;
 }
 
