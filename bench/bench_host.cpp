@@ -5,7 +5,6 @@
 // below a frame's 16 ms. The idle cost of a window is measured by
 // bench/idle_cpu.sh (process CPU time over a few seconds under Xvfb).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,10 +12,10 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tests/support/host_records.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "tests/support/host_records.h"
 
 namespace {
 

@@ -66,9 +66,11 @@ PrintBench& SetUpOnce() {
     std::vector<uint8_t> printer_font(PRINTER_FONT_FILE_BYTES);
     for (uint8_t& b : printer_font) b = static_cast<uint8_t>(random() & random());
     std::ofstream(bench.dir / "YT32.FNT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(printer_font.data()), static_cast<std::streamsize>(printer_font.size()));
+        .write(reinterpret_cast<const char*>(printer_font.data()),
+               static_cast<std::streamsize>(printer_font.size()));
 
-    const char* text = "Yomitoria \x88\x9F\x88\xA0\x88\xA1 \x83\x41\x83\x43 \xB1\xB2\xB3 \x84\xA0\x84\xA1 0123456789 ";
+    const char* text =
+        "Yomitoria \x88\x9F\x88\xA0\x88\xA1 \x83\x41\x83\x43 \xB1\xB2\xB3 \x84\xA0\x84\xA1 0123456789 ";
     for (uint16_t row = 0; row < ROWS; ++row) {
         uint16_t column = 0;
         for (const char* p = text; column < 78; ++p) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tests/support/host_records.h"
 #include "platform/hercules.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "tests/support/host_records.h"
 
 namespace {
 

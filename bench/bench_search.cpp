@@ -77,8 +77,8 @@ bool StartOnFullStore(uint8_t adapter, int document) {
 
 void Label(benchmark::State& state) {
     static const char* const ADAPTER_NAMES[] = {"none", "VGA", "EGA", "Hercules"};
-    state.SetLabel(std::string(ADAPTER_NAMES[state.range(0)]) + (state.range(1) == KANJI ? ", kanji" : ", English") +
-                   ", 51200 rows");
+    state.SetLabel(std::string(ADAPTER_NAMES[state.range(0)]) +
+                   (state.range(1) == KANJI ? ", kanji" : ", English") + ", 51200 rows");
 }
 
 void BM_SearchNextNotFound(benchmark::State& state) {
@@ -93,7 +93,8 @@ void BM_SearchNextNotFound(benchmark::State& state) {
         MachineKeyStroke(0x011B);  // Esc, which closes "not found"
         ViewerPass();
     }
-    if (view_state.doc_row != 0 || !MachineKeyboardEmpty()) state.SkipWithError("the search did not end as not found");
+    if (view_state.doc_row != 0 || !MachineKeyboardEmpty())
+        state.SkipWithError("the search did not end as not found");
 }
 // Arguments: adapter (ADAPTER_VGA, ADAPTER_EGA, ADAPTER_HERCULES), document.
 BENCHMARK(BM_SearchNextNotFound)
@@ -110,6 +111,8 @@ void BM_FindTextWholeStore(benchmark::State& state) {
     const char* needle = NEEDLES[state.range(1)];
     for (auto _ : state) benchmark::DoNotOptimize(FindText(needle, 0, 0, true, match));
 }
-BENCHMARK(BM_FindTextWholeStore)->ArgsProduct({{ADAPTER_VGA}, {KANJI, ENGLISH}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindTextWholeStore)
+    ->ArgsProduct({{ADAPTER_VGA}, {KANJI, ENGLISH}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

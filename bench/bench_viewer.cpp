@@ -20,12 +20,11 @@
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
-#include "tests/support/host_records.h"
 #include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
-#include "core/core.h"
+#include "tests/support/host_records.h"
 
 namespace {
 
@@ -39,7 +38,8 @@ std::string MixedDocument() {
             for (int i = 0; i < 6; ++i) text += kanji;
             text += "\n";
         } else {
-            text += "Row " + std::to_string(row) + ": the quick brown fox jumps over the lazy dog, 0123456789\n";
+            text +=
+                "Row " + std::to_string(row) + ": the quick brown fox jumps over the lazy dog, 0123456789\n";
         }
     }
     return text;
@@ -94,7 +94,8 @@ bool StartViewer(uint8_t adapter, int document) {
 
 void Label(benchmark::State& state) {
     static const char* const ADAPTER_NAMES[] = {"none", "VGA", "EGA", "Hercules"};
-    state.SetLabel(std::string(ADAPTER_NAMES[state.range(0)]) + (state.range(1) == KANJI ? ", kanji" : ", mixed"));
+    state.SetLabel(std::string(ADAPTER_NAMES[state.range(0)]) +
+                   (state.range(1) == KANJI ? ", kanji" : ", mixed"));
 }
 
 void BM_PageDownRedraw(benchmark::State& state) {

@@ -37,7 +37,8 @@ double NowMs() {
 }
 
 void SleepMs(double ms) {
-    timespec pause{static_cast<time_t>(ms / 1e3), static_cast<long>((ms - static_cast<time_t>(ms / 1e3) * 1e3) * 1e6)};
+    timespec pause{static_cast<time_t>(ms / 1e3),
+                   static_cast<long>((ms - static_cast<time_t>(ms / 1e3) * 1e3) * 1e6)};
     nanosleep(&pause, nullptr);
 }
 
@@ -71,7 +72,8 @@ struct Reader {
     }
     bool Read(Window window, Picture& picture) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+            return false;
         if (!image || attributes.width != width || attributes.height != height) {
             Release();
             width = attributes.width;
@@ -110,7 +112,8 @@ bool Load(const std::string& path, Picture& picture) {
     in.read(reinterpret_cast<char*>(&picture.height), sizeof picture.height);
     if (!in || picture.width <= 0 || picture.height <= 0) return false;
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    in.read(reinterpret_cast<char*>(picture.pixels.data()), static_cast<std::streamsize>(picture.pixels.size() * 4));
+    in.read(reinterpret_cast<char*>(picture.pixels.data()),
+            static_cast<std::streamsize>(picture.pixels.size() * 4));
     return static_cast<bool>(in);
 }
 
@@ -202,8 +205,9 @@ int main(int argc, char** argv) {
         }
         SleepMs(POLL_INTERVAL_MS);
     }
-    if (status != 0) std::fprintf(stderr, "yt_first_frame: %s never showed its %s screen\n", argv[4],
-                                  learn ? "settled" : "reference");
+    if (status != 0)
+        std::fprintf(stderr, "yt_first_frame: %s never showed its %s screen\n", argv[4],
+                     learn ? "settled" : "reference");
     reader.Release();
     XCloseDisplay(display);
     Stop(pid);

@@ -81,27 +81,27 @@ void UpdateLineCounter();
 // between two blanks), so its mouse zone runs from column to column +
 // strlen(text) - 1. A click in the zone injects the keystroke (scan, ascii).
 struct KeyWord {
-    uint16_t column    = 0;
-    const char* text   = nullptr;
-    uint8_t scan       = 0;  // scan code of the command's key
-    uint8_t ascii      = 0;  // ASCII byte of the injected keystroke
+    uint16_t column = 0;
+    const char* text = nullptr;
+    uint8_t scan = 0;   // scan code of the command's key
+    uint8_t ascii = 0;  // ASCII byte of the injected keystroke
 };
 constexpr int KEY_WORDS = 12;
 extern const KeyWord KEY_BAR[KEY_WORDS];
 
 // Indices into KEY_BAR, in the order of the key bar from left to right.
-constexpr int KEY_WORD_PGUP    = 0;
-constexpr int KEY_WORD_PGDN    = 1;
-constexpr int KEY_WORD_HOME    = 2;
-constexpr int KEY_WORD_END     = 3;
-constexpr int KEY_WORD_UP      = 4;
-constexpr int KEY_WORD_DOWN    = 5;
-constexpr int KEY_WORD_RIGHT   = 6;
-constexpr int KEY_WORD_LEFT    = 7;
-constexpr int KEY_WORD_FILE    = 8;
-constexpr int KEY_WORD_DICT    = 9;
+constexpr int KEY_WORD_PGUP = 0;
+constexpr int KEY_WORD_PGDN = 1;
+constexpr int KEY_WORD_HOME = 2;
+constexpr int KEY_WORD_END = 3;
+constexpr int KEY_WORD_UP = 4;
+constexpr int KEY_WORD_DOWN = 5;
+constexpr int KEY_WORD_RIGHT = 6;
+constexpr int KEY_WORD_LEFT = 7;
+constexpr int KEY_WORD_FILE = 8;
+constexpr int KEY_WORD_DICT = 9;
 constexpr int KEY_WORD_PRINTER = 10;
-constexpr int KEY_WORD_QUIT    = 11;
+constexpr int KEY_WORD_QUIT = 11;
 
 // The ruler byte of a column: 84h (the half-width middle dot's glyph
 // number), "+" at every fifth column and the digits 1 to 8 at every tenth.
@@ -124,11 +124,11 @@ void ShowMessage(const char* line_1, const char* line_2 = nullptr, const char* l
 // with their windows.
 
 constexpr uint16_t SEARCH_TEXT_BYTES = 40;  // 20 full-width characters
-constexpr uint16_t GOTO_DIGITS       = 5;
+constexpr uint16_t GOTO_DIGITS = 5;
 
 // A cell of the document; positions compare by row, then column.
 struct TextPosition {
-    uint16_t row    = 0;
+    uint16_t row = 0;
     uint16_t column = 0;
 };
 // A match: its first cell (a single-byte cell or a first half) and its
@@ -139,12 +139,12 @@ struct TextMatch {
 };
 
 constexpr uint8_t FIND_NOT_FOUND = 0;
-constexpr uint8_t FIND_FOUND     = 1;
-constexpr uint8_t FIND_WRAPPED   = 2;  // found after going round the document
+constexpr uint8_t FIND_FOUND = 1;
+constexpr uint8_t FIND_WRAPPED = 2;  // found after going round the document
 
 struct SearchState {
     char text[SEARCH_TEXT_BYTES + 1] = {};  // the last text searched, for the whole run
-    uint8_t highlighted              = 0;   // 1 while `shown` is drawn highlighted
+    uint8_t highlighted = 0;                // 1 while `shown` is drawn highlighted
     TextMatch shown;                        // the match found last
 };
 extern SearchState search_state;

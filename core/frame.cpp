@@ -17,6 +17,7 @@ static_assert(sizeof(KEY_UP) == 4 + 1 && sizeof(KEY_DOWN) == 4 + 1 && sizeof(KEY
               sizeof(KEY_LEFT) == 4 + 1);
 
 const KeyWord KEY_BAR[KEY_WORDS] = {
+    // clang-format off
     {1,  " PgUp ",    SCAN_PGUP,  0x00},
     {8,  " PgDn ",    SCAN_PGDN,  0x00},
     {15, " Home ",    SCAN_HOME,  0x00},
@@ -29,20 +30,21 @@ const KeyWord KEY_BAR[KEY_WORDS] = {
     {55, " Dict ",    SCAN_D,     'd'},
     {62, " Printer ", SCAN_P,     'p'},
     {72, " Quit ",    SCAN_Q,     'q'},
+    // clang-format on
 };
 
 namespace {
 
 // Colours (palette indices) of the frame.
-constexpr uint8_t STATUS_INK   = COLOUR_BLACK;  // black on cyan
+constexpr uint8_t STATUS_INK = COLOUR_BLACK;  // black on cyan
 constexpr uint8_t STATUS_PAPER = COLOUR_CYAN;
-constexpr uint8_t RULER_INK    = COLOUR_GREEN;  // green on black
-constexpr uint8_t RULER_PAPER  = COLOUR_BLACK;
-constexpr uint8_t MARKER_INK   = COLOUR_BLACK;  // black on green
+constexpr uint8_t RULER_INK = COLOUR_GREEN;  // green on black
+constexpr uint8_t RULER_PAPER = COLOUR_BLACK;
+constexpr uint8_t MARKER_INK = COLOUR_BLACK;  // black on green
 constexpr uint8_t MARKER_PAPER = COLOUR_GREEN;
 
-constexpr uint16_t TITLE_COLUMN        = 2;
-constexpr uint16_t LINE_COUNTER_COLUMN = 65;  // five digits, 65 to 69
+constexpr uint16_t TITLE_COLUMN = 2;
+constexpr uint16_t LINE_COUNTER_COLUMN = 65;    // five digits, 65 to 69
 constexpr uint16_t COLUMN_COUNTER_COLUMN = 75;  // two digits, 75 and 76
 
 constexpr uint8_t RULER_DOT = 0x84;  // glyph of the half-width middle dot (byte A5h)

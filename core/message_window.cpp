@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr uint16_t MESSAGE_LEFT   = 29;
-constexpr uint16_t MESSAGE_TOP    = 1;
-constexpr uint16_t MESSAGE_RIGHT  = 57;
+constexpr uint16_t MESSAGE_LEFT = 29;
+constexpr uint16_t MESSAGE_TOP = 1;
+constexpr uint16_t MESSAGE_RIGHT = 57;
 constexpr uint16_t MESSAGE_BOTTOM = 8;
-constexpr uint16_t TITLE_COLUMN   = 30;
-constexpr uint16_t TITLE_ROW      = 2;
-constexpr uint16_t LINE_COLUMN    = 32;
+constexpr uint16_t TITLE_COLUMN = 30;
+constexpr uint16_t TITLE_ROW = 2;
+constexpr uint16_t LINE_COLUMN = 32;
 constexpr uint16_t FIRST_LINE_ROW = 4;
 
 // Copies at most MESSAGE_LINE_BYTES bytes of a line, never half of a

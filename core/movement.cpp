@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr uint8_t TEXT_INK   = COLOUR_LIGHT_GREY;
+constexpr uint8_t TEXT_INK = COLOUR_LIGHT_GREY;
 constexpr uint8_t TEXT_PAPER = COLOUR_BLACK;
 
 // Rows of the text area, the paging distance: 22 VGA, 15 EGA, 14 Hercules.
 uint16_t Page() { return static_cast<uint16_t>(display_info.last_row - 2); }
-
 
 void UpdateCounters() {
     UpdateColumnCounter();
@@ -66,7 +65,8 @@ void MoveLeft() {
     --view_state.screen_column;
     // Off the second byte of a full-width character onto its first: one
     // step further, to the character before, unless that is column 0.
-    if (CellKind(ReadCell(view_state.doc_column, view_state.doc_row)) == KIND_FIRST && view_state.doc_column >= 1) {
+    if (CellKind(ReadCell(view_state.doc_column, view_state.doc_row)) == KIND_FIRST &&
+        view_state.doc_column >= 1) {
         --view_state.doc_column;
         --view_state.screen_column;
     }
@@ -77,7 +77,8 @@ void MoveRight() {
     if (view_state.doc_column == 79) return;
     ++view_state.doc_column;
     ++view_state.screen_column;
-    if (CellKind(ReadCell(view_state.doc_column, view_state.doc_row)) == KIND_SECOND && view_state.doc_column <= 78) {
+    if (CellKind(ReadCell(view_state.doc_column, view_state.doc_row)) == KIND_SECOND &&
+        view_state.doc_column <= 78) {
         ++view_state.doc_column;
         ++view_state.screen_column;
     }
@@ -99,7 +100,8 @@ void MoveUp() {
 }
 
 void MoveDown() {
-    if (view_state.doc_row + 1u >= page_table.row_capacity || view_state.doc_row >= document_info.final_row) return;
+    if (view_state.doc_row + 1u >= page_table.row_capacity || view_state.doc_row >= document_info.final_row)
+        return;
     ++view_state.doc_row;
     ++view_state.screen_row;
     if (view_state.screen_row == display_info.last_row) {
@@ -175,17 +177,12 @@ void GoEnd() {
 void ToggleTextCursor() {
     Cell cell = ReadCell(view_state.doc_column, view_state.doc_row);
     switch (CellKind(cell)) {
-        case KIND_SINGLE:
-            ToggleNarrowCursor(view_state.screen_column, view_state.screen_row);
-            break;
-        case KIND_FIRST:
-            ToggleWideCursor(view_state.screen_column, view_state.screen_row);
-            break;
+        case KIND_SINGLE: ToggleNarrowCursor(view_state.screen_column, view_state.screen_row); break;
+        case KIND_FIRST: ToggleWideCursor(view_state.screen_column, view_state.screen_row); break;
         case KIND_SECOND:  // the block covers the first half to the left as well
             ToggleWideCursor(static_cast<uint16_t>(view_state.screen_column - 1), view_state.screen_row);
             break;
-        default:
-            break;  // not a kind the loader writes: nothing is drawn
+        default: break;  // not a kind the loader writes: nothing is drawn
     }
 }
 

@@ -15,29 +15,29 @@ namespace {
 
 // The window (30, 1, 47, 7) and the cells that count as inside it for the
 // pointer: rows 2 to 7, columns 30 to 47.
-constexpr uint16_t QUIT_LEFT   = 30;
-constexpr uint16_t QUIT_TOP    = 1;
-constexpr uint16_t QUIT_RIGHT  = 47;
+constexpr uint16_t QUIT_LEFT = 30;
+constexpr uint16_t QUIT_TOP = 1;
+constexpr uint16_t QUIT_RIGHT = 47;
 constexpr uint16_t QUIT_BOTTOM = 7;
 constexpr DialogWindow QUIT_POINTER_WINDOW = {QUIT_LEFT, 2, QUIT_RIGHT, QUIT_BOTTOM};
 
-constexpr uint16_t BUTTON_COLUMN       = 33;
-constexpr uint16_t BUTTON_1_ROW        = 3;
-constexpr uint16_t BUTTON_2_ROW        = 5;
-constexpr uint16_t BUTTON_CLICK_LEFT   = 31;  // a click on columns 31 to 45 of a button row
-constexpr uint16_t BUTTON_CLICK_RIGHT  = 45;
+constexpr uint16_t BUTTON_COLUMN = 33;
+constexpr uint16_t BUTTON_1_ROW = 3;
+constexpr uint16_t BUTTON_2_ROW = 5;
+constexpr uint16_t BUTTON_CLICK_LEFT = 31;  // a click on columns 31 to 45 of a button row
+constexpr uint16_t BUTTON_CLICK_RIGHT = 45;
 
 constexpr uint16_t QUIT_WORD_COLUMN = 72;
-constexpr char QUIT_WORD[]          = " Quit ";
+constexpr char QUIT_WORD[] = " Quit ";
 
-constexpr uint8_t SELECTED_INK   = COLOUR_LIGHT_GREY;  // light grey on blue
+constexpr uint8_t SELECTED_INK = COLOUR_LIGHT_GREY;  // light grey on blue
 constexpr uint8_t SELECTED_PAPER = COLOUR_BLUE;
-constexpr uint8_t PLAIN_INK      = COLOUR_BLACK;  // black on light grey
-constexpr uint8_t PLAIN_PAPER    = COLOUR_LIGHT_GREY;
+constexpr uint8_t PLAIN_INK = COLOUR_BLACK;  // black on light grey
+constexpr uint8_t PLAIN_PAPER = COLOUR_LIGHT_GREY;
 
 struct QuitDialogState {
     uint16_t selection = 2;  // 1 leave, 2 back: the button Enter confirms
-    bool done          = false;
+    bool done = false;
 };
 QuitDialogState quit_dialog;
 
@@ -71,7 +71,8 @@ void TrackMouse() {
         mouse_state.drawn_row = mouse_state.row;
     }
     if (mouse_state.buttons != BUTTONS_CLICK) return;
-    bool on_button_columns = mouse_state.column >= BUTTON_CLICK_LEFT && mouse_state.column <= BUTTON_CLICK_RIGHT;
+    bool on_button_columns =
+        mouse_state.column >= BUTTON_CLICK_LEFT && mouse_state.column <= BUTTON_CLICK_RIGHT;
     if (!on_button_columns) return;
     // The click does not redraw the buttons: the injected Enter ends the
     // dialog at the next keyboard poll of this same pass.
@@ -86,27 +87,25 @@ void TrackMouse() {
 
 void HandleKey(uint8_t scan) {
     switch (scan) {
-    case SCAN_ESC:
-        quit_dialog.selection = 2;
-        quit_dialog.done = true;
-        break;
-    case SCAN_ENTER:
-        quit_dialog.done = true;
-        break;
-    case SCAN_UP:
-        if (quit_dialog.selection == 2) {
-            DrawButtons(1);
-            quit_dialog.selection = 1;
-        }
-        break;
-    case SCAN_DOWN:
-        if (quit_dialog.selection == 1) {
-            DrawButtons(2);
+        case SCAN_ESC:
             quit_dialog.selection = 2;
-        }
-        break;
-    default:  // scan code 0 and every other key: read and thrown away
-        break;
+            quit_dialog.done = true;
+            break;
+        case SCAN_ENTER: quit_dialog.done = true; break;
+        case SCAN_UP:
+            if (quit_dialog.selection == 2) {
+                DrawButtons(1);
+                quit_dialog.selection = 1;
+            }
+            break;
+        case SCAN_DOWN:
+            if (quit_dialog.selection == 1) {
+                DrawButtons(2);
+                quit_dialog.selection = 2;
+            }
+            break;
+        default:  // scan code 0 and every other key: read and thrown away
+            break;
     }
 }
 

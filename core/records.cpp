@@ -13,17 +13,17 @@
 #include "printing/printing.h"
 
 void ResetProgramRecords() {
-    display_info = DisplayInfo{};          // display/display.h
+    display_info = DisplayInfo{};  // display/display.h
     view_state = ViewState{};
     mouse_state = MouseState{};
     text_pen = TextPen{};
-    fonts = Fonts{};                       // fonts/fonts.h
-    document_info = DocumentInfo{};        // document/document.h
+    fonts = Fonts{};                 // fonts/fonts.h
+    document_info = DocumentInfo{};  // document/document.h
     page_table = PageTable{};
-    file_list = FileList{};                // dialogs/dialogs.h
+    file_list = FileList{};  // dialogs/dialogs.h
     file_dialog = FileDialogState{};
-    search_state = SearchState{};          // the last text searched and the match shown
-    print_settings = PrintSettings{};      // printing/printing.h
+    search_state = SearchState{};      // the last text searched and the match shown
+    print_settings = PrintSettings{};  // printing/printing.h
     printer_status = PrinterStatus{};
     print_buffers = PrintBuffers{};
 }

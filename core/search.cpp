@@ -25,14 +25,14 @@ namespace {
 constexpr uint16_t FIRST_TEXT_ROW = 2;
 constexpr uint16_t MESSAGE_DELAY_MS = 16;
 
-constexpr uint8_t TITLE_PAPER     = 4;   // black on red
-constexpr uint8_t BUTTON_PAPER    = 6;   // black on brown
-constexpr uint8_t FIELD_INK       = 7;   // light grey on black, as the text area
-constexpr uint8_t FIELD_PAPER     = 0;
-constexpr uint8_t MATCH_INK       = 0;   // black on yellow; Hercules: ink 0 is inverse video
-constexpr uint8_t MATCH_PAPER     = 14;
-constexpr uint8_t TEXT_INK        = 7;
-constexpr uint8_t TEXT_PAPER      = 0;
+constexpr uint8_t TITLE_PAPER = 4;   // black on red
+constexpr uint8_t BUTTON_PAPER = 6;  // black on brown
+constexpr uint8_t FIELD_INK = 7;     // light grey on black, as the text area
+constexpr uint8_t FIELD_PAPER = 0;
+constexpr uint8_t MATCH_INK = 0;  // black on yellow; Hercules: ink 0 is inverse video
+constexpr uint8_t MATCH_PAPER = 14;
+constexpr uint8_t TEXT_INK = 7;
+constexpr uint8_t TEXT_PAPER = 0;
 
 // A window with a title bar and a one-row field. The field's cells run
 // from field_column for field_bytes + 1 cells: the text and the cursor's
@@ -50,11 +50,12 @@ struct FieldWindow {
 // row 7 (columns 19 to 59), " 検索 " on row 9, columns 26 to 31, and " 中止 "
 // on columns 47 to 52. Inside rows 1 to 15, so it fits the 14 text rows of
 // Hercules, and clear of column 79.
-constexpr FieldWindow SEARCH_WINDOW = {16, 4, 62, 10, SEARCH_TITLE, 32, 19, 7, SEARCH_TEXT_BYTES, false, true};
-constexpr uint16_t BUTTON_ROW           = 9;
-constexpr uint16_t FIND_BUTTON_COLUMN   = 26;
+constexpr FieldWindow SEARCH_WINDOW = {16,    4,   62, 10, SEARCH_TITLE, 32, 19, 7, SEARCH_TEXT_BYTES,
+                                       false, true};
+constexpr uint16_t BUTTON_ROW = 9;
+constexpr uint16_t FIND_BUTTON_COLUMN = 26;
 constexpr uint16_t CANCEL_BUTTON_COLUMN = 47;
-constexpr uint16_t BUTTON_COLUMNS       = 6;
+constexpr uint16_t BUTTON_COLUMNS = 6;
 
 // The go-to-row window (32, 4, 47, 9): the title bar on row 5, five digits
 // on row 7 (columns 37 to 42).
@@ -63,10 +64,10 @@ constexpr FieldWindow GOTO_WINDOW = {32, 4, 47, 9, GOTO_TITLE, 36, 37, 7, GOTO_D
 // The field being edited. A lead byte waits here for its trail byte.
 struct FieldState {
     char text[SEARCH_TEXT_BYTES + 1] = {};
-    uint16_t length  = 0;
-    uint8_t lead     = 0;  // a Shift-JIS lead byte typed, its trail byte still to come
-    uint8_t result   = 0;  // 1 Enter, 0 Esc
-    bool done        = false;
+    uint16_t length = 0;
+    uint8_t lead = 0;    // a Shift-JIS lead byte typed, its trail byte still to come
+    uint8_t result = 0;  // 1 Enter, 0 Esc
+    bool done = false;
 };
 FieldState field_state;
 
@@ -77,9 +78,13 @@ void DrawAt(uint16_t column, uint16_t row, const char* text) {
 }
 
 // The pointer over the window is one cell wide (the dialogs' rule).
-void HidePointer(const FieldWindow& w) { EraseDrawnPointerOver(DialogWindow{w.left, w.top, w.right, w.bottom}); }
+void HidePointer(const FieldWindow& w) {
+    EraseDrawnPointerOver(DialogWindow{w.left, w.top, w.right, w.bottom});
+}
 
-void ShowPointer(const FieldWindow& w) { DrawDrawnPointerOver(DialogWindow{w.left, w.top, w.right, w.bottom}); }
+void ShowPointer(const FieldWindow& w) {
+    DrawDrawnPointerOver(DialogWindow{w.left, w.top, w.right, w.bottom});
+}
 
 // The field's text, blanks after it, and the cursor's block after the text.
 void DrawField(const FieldWindow& w) {
@@ -122,13 +127,13 @@ void Append(const FieldWindow& w, const uint8_t* bytes, uint16_t count) {
 void RemoveLast(const FieldWindow& w) {
     if (field_state.length == 0) return;
     uint16_t last = 0;
-    for (uint16_t i = 0; i < field_state.length; i += IsLeadByte(static_cast<uint8_t>(field_state.text[i])) ? 2 : 1)
+    for (uint16_t i = 0; i < field_state.length;
+         i += IsLeadByte(static_cast<uint8_t>(field_state.text[i])) ? 2 : 1)
         last = i;
     field_state.length = last;
     std::memset(field_state.text + last, 0, sizeof field_state.text - last);
     DrawField(w);
 }
-
 
 void HandleKey(const FieldWindow& w, uint16_t word) {
     uint8_t scan = HighByte(word);
@@ -150,23 +155,25 @@ void HandleKey(const FieldWindow& w, uint16_t word) {
         return;
     }
     switch (scan) {
-    case SCAN_ESC:
-        field_state.result = 0;
-        field_state.done = true;
-        return;
-    case SCAN_ENTER:
-        // An empty field: the search window waits for text, the go-to
-        // window closes as Esc does.
-        if (field_state.length == 0 && !w.digits_only) return;
-        field_state.result = field_state.length > 0;
-        field_state.done = true;
-        return;
-    case SCAN_BACKSPACE: RemoveLast(w); return;
-    default: break;
+        case SCAN_ESC:
+            field_state.result = 0;
+            field_state.done = true;
+            return;
+        case SCAN_ENTER:
+            // An empty field: the search window waits for text, the go-to
+            // window closes as Esc does.
+            if (field_state.length == 0 && !w.digits_only) return;
+            field_state.result = field_state.length > 0;
+            field_state.done = true;
+            return;
+        case SCAN_BACKSPACE: RemoveLast(w); return;
+        default: break;
     }
     if (w.digits_only) {
-        if (ascii >= '0' && ascii <= '9') Append(w, &ascii, 1);
-        else if (scan == 0 && IsLeadByte(ascii)) field_state.lead = ascii;
+        if (ascii >= '0' && ascii <= '9')
+            Append(w, &ascii, 1);
+        else if (scan == 0 && IsLeadByte(ascii))
+            field_state.lead = ascii;
         return;
     }
     if (ascii >= 0x20 && ascii <= 0x7E) {
@@ -191,7 +198,8 @@ void TrackMouse(const FieldWindow& w) {
     // A click on a button becomes its key, read in this same pass.
     if (mouse_state.column >= FIND_BUTTON_COLUMN && mouse_state.column < FIND_BUTTON_COLUMN + BUTTON_COLUMNS)
         InjectKey(SCAN_ENTER, 0x0D);
-    else if (mouse_state.column >= CANCEL_BUTTON_COLUMN && mouse_state.column < CANCEL_BUTTON_COLUMN + BUTTON_COLUMNS)
+    else if (mouse_state.column >= CANCEL_BUTTON_COLUMN &&
+             mouse_state.column < CANCEL_BUTTON_COLUMN + BUTTON_COLUMNS)
         InjectKey(SCAN_ESC, 0x1B);
 }
 
@@ -266,9 +274,9 @@ inline uint32_t FoldPair(uint8_t lead, uint8_t trail) {
 // can start with: a scan looks only for those and compares the rest there.
 struct Needle {
     uint32_t codes[MAX_CHARACTERS] = {};
-    uint16_t length = 0;  // characters
-    bool lone_half  = false;  // it holds a half character: nothing matches it
-    Cell starts[3]  = {};     // the single-byte cells and the first half of the first character
+    uint16_t length = 0;      // characters
+    bool lone_half = false;   // it holds a half character: nothing matches it
+    Cell starts[3] = {};      // the single-byte cells and the first half of the first character
     uint8_t stops[256] = {};  // 1 for the character bytes of starts[] and for 0, the end of a row's text
 };
 
@@ -289,7 +297,8 @@ Needle MakeNeedle(const char* text) {
     if (needle.length == 0) return needle;
     uint32_t first = needle.codes[0];
     if (first >= 0x8000) {  // a double-byte character: its first half
-        needle.starts[0] = needle.starts[1] = needle.starts[2] = static_cast<Cell>(KIND_FIRST << 8 | first >> 8);
+        needle.starts[0] = needle.starts[1] = needle.starts[2] =
+            static_cast<Cell>(KIND_FIRST << 8 | first >> 8);
     } else if ((first >= 'a' && first <= 'z') || (first >= '0' && first <= '9')) {
         // The letter either way, or its full-width form (first half 82h).
         needle.starts[0] = static_cast<Cell>(first);
@@ -347,13 +356,13 @@ bool MatchesAt(const Needle& needle, const Cell* cells, uint16_t column, uint16_
 // A row is read where it lies in the store when it lies in one page (the
 // common case: 102 rows a page), else from a copy.
 struct Scan {
-    const Needle* needle   = nullptr;
-    uint16_t row           = 0;  // the row being read
-    uint16_t last_row      = 0;  // the last row a match may start in
-    uint16_t text_last_row = 0;  // the last row a match may run on to
-    uint16_t column        = 0;  // the next cell to look at
-    const Cell* cells      = nullptr;  // the row's 80 cells; nullptr until read
-    Cell copy[ROW_CELLS]   = {};       // a row that runs across two pages
+    const Needle* needle = nullptr;
+    uint16_t row = 0;             // the row being read
+    uint16_t last_row = 0;        // the last row a match may start in
+    uint16_t text_last_row = 0;   // the last row a match may run on to
+    uint16_t column = 0;          // the next cell to look at
+    const Cell* cells = nullptr;  // the row's 80 cells; nullptr until read
+    Cell copy[ROW_CELLS] = {};    // a row that runs across two pages
 };
 
 void ReadRow(Scan& scan) {
@@ -406,7 +415,8 @@ bool NextMatch(Scan& scan, TextMatch& match) {
     return false;
 }
 
-void StartScan(Scan& scan, const Needle& needle, uint16_t first_row, uint16_t last_row, uint16_t text_last_row) {
+void StartScan(Scan& scan, const Needle& needle, uint16_t first_row, uint16_t last_row,
+               uint16_t text_last_row) {
     scan.needle = &needle;
     scan.row = first_row;
     scan.last_row = last_row;
@@ -478,7 +488,8 @@ uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, 
     uint16_t last = LastTextRow();
     // The cursor's own character: a second half stands for its first half.
     TextPosition cursor{row, column};
-    if (column > 0 && CellKind(ReadCell(column, row)) == KIND_SECOND) cursor.column = static_cast<uint16_t>(column - 1);
+    if (column > 0 && CellKind(ReadCell(column, row)) == KIND_SECOND)
+        cursor.column = static_cast<uint16_t>(column - 1);
     uint16_t cursor_row = row > last ? last : row;
     Scan scan;
     TextMatch found;

@@ -57,28 +57,28 @@ constexpr const char* ARGUMENT_TOO_LONG_LINES[] = {
 
 // Indexed by the reason's low byte.
 constexpr const char* const* REASON_LINES[] = {
-    NO_ADAPTER_LINES,      // EXIT_NO_ADAPTER
-    CANNOT_OPEN_LINES,     // EXIT_CANNOT_OPEN
-    ARGUMENT_COUNT_LINES,  // EXIT_ARGUMENT_COUNT
-    QUIT_LINES,            // EXIT_QUIT
-    NO_MEMORY_LINES,       // EXIT_NO_MEMORY
-    NO_24_DOT_FONT_LINES,  // EXIT_NO_24_DOT_FONT
-    NO_FONT_LINES,         // EXIT_NO_FONT
+    NO_ADAPTER_LINES,         // EXIT_NO_ADAPTER
+    CANNOT_OPEN_LINES,        // EXIT_CANNOT_OPEN
+    ARGUMENT_COUNT_LINES,     // EXIT_ARGUMENT_COUNT
+    QUIT_LINES,               // EXIT_QUIT
+    NO_MEMORY_LINES,          // EXIT_NO_MEMORY
+    NO_24_DOT_FONT_LINES,     // EXIT_NO_24_DOT_FONT
+    NO_FONT_LINES,            // EXIT_NO_FONT
     ARGUMENT_TOO_LONG_LINES,  // EXIT_ARGUMENT_TOO_LONG
 };
 constexpr size_t REASONS = sizeof REASON_LINES / sizeof REASON_LINES[0];
 
 // The closing box. Code page 437 frame bytes: double lines for the outer
 // border, single-line separators joined to the double sides.
-constexpr char BOX_TOP_LEFT     = static_cast<char>(0xC9);  // ╔
-constexpr char BOX_TOP_RIGHT    = static_cast<char>(0xBB);  // ╗
-constexpr char BOX_BOTTOM_LEFT  = static_cast<char>(0xC8);  // ╚
+constexpr char BOX_TOP_LEFT = static_cast<char>(0xC9);      // ╔
+constexpr char BOX_TOP_RIGHT = static_cast<char>(0xBB);     // ╗
+constexpr char BOX_BOTTOM_LEFT = static_cast<char>(0xC8);   // ╚
 constexpr char BOX_BOTTOM_RIGHT = static_cast<char>(0xBC);  // ╝
-constexpr char BOX_DOUBLE       = static_cast<char>(0xCD);  // ═
-constexpr char BOX_SIDE         = static_cast<char>(0xBA);  // ║
-constexpr char BOX_JOIN_LEFT    = static_cast<char>(0xC7);  // ╟
-constexpr char BOX_JOIN_RIGHT   = static_cast<char>(0xB6);  // ╢
-constexpr char BOX_SINGLE       = static_cast<char>(0xC4);  // ─
+constexpr char BOX_DOUBLE = static_cast<char>(0xCD);        // ═
+constexpr char BOX_SIDE = static_cast<char>(0xBA);          // ║
+constexpr char BOX_JOIN_LEFT = static_cast<char>(0xC7);     // ╟
+constexpr char BOX_JOIN_RIGHT = static_cast<char>(0xB6);    // ╢
+constexpr char BOX_SINGLE = static_cast<char>(0xC4);        // ─
 
 constexpr size_t BOX_INNER = 70;
 

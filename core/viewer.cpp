@@ -32,16 +32,16 @@ bool LongerThanTheScreen() { return document_info.final_row + 2u > display_info.
 // The pointer is not drawn yet; the first idle mouse step draws it.
 void TellHowTheDocumentLoaded(uint16_t loaded) {
     switch (loaded) {
-    case LOAD_NOT_OPENED: ShowMessage(DOCUMENT_NOT_OPENED); break;
-    case LOAD_BROKEN_OFF: ShowMessage(DOCUMENT_BROKEN_OFF_1, DOCUMENT_BROKEN_OFF_2); break;
-    case LOAD_CUT: {
-        char line[MESSAGE_LINE_BYTES + 1];
-        std::snprintf(line, sizeof line, "%s%u%s", DOCUMENT_CUT_BEFORE, unsigned{page_table.row_capacity},
-                      DOCUMENT_CUT_AFTER);
-        ShowMessage(line, DOCUMENT_CUT_2);
-        break;
-    }
-    default: break;
+        case LOAD_NOT_OPENED: ShowMessage(DOCUMENT_NOT_OPENED); break;
+        case LOAD_BROKEN_OFF: ShowMessage(DOCUMENT_BROKEN_OFF_1, DOCUMENT_BROKEN_OFF_2); break;
+        case LOAD_CUT: {
+            char line[MESSAGE_LINE_BYTES + 1];
+            std::snprintf(line, sizeof line, "%s%u%s", DOCUMENT_CUT_BEFORE, unsigned{page_table.row_capacity},
+                          DOCUMENT_CUT_AFTER);
+            ShowMessage(line, DOCUMENT_CUT_2);
+            break;
+        }
+        default: break;
     }
 }
 
@@ -167,15 +167,15 @@ void RunMovement(int key_word) {
     DrawKeyWordHighlighted(word.column, word.text);
     ToggleTextCursor();
     switch (key_word) {
-    case KEY_WORD_PGUP: PageUp(); break;
-    case KEY_WORD_PGDN: PageDown(); break;
-    case KEY_WORD_HOME: GoHome(); break;
-    case KEY_WORD_END: GoEnd(); break;
-    case KEY_WORD_UP: MoveUp(); break;
-    case KEY_WORD_DOWN: MoveDown(); break;
-    case KEY_WORD_RIGHT: MoveRight(); break;
-    case KEY_WORD_LEFT: MoveLeft(); break;
-    default: break;
+        case KEY_WORD_PGUP: PageUp(); break;
+        case KEY_WORD_PGDN: PageDown(); break;
+        case KEY_WORD_HOME: GoHome(); break;
+        case KEY_WORD_END: GoEnd(); break;
+        case KEY_WORD_UP: MoveUp(); break;
+        case KEY_WORD_DOWN: MoveDown(); break;
+        case KEY_WORD_RIGHT: MoveRight(); break;
+        case KEY_WORD_LEFT: MoveLeft(); break;
+        default: break;
     }
     DrawKeyWord(word.column, word.text);
     ToggleTextCursor();
@@ -221,27 +221,27 @@ void FileCommand() {
 
 void Dispatch(uint8_t scan) {
     switch (scan) {
-    case SCAN_Q: QuitDialog(); break;
-    case SCAN_P: PrintCommand(); break;
-    case SCAN_D: DictCommand(); break;
-    case SCAN_F: FileCommand(); break;
-    case SCAN_S: SearchCommand(); break;
-    case SCAN_N: SearchNextCommand(true); break;
-    case SCAN_B: SearchNextCommand(false); break;
-    case SCAN_G: GoToRowCommand(); break;
-    case SCAN_HOME: RunMovement(KEY_WORD_HOME); break;
-    case SCAN_UP: RunMovement(KEY_WORD_UP); break;
-    case SCAN_PGUP: RunMovement(KEY_WORD_PGUP); break;
-    case SCAN_LEFT: RunMovement(KEY_WORD_LEFT); break;
-    case SCAN_RIGHT: RunMovement(KEY_WORD_RIGHT); break;
-    case SCAN_END:
-        if (LongerThanTheScreen()) RunMovement(KEY_WORD_END);
-        break;
-    case SCAN_DOWN: RunMovement(KEY_WORD_DOWN); break;
-    case SCAN_PGDN:
-        if (LongerThanTheScreen()) RunMovement(KEY_WORD_PGDN);
-        break;
-    default: break;  // any other key is read and ignored
+        case SCAN_Q: QuitDialog(); break;
+        case SCAN_P: PrintCommand(); break;
+        case SCAN_D: DictCommand(); break;
+        case SCAN_F: FileCommand(); break;
+        case SCAN_S: SearchCommand(); break;
+        case SCAN_N: SearchNextCommand(true); break;
+        case SCAN_B: SearchNextCommand(false); break;
+        case SCAN_G: GoToRowCommand(); break;
+        case SCAN_HOME: RunMovement(KEY_WORD_HOME); break;
+        case SCAN_UP: RunMovement(KEY_WORD_UP); break;
+        case SCAN_PGUP: RunMovement(KEY_WORD_PGUP); break;
+        case SCAN_LEFT: RunMovement(KEY_WORD_LEFT); break;
+        case SCAN_RIGHT: RunMovement(KEY_WORD_RIGHT); break;
+        case SCAN_END:
+            if (LongerThanTheScreen()) RunMovement(KEY_WORD_END);
+            break;
+        case SCAN_DOWN: RunMovement(KEY_WORD_DOWN); break;
+        case SCAN_PGDN:
+            if (LongerThanTheScreen()) RunMovement(KEY_WORD_PGDN);
+            break;
+        default: break;  // any other key is read and ignored
     }
 }
 

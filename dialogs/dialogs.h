@@ -11,11 +11,11 @@
 // ---------------------------------------------------------------------------
 // File dialog (file_dialog.cpp).
 
-constexpr uint16_t FILE_SLOTS    = 10;
+constexpr uint16_t FILE_SLOTS = 10;
 constexpr uint16_t EMPTY_ORDINAL = 999;
 
 struct FileSlot {
-    char name[13]    = {};             // 8.3 name as the directory search gives it
+    char name[13] = {};                // 8.3 name as the directory search gives it
     uint16_t ordinal = EMPTY_ORDINAL;  // position in the directory search; 999 = empty
 };
 struct FileList {
@@ -28,13 +28,13 @@ extern FileList file_list;
 // and the cell where the dialog last drew the pointer.
 constexpr int16_t NO_SELECTION = -1;  // the return state: Enter acts as Esc
 struct FileDialogState {
-    int16_t selection     = 0;     // highlighted slot 0 to 9, or NO_SELECTION
-    uint32_t file_count   = 0;     // ordinary files the search finds
-    DosFindData search    = {};    // kept for the dialog's lifetime
-    uint16_t drawn_column = 0;     // the dialog's last-drawn pointer cell
-    uint16_t drawn_row    = 0;
-    bool done             = false;
-    uint8_t chosen        = 0;     // 1 once a file was chosen
+    int16_t selection = 0;      // highlighted slot 0 to 9, or NO_SELECTION
+    uint32_t file_count = 0;    // ordinary files the search finds
+    DosFindData search = {};    // kept for the dialog's lifetime
+    uint16_t drawn_column = 0;  // the dialog's last-drawn pointer cell
+    uint16_t drawn_row = 0;
+    bool done = false;
+    uint8_t chosen = 0;  // 1 once a file was chosen
 };
 extern FileDialogState file_dialog;
 
@@ -45,8 +45,8 @@ uint16_t FileDialog();
 // Kanji dictionary window (dictionary.cpp).
 
 constexpr uint16_t DICTIONARY_RECORD_BYTES = 160;
-constexpr uint16_t ON_BUFFER_BYTES         = 60;
-constexpr uint16_t KUN_BUFFER_BYTES        = 160;
+constexpr uint16_t ON_BUFFER_BYTES = 60;
+constexpr uint16_t KUN_BUFFER_BYTES = 160;
 
 // The window for the full-width glyph of the Shift-JIS code (the character
 // under the view's cursor): glyph, codes and readings until a key or click.

@@ -28,33 +28,33 @@
 
 namespace {
 
-constexpr uint16_t DICT_LEFT   = 43;
-constexpr uint16_t DICT_TOP    = 1;
-constexpr uint16_t DICT_RIGHT  = 78;
+constexpr uint16_t DICT_LEFT = 43;
+constexpr uint16_t DICT_TOP = 1;
+constexpr uint16_t DICT_RIGHT = 78;
 constexpr uint16_t DICT_BOTTOM = 14;
 
 constexpr char DICTIONARY_FILE[] = "YT3.DIC";
 
 constexpr uint8_t KATAKANA_LEAD = 0x83;
 constexpr uint8_t HIRAGANA_LEAD = 0x82;
-constexpr uint8_t SEPARATOR     = 0x23;  // "#" between readings
-constexpr uint16_t ON_CUT_LAST  = 57;    // the on part's "#" is looked for at 0 to 57
+constexpr uint8_t SEPARATOR = 0x23;   // "#" between readings
+constexpr uint16_t ON_CUT_LAST = 57;  // the on part's "#" is looked for at 0 to 57
 
-constexpr uint16_t LABEL_COLUMN   = 53;
-constexpr uint16_t VALUE_COLUMN   = 73;
+constexpr uint16_t LABEL_COLUMN = 53;
+constexpr uint16_t VALUE_COLUMN = 73;
 constexpr uint16_t READING_LABEL_COLUMN = 46;
 constexpr uint16_t READING_COLUMN = 54;
-constexpr uint16_t ON_ROW         = 7;
-constexpr uint16_t KUN_ROW        = 9;
+constexpr uint16_t ON_ROW = 7;
+constexpr uint16_t KUN_ROW = 9;
 constexpr uint16_t FIRST_PIECE_BYTES = 22;  // beside the label
-constexpr uint16_t PIECE_BYTES       = 30;  // the continuation lines
+constexpr uint16_t PIECE_BYTES = 30;        // the continuation lines
 
 // The enlarged glyph: scanline 42, byte column 44 on EGA and VGA (text row
 // 2 begins at scanline 38); scanline 44 on Hercules.
-constexpr uint16_t EGA_ENLARGED_OFFSET      = 3404;  // 42 * 80 + 44
-constexpr uint16_t HERCULES_ENLARGED_LINE   = 44;
-constexpr uint16_t ENLARGED_BYTE_COLUMN     = 44;
-constexpr uint16_t ENLARGE                  = 4;
+constexpr uint16_t EGA_ENLARGED_OFFSET = 3404;  // 42 * 80 + 44
+constexpr uint16_t HERCULES_ENLARGED_LINE = 44;
+constexpr uint16_t ENLARGED_BYTE_COLUMN = 44;
+constexpr uint16_t ENLARGE = 4;
 
 // Every "#" of the buffer becomes "、" (81h 41h). The text grows by a byte
 // each time; what is pushed past the end of the buffer is dropped, so the
@@ -120,7 +120,8 @@ void DrawReadings(const char* on, const char* kun) {
     DrawAt(READING_LABEL_COLUMN, KUN_ROW, DICT_KUN_LABEL);
     DrawPiece(READING_COLUMN, KUN_ROW, kun, 0, FIRST_PIECE_BYTES);
     for (uint16_t line = 0; line < 3; ++line) {
-        DrawPiece(READING_LABEL_COLUMN, KUN_ROW + 1 + line, kun, FIRST_PIECE_BYTES + PIECE_BYTES * line, PIECE_BYTES);
+        DrawPiece(READING_LABEL_COLUMN, KUN_ROW + 1 + line, kun, FIRST_PIECE_BYTES + PIECE_BYTES * line,
+                  PIECE_BYTES);
     }
 }
 
@@ -220,7 +221,7 @@ void DrawEnlargedGlyph(uint16_t glyph) {
     bool hercules = display_info.adapter == HERCULES;
     if (!hercules) {
         WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // Mode: write mode 2
-        WritePortWord(GC_PORT, GC_REPLACE);  // Function Select: replace, no rotation
+        WritePortWord(GC_PORT, GC_REPLACE);       // Function Select: replace, no rotation
     }
     for (uint16_t r = 0; r < 16; ++r) {
         uint16_t dots = static_cast<uint16_t>(rows[2 * r] | rows[2 * r + 1] << 8);
@@ -234,13 +235,14 @@ void DrawEnlargedGlyph(uint16_t glyph) {
                 if (hercules) {
                     // Dark dots on the lit inside: the byte is stored whole.
                     uint16_t line = HERCULES_ENLARGED_LINE + scanline_in_area;
-                    uint16_t offset = static_cast<uint16_t>(HERCULES_BANK_BYTES * (line % 4) +
-                                                            HERCULES_LINE_BYTES * (line / 4) +
-                                                            ENLARGED_BYTE_COLUMN + p);
+                    uint16_t offset =
+                        static_cast<uint16_t>(HERCULES_BANK_BYTES * (line % 4) +
+                                              HERCULES_LINE_BYTES * (line / 4) + ENLARGED_BYTE_COLUMN + p);
                     HerculesStore(offset, static_cast<uint8_t>(~dark));
                 } else {
                     // Colour 0 through the bit mask; the latched grey stays elsewhere.
-                    uint16_t offset = static_cast<uint16_t>(EGA_ENLARGED_OFFSET + EGA_LINE_BYTES * scanline_in_area + p);
+                    uint16_t offset =
+                        static_cast<uint16_t>(EGA_ENLARGED_OFFSET + EGA_LINE_BYTES * scanline_in_area + p);
                     WritePortWord(0x3CE, static_cast<uint16_t>(dark << 8 | 0x08));  // Bit Mask
                     VgaLoad(offset);
                     VgaStore(offset, 0);

@@ -27,8 +27,9 @@ constexpr std::array<uint8_t, 256> MakeDictionarySubstitutionInverse() {
     return inverse;
 }
 
-inline constexpr std::array<uint8_t, 256> DICTIONARY_SUBSTITUTION         = MakeDictionarySubstitution();
-inline constexpr std::array<uint8_t, 256> DICTIONARY_SUBSTITUTION_INVERSE = MakeDictionarySubstitutionInverse();
+inline constexpr std::array<uint8_t, 256> DICTIONARY_SUBSTITUTION = MakeDictionarySubstitution();
+inline constexpr std::array<uint8_t, 256> DICTIONARY_SUBSTITUTION_INVERSE =
+    MakeDictionarySubstitutionInverse();
 
 static_assert(DICTIONARY_SUBSTITUTION[0x21] == 0x21);
 static_assert(DICTIONARY_SUBSTITUTION_INVERSE[0x4D] == 0x4D);

@@ -10,8 +10,8 @@
 
 #include "dialogs/dialogs.h"
 #include "dialogs/texts.h"
-#include "document/document.h"
 #include "display/display.h"
+#include "document/document.h"
 #include "input/input.h"
 #include "platform/platform.h"
 
@@ -20,27 +20,27 @@ FileDialogState file_dialog;
 
 namespace {
 
-constexpr uint16_t FILE_LEFT   = 49;
-constexpr uint16_t FILE_TOP    = 1;
-constexpr uint16_t FILE_RIGHT  = 78;
+constexpr uint16_t FILE_LEFT = 49;
+constexpr uint16_t FILE_TOP = 1;
+constexpr uint16_t FILE_RIGHT = 78;
 constexpr uint16_t FILE_BOTTOM = 12;
 
-constexpr char SEARCH_PATTERN[]       = "*.*";
-constexpr uint8_t SEARCH_ATTRIBUTE    = 0;  // ordinary files only
-constexpr uint16_t SLOTS_PER_COLUMN   = 5;
-constexpr uint16_t SLOT_FIRST_COLUMN  = 52;
-constexpr uint16_t SLOT_COLUMN_STEP   = 13;
-constexpr uint16_t SLOT_FIRST_ROW     = 4;
-constexpr uint16_t BUTTON_ROW         = 10;
-constexpr uint16_t TITLE_COLUMN       = 50;
-constexpr uint16_t TITLE_ROW          = 2;
+constexpr char SEARCH_PATTERN[] = "*.*";
+constexpr uint8_t SEARCH_ATTRIBUTE = 0;  // ordinary files only
+constexpr uint16_t SLOTS_PER_COLUMN = 5;
+constexpr uint16_t SLOT_FIRST_COLUMN = 52;
+constexpr uint16_t SLOT_COLUMN_STEP = 13;
+constexpr uint16_t SLOT_FIRST_ROW = 4;
+constexpr uint16_t BUTTON_ROW = 10;
+constexpr uint16_t TITLE_COLUMN = 50;
+constexpr uint16_t TITLE_ROW = 2;
 
-constexpr uint8_t NAME_INK        = COLOUR_BLACK;  // black on light grey
-constexpr uint8_t NAME_PAPER      = COLOUR_LIGHT_GREY;
-constexpr uint8_t HIGHLIGHT_INK   = COLOUR_LIGHT_GREY;  // light grey on blue
+constexpr uint8_t NAME_INK = COLOUR_BLACK;  // black on light grey
+constexpr uint8_t NAME_PAPER = COLOUR_LIGHT_GREY;
+constexpr uint8_t HIGHLIGHT_INK = COLOUR_LIGHT_GREY;  // light grey on blue
 constexpr uint8_t HIGHLIGHT_PAPER = COLOUR_BLUE;
-constexpr uint8_t TITLE_PAPER     = COLOUR_RED;  // black on red
-constexpr uint8_t BUTTON_PAPER    = COLOUR_BROWN;  // black on brown
+constexpr uint8_t TITLE_PAPER = COLOUR_RED;     // black on red
+constexpr uint8_t BUTTON_PAPER = COLOUR_BROWN;  // black on brown
 
 uint16_t InFileWindow(uint16_t column, uint16_t row) {
     return row >= 2 && row <= FILE_BOTTOM && column >= FILE_LEFT && column <= FILE_RIGHT;
@@ -157,7 +157,8 @@ void KeyEnter() {
         return;
     }
     std::memset(document_info.path, 0, sizeof document_info.path);
-    std::memcpy(document_info.path, file_list.slots[file_dialog.selection].name, sizeof file_list.slots[0].name);
+    std::memcpy(document_info.path, file_list.slots[file_dialog.selection].name,
+                sizeof file_list.slots[0].name);
     file_dialog.chosen = 1;
     HidePointer();
     file_dialog.done = true;
@@ -203,26 +204,30 @@ void KeyDown() {
 
 void HandleKey(uint8_t scan) {
     switch (scan) {
-    case SCAN_ESC:
-        HidePointer();
-        file_dialog.done = true;
-        break;
-    case SCAN_ENTER: KeyEnter(); break;
-    case SCAN_UP:    KeyUp(); break;
-    case SCAN_DOWN:  KeyDown(); break;
-    default: break;  // every other key is read and ignored
+        case SCAN_ESC:
+            HidePointer();
+            file_dialog.done = true;
+            break;
+        case SCAN_ENTER: KeyEnter(); break;
+        case SCAN_UP: KeyUp(); break;
+        case SCAN_DOWN: KeyDown(); break;
+        default: break;  // every other key is read and ignored
     }
 }
 
 // The mouse zones; a held button repeats its action on every pass.
 void ApplyClick(uint16_t column, uint16_t row) {
     if (row == BUTTON_ROW) {
-        if (column >= 51 && column <= 56) InjectKey(SCAN_UP, 0x00);
-        else if (column >= 57 && column <= 62) InjectKey(SCAN_DOWN, 0x00);
-        else if (column >= 63 && column <= 75) InjectKey(SCAN_ESC, 0x00);
+        if (column >= 51 && column <= 56)
+            InjectKey(SCAN_UP, 0x00);
+        else if (column >= 57 && column <= 62)
+            InjectKey(SCAN_DOWN, 0x00);
+        else if (column >= 63 && column <= 75)
+            InjectKey(SCAN_ESC, 0x00);
         return;
     }
-    if (row >= SLOT_FIRST_ROW && row <= SLOT_FIRST_ROW + SLOTS_PER_COLUMN - 1 && column >= 51 && column <= 76) {
+    if (row >= SLOT_FIRST_ROW && row <= SLOT_FIRST_ROW + SLOTS_PER_COLUMN - 1 && column >= 51 &&
+        column <= 76) {
         int s = (column > 63 ? SLOTS_PER_COLUMN : 0) + row - SLOT_FIRST_ROW;
         if (SlotEmpty(s)) return;
         // No redraw: the injected Enter, read in this same pass, picks it.
@@ -236,7 +241,8 @@ void TrackMouse() {
     if (mouse_state.column != file_dialog.drawn_column || mouse_state.row != file_dialog.drawn_row) {
         EraseMousePointer(file_dialog.drawn_column, file_dialog.drawn_row,
                           InFileWindow(file_dialog.drawn_column, file_dialog.drawn_row));
-        DrawMousePointer(mouse_state.column, mouse_state.row, InFileWindow(mouse_state.column, mouse_state.row));
+        DrawMousePointer(mouse_state.column, mouse_state.row,
+                         InFileWindow(mouse_state.column, mouse_state.row));
         file_dialog.drawn_column = mouse_state.column;
         file_dialog.drawn_row = mouse_state.row;
     }

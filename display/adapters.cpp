@@ -120,10 +120,10 @@ void ClearTextArea() {
         }
         return;
     }
-    if (display_info.last_row < 2) return;  // no adapter: no document rows
-    WritePortWord(GC_PORT, GC_WRITE_MODE_2);           // write mode 2
-    WritePortWord(GC_PORT, GC_REPLACE);           // replace, no rotation
-    WritePortWord(GC_PORT, GC_ALL_DOTS);           // bit mask: all dots
+    if (display_info.last_row < 2) return;    // no adapter: no document rows
+    WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // write mode 2
+    WritePortWord(GC_PORT, GC_REPLACE);       // replace, no rotation
+    WritePortWord(GC_PORT, GC_ALL_DOTS);      // bit mask: all dots
     uint16_t bytes = static_cast<uint16_t>((display_info.last_row - 2) * EGA_ROW_BYTES);
     uint16_t first = 2 * EGA_ROW_BYTES;
     VgaFillBytes(first, 0, bytes);  // as REP STOSB: one store a byte

@@ -35,8 +35,8 @@ inline uint16_t BitMaskWord(uint8_t mask) { return static_cast<uint16_t>(mask <<
 
 [[gnu::always_inline]] inline void EgaProgramReplace() {
     WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // mode: write mode 2
-    WritePortWord(GC_PORT, GC_REPLACE);  // function select: replace, no rotation
-    WritePortWord(GC_PORT, GC_ALL_DOTS);  // bit mask: all 8 dots
+    WritePortWord(GC_PORT, GC_REPLACE);       // function select: replace, no rotation
+    WritePortWord(GC_PORT, GC_ALL_DOTS);      // bit mask: all 8 dots
 }
 
 // Stores `colour` into scanlines K... of the cell at base.
@@ -46,18 +46,16 @@ template <size_t... K>
 }
 
 template <size_t... K>
-[[gnu::always_inline]] inline void EgaHalfDots(size_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
-    ((WritePortWord(0x3CE, BitMaskWord(glyph[K])),
-      VgaStore(base + EGA_LINE_BYTES * K, ink)),
-     ...);
+[[gnu::always_inline]] inline void EgaHalfDots(size_t base, const uint8_t* glyph, uint8_t ink,
+                                               std::index_sequence<K...>) {
+    ((WritePortWord(0x3CE, BitMaskWord(glyph[K])), VgaStore(base + EGA_LINE_BYTES * K, ink)), ...);
 }
 
 template <size_t... K>
-[[gnu::always_inline]] inline void EgaFullDots(size_t base, const uint8_t* glyph, uint8_t ink, std::index_sequence<K...>) {
-    ((WritePortWord(0x3CE, BitMaskWord(glyph[2 * K + 1])),
-      VgaStore(base + EGA_LINE_BYTES * K, ink),
-      WritePortWord(0x3CE, BitMaskWord(glyph[2 * K])),
-      VgaStore(base + 1 + EGA_LINE_BYTES * K, ink)),
+[[gnu::always_inline]] inline void EgaFullDots(size_t base, const uint8_t* glyph, uint8_t ink,
+                                               std::index_sequence<K...>) {
+    ((WritePortWord(0x3CE, BitMaskWord(glyph[2 * K + 1])), VgaStore(base + EGA_LINE_BYTES * K, ink),
+      WritePortWord(0x3CE, BitMaskWord(glyph[2 * K])), VgaStore(base + 1 + EGA_LINE_BYTES * K, ink)),
      ...);
 }
 
@@ -65,15 +63,16 @@ template <size_t... K>
 constexpr auto EGA_GAP = std::index_sequence<16, 17, 18>{};
 constexpr auto HERCULES_GAP = std::index_sequence<16, 17, 18, 19>{};
 
-
 template <size_t... K>
-[[gnu::always_inline]] inline void HerculesHalfDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void HerculesHalfDots(uint16_t base, const uint8_t* glyph, uint8_t flip,
+                                                    std::index_sequence<K...>) {
     (HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)), static_cast<uint8_t>(glyph[K] ^ flip)),
      ...);
 }
 
 template <size_t... K>
-[[gnu::always_inline]] inline void HerculesFullDots(uint16_t base, const uint8_t* glyph, uint8_t flip, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void HerculesFullDots(uint16_t base, const uint8_t* glyph, uint8_t flip,
+                                                    std::index_sequence<K...>) {
     ((HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)),
                     static_cast<uint8_t>(glyph[2 * K + 1] ^ flip)),
       HerculesStore(static_cast<uint16_t>(base + 1 + HerculesScanline(K)),
@@ -82,7 +81,8 @@ template <size_t... K>
 }
 
 template <size_t... K>
-[[gnu::always_inline]] inline void HerculesStoreLines(uint16_t base, uint8_t value, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void HerculesStoreLines(uint16_t base, uint8_t value,
+                                                      std::index_sequence<K...>) {
     (HerculesStore(static_cast<uint16_t>(base + HerculesScanline(K)), value), ...);
 }
 

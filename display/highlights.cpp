@@ -21,8 +21,8 @@ void ToggleCells(uint16_t column, uint16_t row, uint16_t cells) {
         return;
     }
     WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // mode: write mode 2
-    WritePortWord(GC_PORT, GC_XOR);  // function select: XOR, no rotation
-    WritePortWord(GC_PORT, GC_ALL_DOTS);  // bit mask: all dots
+    WritePortWord(GC_PORT, GC_XOR);           // function select: XOR, no rotation
+    WritePortWord(GC_PORT, GC_ALL_DOTS);      // bit mask: all dots
     for (uint16_t k = 0; k < EGA_ROW_SCANLINES; ++k) {
         uint16_t offset = EgaCellOffset(column, row, k);
         for (uint16_t i = 0; i < cells; ++i) {
@@ -45,7 +45,9 @@ void DrawKeyWordIn(uint16_t column, const char* text, uint8_t ink) {
 
 void DrawKeyWord(uint16_t column, const char* text) { DrawKeyWordIn(column, text, COLOUR_BLACK); }
 
-void DrawKeyWordHighlighted(uint16_t column, const char* text) { DrawKeyWordIn(column, text, COLOUR_LIGHT_GREY); }
+void DrawKeyWordHighlighted(uint16_t column, const char* text) {
+    DrawKeyWordIn(column, text, COLOUR_LIGHT_GREY);
+}
 
 void ToggleNarrowCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 1); }
 

@@ -39,7 +39,7 @@ void XorPointer(uint16_t column, uint16_t row, uint16_t in_dialog) {
         return;
     }
     WritePortWord(GC_PORT, GC_WRITE_MODE_2);  // mode: write mode 2
-    WritePortWord(GC_PORT, GC_XOR);  // function select: XOR
+    WritePortWord(GC_PORT, GC_XOR);           // function select: XOR
     for (uint16_t k = 0; k < EGA_ROW_SCANLINES; ++k) {
         WritePortWord(GC_PORT, GC_ALL_DOTS);  // bit mask: all dots
         uint16_t offset = EgaCellOffset(first, row, k);

@@ -120,7 +120,8 @@ void DrawFramedWindow(uint16_t left, uint16_t top, uint16_t right, uint16_t bott
         DrawHalfWidthGlyphAt(right, static_cast<uint16_t>(r), 0x14);
     }
 
-    text_pen.ink = display_info.adapter == HERCULES ? 0 : COLOUR_LIGHT_GREY;  // Hercules: lit, by inverse video
+    text_pen.ink =
+        display_info.adapter == HERCULES ? 0 : COLOUR_LIGHT_GREY;  // Hercules: lit, by inverse video
     text_pen.paper = COLOUR_LIGHT_GREY;
     for (uint32_t c = left + 1u; c < right; ++c)
         for (uint32_t r = top + 1u; r < bottom; ++r)

@@ -8,47 +8,47 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint16_t PATH_BYTES  = 80;  // 79 characters and the NUL
+constexpr uint16_t PATH_BYTES = 80;  // 79 characters and the NUL
 constexpr uint16_t TITLE_BYTES = 30;
 
 struct DocumentInfo {
-    char path[PATH_BYTES]   = {};  // the document's DOS path, NUL-terminated
+    char path[PATH_BYTES] = {};    // the document's DOS path, NUL-terminated
     char title[TITLE_BYTES] = {};  // file name and extension for the status line
-    uint16_t final_row      = 0;   // index of the last row holding text
-    uint16_t row_count      = 0;   // final_row + 1
+    uint16_t final_row = 0;        // index of the last row holding text
+    uint16_t row_count = 0;        // final_row + 1
 };
 extern DocumentInfo document_info;
 
 // A cell: low byte a character byte of the file, high byte its kind.
 using Cell = uint16_t;
 constexpr uint8_t KIND_SINGLE = 0;  // single-byte character
-constexpr uint8_t KIND_FIRST  = 1;  // first byte of a double-byte character
+constexpr uint8_t KIND_FIRST = 1;   // first byte of a double-byte character
 constexpr uint8_t KIND_SECOND = 2;  // second byte of a double-byte character
 inline uint8_t CellKind(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
 inline uint8_t CellByte(Cell cell) { return static_cast<uint8_t>(cell & 0xFF); }
 inline Cell MakeCell(uint8_t kind, uint8_t byte) { return static_cast<Cell>(kind << 8 | byte); }
 
-constexpr uint16_t PAGE_SLOTS     = 500;
-constexpr uint32_t PAGE_CELLS     = 8192;   // 16 KB
-constexpr uint16_t ROW_CELLS      = 80;
+constexpr uint16_t PAGE_SLOTS = 500;
+constexpr uint32_t PAGE_CELLS = 8192;  // 16 KB
+constexpr uint16_t ROW_CELLS = 80;
 constexpr uint16_t NO_MAPPED_PAGE = 500;
 
 constexpr uint8_t PAGE_NONE = 0;   // empty slot
 constexpr uint8_t PAGE_NEAR = 15;  // the page inside the data area
-constexpr uint8_t PAGE_FAR  = 16;  // a far block of conventional memory
-constexpr uint8_t PAGE_EMS  = 17;  // an EMS logical page
+constexpr uint8_t PAGE_FAR = 16;   // a far block of conventional memory
+constexpr uint8_t PAGE_EMS = 17;   // an EMS logical page
 
 struct PageTable {
-    uint8_t kind[PAGE_SLOTS]       = {};       // PAGE_NONE ... PAGE_EMS
-    uint16_t* address[PAGE_SLOTS]  = {};       // start of the page; EMS: the frame's physical page 0
-    uint16_t logical[PAGE_SLOTS]   = {};       // EMS logical page of a PAGE_EMS slot
-    uint16_t conventional_pages    = 0;        // slot 0 included; also the first EMS slot
-    uint16_t ems_pages             = 0;        // allocated under ems_handle; 0 = no EMS in use
-    uint16_t ems_handle            = 0;
-    uint16_t mapped_page           = NO_MAPPED_PAGE;  // logical page in physical page 0
-    uint16_t* page_frame           = nullptr;  // the EMS page frame, offset 0
-    uint16_t row_capacity          = 0;        // complete rows the pages hold
-    uint16_t written_rows          = 0;        // high-water mark: rows from it on were never written
+    uint8_t kind[PAGE_SLOTS] = {};       // PAGE_NONE ... PAGE_EMS
+    uint16_t* address[PAGE_SLOTS] = {};  // start of the page; EMS: the frame's physical page 0
+    uint16_t logical[PAGE_SLOTS] = {};   // EMS logical page of a PAGE_EMS slot
+    uint16_t conventional_pages = 0;     // slot 0 included; also the first EMS slot
+    uint16_t ems_pages = 0;              // allocated under ems_handle; 0 = no EMS in use
+    uint16_t ems_handle = 0;
+    uint16_t mapped_page = NO_MAPPED_PAGE;  // logical page in physical page 0
+    uint16_t* page_frame = nullptr;         // the EMS page frame, offset 0
+    uint16_t row_capacity = 0;              // complete rows the pages hold
+    uint16_t written_rows = 0;              // high-water mark: rows from it on were never written
 };
 extern PageTable page_table;
 
@@ -70,13 +70,13 @@ inline uint16_t* CellWord(uint16_t column, uint16_t row) {
     uint32_t page = n >> 13;
     if (row > page_table.row_capacity || page >= PAGE_SLOTS) return nullptr;
     switch (page_table.kind[page]) {
-    case PAGE_NEAR:
-    case PAGE_FAR: return page_table.address[page] + (n & (PAGE_CELLS - 1));
-    case PAGE_EMS:
-        if (page_table.logical[page] != page_table.mapped_page) [[unlikely]]
-            MapEmsPage(page_table.logical[page]);
-        return page_table.page_frame + (n & (PAGE_CELLS - 1));
-    default: return nullptr;
+        case PAGE_NEAR:
+        case PAGE_FAR: return page_table.address[page] + (n & (PAGE_CELLS - 1));
+        case PAGE_EMS:
+            if (page_table.logical[page] != page_table.mapped_page) [[unlikely]]
+                MapEmsPage(page_table.logical[page]);
+            return page_table.page_frame + (n & (PAGE_CELLS - 1));
+        default: return nullptr;
     }
 }
 
@@ -109,9 +109,9 @@ inline Cell ReadCell(uint16_t column, uint16_t row) {
 // document that cannot be opened leaves an empty store of one row
 // (final_row 0), so that End and printing see no rows of an earlier one.
 constexpr uint16_t LOAD_NOT_OPENED = 0;  // the file cannot be opened
-constexpr uint16_t LOAD_WHOLE      = 1;  // read to its end
+constexpr uint16_t LOAD_WHOLE = 1;       // read to its end
 constexpr uint16_t LOAD_BROKEN_OFF = 2;  // a read error ended it early: what came before is laid out
-constexpr uint16_t LOAD_CUT        = 3;  // the store filled first: the rest of the file is unread
+constexpr uint16_t LOAD_CUT = 3;         // the store filled first: the rest of the file is unread
 // The cursor the caller keeps (the view's doc_column, doc_row) is put at the
 // top left either way.
 uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row);

@@ -30,7 +30,7 @@ constexpr std::array<uint8_t, 256> MakeFontSubstitutionInverse() {
     return inverse;
 }
 
-inline constexpr std::array<uint8_t, 256> FONT_SUBSTITUTION         = MakeFontSubstitution();
+inline constexpr std::array<uint8_t, 256> FONT_SUBSTITUTION = MakeFontSubstitution();
 inline constexpr std::array<uint8_t, 256> FONT_SUBSTITUTION_INVERSE = MakeFontSubstitutionInverse();
 
 static_assert(FONT_SUBSTITUTION[0x00] == 0xFF && FONT_SUBSTITUTION[0x10] == 0x00);

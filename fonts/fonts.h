@@ -8,15 +8,15 @@
 #include "platform/platform.h"
 #include "platform/shift_jis_bytes.h"
 
-constexpr uint16_t HALF_WIDTH_GLYPHS     = 191;
-constexpr uint16_t FULL_WIDTH_GLYPHS     = 6959;
-constexpr uint16_t HALF_WIDTH_FONT_BYTES = 3056;     // 191 x 16
-constexpr uint32_t FULL_WIDTH_FONT_BYTES = 222688;   // 6959 x 32
+constexpr uint16_t HALF_WIDTH_GLYPHS = 191;
+constexpr uint16_t FULL_WIDTH_GLYPHS = 6959;
+constexpr uint16_t HALF_WIDTH_FONT_BYTES = 3056;    // 191 x 16
+constexpr uint32_t FULL_WIDTH_FONT_BYTES = 222688;  // 6959 x 32
 constexpr uint32_t FULL_WIDTH_FONT_WORDS = 111344;
-constexpr uint32_t FONT_FILE_BYTES       = 225744;   // "YT31.FNT"
-constexpr uint16_t MISSING_GLYPH         = 95;       // the white square, 81A0h
-constexpr uint16_t FIRST_BOX_DRAWING_GLYPH = 492;    // 849Fh
-constexpr uint16_t LAST_BOX_DRAWING_GLYPH  = 523;    // 84BEh
+constexpr uint32_t FONT_FILE_BYTES = 225744;       // "YT31.FNT"
+constexpr uint16_t MISSING_GLYPH = 95;             // the white square, 81A0h
+constexpr uint16_t FIRST_BOX_DRAWING_GLYPH = 492;  // 849Fh
+constexpr uint16_t LAST_BOX_DRAWING_GLYPH = 523;   // 84BEh
 
 // Shift-JIS byte classes, the same for loading, drawing and printing: a byte
 // below 80h or from A1h to DFh (half-width katakana) is a character of its
@@ -27,7 +27,7 @@ inline bool IsLeadByte(uint8_t b) { return !IsSingleByteCharacter(b); }
 struct Fonts {
     uint8_t* half_width = nullptr;  // 3056 bytes, near: glyph n at 16 n, byte k = dot row k
     uint8_t* full_width = nullptr;  // 222688 bytes, far: glyph i at 32 i, row k = LE word at 32 i + 2 k
-    DosFile* file       = nullptr;  // "YT31.FNT", open for the whole run
+    DosFile* file = nullptr;        // "YT31.FNT", open for the whole run
 };
 extern Fonts fonts;
 

@@ -26,8 +26,8 @@ uint16_t GlyphIndex(uint16_t code) {
     uint8_t trail = LowByte(code);
     if (!IsSjisTrail(trail)) return MISSING_GLYPH;
     const GlyphRange* end = std::end(GLYPH_RANGES);
-    const GlyphRange* range = std::lower_bound(std::begin(GLYPH_RANGES), end, code,
-                                               [](const GlyphRange& r, uint16_t c) { return r.last_code < c; });
+    const GlyphRange* range = std::lower_bound(
+        std::begin(GLYPH_RANGES), end, code, [](const GlyphRange& r, uint16_t c) { return r.last_code < c; });
     if (range == end || code < range->first_code) return MISSING_GLYPH;
     int lead_steps = lead - HighByte(range->first_code);
     int trail_steps = TrailPosition(trail) - TrailPosition(LowByte(range->first_code));

@@ -13,30 +13,30 @@
 // ---------------------------------------------------------------------------
 // The input script.
 
-constexpr uint8_t SCRIPT_KEY        = 0;  // MachineKeyEvent(scan_code, shift_flags)
-constexpr uint8_t SCRIPT_KEY_WORD   = 1;  // MachineKeyStroke(word)
-constexpr uint8_t SCRIPT_MOVE       = 2;  // mouse to driver pixel (x, y)
-constexpr uint8_t SCRIPT_PRESS      = 3;  // left button down
-constexpr uint8_t SCRIPT_RELEASE    = 4;  // left button up
+constexpr uint8_t SCRIPT_KEY = 0;         // MachineKeyEvent(scan_code, shift_flags)
+constexpr uint8_t SCRIPT_KEY_WORD = 1;    // MachineKeyStroke(word)
+constexpr uint8_t SCRIPT_MOVE = 2;        // mouse to driver pixel (x, y)
+constexpr uint8_t SCRIPT_PRESS = 3;       // left button down
+constexpr uint8_t SCRIPT_RELEASE = 4;     // left button up
 constexpr uint8_t SCRIPT_MOVE_PRESS = 5;  // the first half of a click: move, then press
-constexpr uint8_t SCRIPT_WAIT       = 6;  // let wait_ms pass
-constexpr uint8_t SCRIPT_SNAPSHOT   = 7;  // PNG of the screen to path
-constexpr uint8_t SCRIPT_CELLS      = 8;  // cells dump to path
+constexpr uint8_t SCRIPT_WAIT = 6;        // let wait_ms pass
+constexpr uint8_t SCRIPT_SNAPSHOT = 7;    // PNG of the screen to path
+constexpr uint8_t SCRIPT_CELLS = 8;       // cells dump to path
 
 // One step of the script. `type` and `click` become several steps at parse
 // time (a key a character; move-and-press, then release), each carrying the
 // line it came from.
 struct ScriptCommand {
-    uint8_t op          = SCRIPT_KEY;
-    uint8_t scan_code   = 0;   // SCRIPT_KEY: PC scan code, set 1
-    uint8_t shift_flags = 0;   // SCRIPT_KEY: SHIFT_... as at 0040:0017h
-    uint16_t word       = 0;   // SCRIPT_KEY_WORD: scan code high, ASCII low
-    int x               = 0;   // SCRIPT_MOVE, SCRIPT_MOVE_PRESS: driver pixels
-    int y               = 0;
-    uint32_t wait_ms    = 0;   // SCRIPT_WAIT
-    std::string path;          // SCRIPT_SNAPSHOT, SCRIPT_CELLS
-    int line            = 0;   // line of the script file, from 1
-    uint8_t click_release = 0; // 1 for the release that ends a click
+    uint8_t op = SCRIPT_KEY;
+    uint8_t scan_code = 0;    // SCRIPT_KEY: PC scan code, set 1
+    uint8_t shift_flags = 0;  // SCRIPT_KEY: SHIFT_... as at 0040:0017h
+    uint16_t word = 0;        // SCRIPT_KEY_WORD: scan code high, ASCII low
+    int x = 0;                // SCRIPT_MOVE, SCRIPT_MOVE_PRESS: driver pixels
+    int y = 0;
+    uint32_t wait_ms = 0;       // SCRIPT_WAIT
+    std::string path;           // SCRIPT_SNAPSHOT, SCRIPT_CELLS
+    int line = 0;               // line of the script file, from 1
+    uint8_t click_release = 0;  // 1 for the release that ends a click
 };
 
 // A mouse step counts as seen once the program has read the mouse (a mouse
@@ -51,17 +51,17 @@ constexpr int SCRIPT_MOUSE_UNSEEN_POLLS = 4;
 // finished the pass that draws it, and a loop that reads only the mouse, or
 // fills the buffer itself, does not stall the script.
 constexpr int SCRIPT_IDLE_KEYBOARD_POLLS = 2;
-constexpr int SCRIPT_IDLE_POLLS_MAX      = 4;
+constexpr int SCRIPT_IDLE_POLLS_MAX = 4;
 
 struct InputScript {
-    std::string file_name;                 // named in error messages
-    std::vector<ScriptCommand> commands;   // the whole script, parsed at start
-    size_t next             = 0;           // index of the next command to run
-    uint64_t resume_ms      = 0;           // after a wait: HostTimeMs from which the next step may run
-    uint8_t mouse_unseen    = 0;           // 1 after a mouse step the program has not read yet
-    int polls_since_mouse   = 0;           // polls since that step, while unseen
-    int polls_since_due     = 0;           // polls since a snapshot or cells dump became due; 0 when none is
-    int empty_key_polls     = 0;           // keyboard polls in a row since then that found the buffer empty
+    std::string file_name;                // named in error messages
+    std::vector<ScriptCommand> commands;  // the whole script, parsed at start
+    size_t next = 0;                      // index of the next command to run
+    uint64_t resume_ms = 0;               // after a wait: HostTimeMs from which the next step may run
+    uint8_t mouse_unseen = 0;             // 1 after a mouse step the program has not read yet
+    int polls_since_mouse = 0;            // polls since that step, while unseen
+    int polls_since_due = 0;              // polls since a snapshot or cells dump became due; 0 when none is
+    int empty_key_polls = 0;              // keyboard polls in a row since then that found the buffer empty
 };
 extern InputScript input_script;
 
@@ -131,16 +131,16 @@ constexpr uint64_t SERVICE_CHECK_CALLS = 256;  // HostService looks at the clock
 constexpr uint8_t POLL_NONE = 0xFF;            // HostState::last_poll before the program's first poll
 
 struct HostState {
-    uint8_t started        = 0;               // 1 after HostStart
-    uint8_t window         = 0;               // 1 when the SDL window is up, 0 headless
-    uint8_t opening        = 0;               // 1 while the window is being opened beside the program
-    uint8_t close_asked    = 0;               // 1 once the user asked the window to close
-    uint64_t close_asked_ms = 0;              // HostNowMs when that happened
-    uint64_t virtual_ms    = 0;               // headless clock: +1 at every HostTimeMs and HostPoll
-    uint64_t service_calls = 0;               // HostService calls, to look at the clock cheaply
-    uint64_t serviced_ms   = 0;               // WindowTimeMs when HostService last pumped the window
-    std::string title;                        // the program's application title, Shift-JIS
-    uint8_t last_poll      = POLL_NONE;       // what the program polled last (POLL_KEYBOARD, ...)
+    uint8_t started = 0;            // 1 after HostStart
+    uint8_t window = 0;             // 1 when the SDL window is up, 0 headless
+    uint8_t opening = 0;            // 1 while the window is being opened beside the program
+    uint8_t close_asked = 0;        // 1 once the user asked the window to close
+    uint64_t close_asked_ms = 0;    // HostNowMs when that happened
+    uint64_t virtual_ms = 0;        // headless clock: +1 at every HostTimeMs and HostPoll
+    uint64_t service_calls = 0;     // HostService calls, to look at the clock cheaply
+    uint64_t serviced_ms = 0;       // WindowTimeMs when HostService last pumped the window
+    std::string title;              // the program's application title, Shift-JIS
+    uint8_t last_poll = POLL_NONE;  // what the program polled last (POLL_KEYBOARD, ...)
 };
 extern HostState host_state;
 
@@ -172,7 +172,7 @@ bool WriteCellsDump(const std::string& path);
 // One target pixel along an axis of the scaled screen: the source pixel it
 // takes and the weight (0 to 255, of 256) of the next one blended into it.
 struct ScaleStep {
-    uint16_t first  = 0;
+    uint16_t first = 0;
     uint16_t weight = 0;
 };
 // The steps of one axis stretched from source to target pixels, sharp

@@ -39,6 +39,7 @@ struct UsLayoutKey {
 };
 // clang-format off
 constexpr UsLayoutKey US_LAYOUT[] = {
+    // clang-format off
     {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},  {0x06, '5', '%'},
     {0x07, '6', '^'},  {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('},  {0x0B, '0', ')'},
     {0x0C, '-', '_'},  {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'},  {0x12, 'e', 'E'},
@@ -49,6 +50,7 @@ constexpr UsLayoutKey US_LAYOUT[] = {
     {0x29, '`', '~'},  {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
     {0x2F, 'v', 'V'},  {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'},  {0x33, ',', '<'},
     {0x34, '.', '>'},  {0x35, '/', '?'}, {0x39, ' ', ' '},
+    // clang-format on
 };
 // clang-format on
 
@@ -76,6 +78,7 @@ struct NamedKey {
 };
 // clang-format off
 constexpr NamedKey NAMED_KEYS[] = {
+    // clang-format off
     {"Esc", 0x01, 0},   {"Enter", 0x1C, 0},  {"Tab", 0x0F, 0},    {"Space", 0x39, 0},
     {"Backspace", 0x0E, 0},                  {"Up", 0x48, 0},     {"Down", 0x50, 0},
     {"Left", 0x4B, 0},  {"Right", 0x4D, 0},  {"Home", 0x47, 0},   {"End", 0x4F, 0},
@@ -87,15 +90,16 @@ constexpr NamedKey NAMED_KEYS[] = {
     {"KP3", 0x51, SHIFT_NUMLOCK}, {"KP4", 0x4B, SHIFT_NUMLOCK}, {"KP5", 0x4C, SHIFT_NUMLOCK},
     {"KP6", 0x4D, SHIFT_NUMLOCK}, {"KP7", 0x47, SHIFT_NUMLOCK}, {"KP8", 0x48, SHIFT_NUMLOCK},
     {"KP9", 0x49, SHIFT_NUMLOCK},
+    // clang-format on
 };
 // clang-format on
 
 // Cells are 8 x 19 driver pixels; a move goes to the cell's centre.
-constexpr int CELL_WIDTH_PIXELS  = 8;
+constexpr int CELL_WIDTH_PIXELS = 8;
 constexpr int CELL_HEIGHT_PIXELS = 19;
-constexpr int SCRIPT_COLUMNS     = 80;
-constexpr int SCRIPT_ROWS        = 25;
-constexpr uint32_t WAIT_MS_MAX   = 3600000;  // an hour: more is surely a typo
+constexpr int SCRIPT_COLUMNS = 80;
+constexpr int SCRIPT_ROWS = 25;
+constexpr uint32_t WAIT_MS_MAX = 3600000;  // an hour: more is surely a typo
 
 bool SameText(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -465,9 +469,7 @@ bool ScriptFinished() {
            HostNowMs() >= input_script.resume_ms;
 }
 
-bool ScriptWantsPolls() {
-    return !ScriptFinished() && HostNowMs() >= input_script.resume_ms;
-}
+bool ScriptWantsPolls() { return !ScriptFinished() && HostNowMs() >= input_script.resume_ms; }
 
 bool ScriptStep(uint8_t device) {
     InputScript& script = input_script;
@@ -520,12 +522,8 @@ bool ScriptStep(uint8_t device) {
     if ((command.op == SCRIPT_KEY || command.op == SCRIPT_KEY_WORD) && !KeyboardPoll(device)) return acted;
     script.next++;
     switch (command.op) {
-        case SCRIPT_KEY:
-            MachineKeyEvent(command.scan_code, command.shift_flags);
-            return true;
-        case SCRIPT_KEY_WORD:
-            MachineKeyStroke(command.word);
-            return true;
+        case SCRIPT_KEY: MachineKeyEvent(command.scan_code, command.shift_flags); return true;
+        case SCRIPT_KEY_WORD: MachineKeyStroke(command.word); return true;
         case SCRIPT_MOVE:
             MachineMouseMoveTo(command.x, command.y);
             MouseStepRan(device);
@@ -543,11 +541,8 @@ bool ScriptStep(uint8_t device) {
             MachineMouseButtons(0);
             MouseStepRan(device);
             return true;
-        case SCRIPT_WAIT:
-            script.resume_ms = HostNowMs() + command.wait_ms;
-            return true;
-        default:
-            ScriptFault(command, "internal: unknown script step");
+        case SCRIPT_WAIT: script.resume_ms = HostNowMs() + command.wait_ms; return true;
+        default: ScriptFault(command, "internal: unknown script step");
     }
     return true;
 }

@@ -35,36 +35,34 @@ bool LoadSdlLibrary(std::string& error) {
         return false;
     }
     sdl.handle = handle;
-    bool bound = Bind(sdl.SetHint, "SDL_SetHint", error) && Bind(sdl.GetError, "SDL_GetError", error) &&
-                 Bind(sdl.Init, "SDL_Init", error) && Bind(sdl.Quit, "SDL_Quit", error) &&
-                 Bind(sdl.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver", error) &&
-                 Bind(sdl.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds", error) &&
-                 Bind(sdl.GetCurrentDisplayMode, "SDL_GetCurrentDisplayMode", error) &&
-                 Bind(sdl.CreateWindow, "SDL_CreateWindow", error) &&
-                 Bind(sdl.DestroyWindow, "SDL_DestroyWindow", error) &&
-                 Bind(sdl.GetWindowSize, "SDL_GetWindowSize", error) &&
-                 Bind(sdl.SetWindowTitle, "SDL_SetWindowTitle", error) &&
-                 Bind(sdl.SetWindowFullscreen, "SDL_SetWindowFullscreen", error) &&
-                 Bind(sdl.SetWindowBordered, "SDL_SetWindowBordered", error) &&
-                 Bind(sdl.SetWindowPosition, "SDL_SetWindowPosition", error) &&
-                 Bind(sdl.GetWindowPosition, "SDL_GetWindowPosition", error) &&
-                 Bind(sdl.SetWindowSize, "SDL_SetWindowSize", error) &&
-                 Bind(sdl.RaiseWindow, "SDL_RaiseWindow", error) &&
-                 Bind(sdl.GetWindowDisplayIndex, "SDL_GetWindowDisplayIndex", error) &&
-                 Bind(sdl.GetDisplayBounds, "SDL_GetDisplayBounds", error) &&
-                 Bind(sdl.GetWindowWMInfo, "SDL_GetWindowWMInfo", error) &&
-                 Bind(sdl.GetWindowSurface, "SDL_GetWindowSurface", error) &&
-                 Bind(sdl.UpdateWindowSurface, "SDL_UpdateWindowSurface", error) &&
-                 Bind(sdl.LockSurface, "SDL_LockSurface", error) &&
-                 Bind(sdl.UnlockSurface, "SDL_UnlockSurface", error) &&
-                 Bind(sdl.FillRect, "SDL_FillRect", error) &&
-                 Bind(sdl.ConvertPixels, "SDL_ConvertPixels", error) &&
-                 Bind(sdl.PollEvent, "SDL_PollEvent", error) &&
-                 Bind(sdl.WaitEventTimeout, "SDL_WaitEventTimeout", error) &&
-                 Bind(sdl.StartTextInput, "SDL_StartTextInput", error) &&
-                 Bind(sdl.StopTextInput, "SDL_StopTextInput", error) &&
-                 Bind(sdl.ShowCursor, "SDL_ShowCursor", error) &&
-                 Bind(sdl.TLSCleanup, "SDL_TLSCleanup", error);
+    bool bound =
+        Bind(sdl.SetHint, "SDL_SetHint", error) && Bind(sdl.GetError, "SDL_GetError", error) &&
+        Bind(sdl.Init, "SDL_Init", error) && Bind(sdl.Quit, "SDL_Quit", error) &&
+        Bind(sdl.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver", error) &&
+        Bind(sdl.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds", error) &&
+        Bind(sdl.GetCurrentDisplayMode, "SDL_GetCurrentDisplayMode", error) &&
+        Bind(sdl.CreateWindow, "SDL_CreateWindow", error) &&
+        Bind(sdl.DestroyWindow, "SDL_DestroyWindow", error) &&
+        Bind(sdl.GetWindowSize, "SDL_GetWindowSize", error) &&
+        Bind(sdl.SetWindowTitle, "SDL_SetWindowTitle", error) &&
+        Bind(sdl.SetWindowFullscreen, "SDL_SetWindowFullscreen", error) &&
+        Bind(sdl.SetWindowBordered, "SDL_SetWindowBordered", error) &&
+        Bind(sdl.SetWindowPosition, "SDL_SetWindowPosition", error) &&
+        Bind(sdl.GetWindowPosition, "SDL_GetWindowPosition", error) &&
+        Bind(sdl.SetWindowSize, "SDL_SetWindowSize", error) &&
+        Bind(sdl.RaiseWindow, "SDL_RaiseWindow", error) &&
+        Bind(sdl.GetWindowDisplayIndex, "SDL_GetWindowDisplayIndex", error) &&
+        Bind(sdl.GetDisplayBounds, "SDL_GetDisplayBounds", error) &&
+        Bind(sdl.GetWindowWMInfo, "SDL_GetWindowWMInfo", error) &&
+        Bind(sdl.GetWindowSurface, "SDL_GetWindowSurface", error) &&
+        Bind(sdl.UpdateWindowSurface, "SDL_UpdateWindowSurface", error) &&
+        Bind(sdl.LockSurface, "SDL_LockSurface", error) &&
+        Bind(sdl.UnlockSurface, "SDL_UnlockSurface", error) && Bind(sdl.FillRect, "SDL_FillRect", error) &&
+        Bind(sdl.ConvertPixels, "SDL_ConvertPixels", error) && Bind(sdl.PollEvent, "SDL_PollEvent", error) &&
+        Bind(sdl.WaitEventTimeout, "SDL_WaitEventTimeout", error) &&
+        Bind(sdl.StartTextInput, "SDL_StartTextInput", error) &&
+        Bind(sdl.StopTextInput, "SDL_StopTextInput", error) &&
+        Bind(sdl.ShowCursor, "SDL_ShowCursor", error) && Bind(sdl.TLSCleanup, "SDL_TLSCleanup", error);
     if (!bound) {
         dlclose(handle);
         sdl = SdlLibrary{};

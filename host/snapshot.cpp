@@ -130,8 +130,8 @@ void WriteChunk(std::FILE* file, bool& ok, const char* type, const uint8_t* body
     if (size > 0) crc = crc32(crc, body, static_cast<uInt>(size));
     uint8_t tail[4];
     PutBigEndian(tail, static_cast<uint32_t>(crc));
-    ok = ok && std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(body, 1, size, file) == size) &&
-         std::fwrite(tail, 1, 4, file) == 4;
+    ok = ok && std::fwrite(head, 1, 8, file) == 8 &&
+         (size == 0 || std::fwrite(body, 1, size, file) == size) && std::fwrite(tail, 1, 4, file) == 4;
 }
 
 void IdatWriter::WriteOut() {
@@ -196,8 +196,8 @@ bool WriteSnapshot(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = std::fwrite("\x89PNG\r\n\x1A\n", 1, 8, file) == 8;
-    uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0,
-                          8, 2, 0, 0, 0};  // 8-bit, truecolour, deflate, adaptive filters, no interlace
+    uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0,
+                          0, 8, 2, 0, 0, 0};  // 8-bit, truecolour, deflate, adaptive filters, no interlace
     PutBigEndian(header, static_cast<uint32_t>(width));
     PutBigEndian(header + 4, static_cast<uint32_t>(height));
     WriteChunk(file, ok, "IHDR", header, sizeof header);

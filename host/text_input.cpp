@@ -16,7 +16,8 @@ TextInputQueue text_input_queue;
 
 size_t Utf8SequenceBytes(const std::string& text, size_t i) {
     uint32_t code_point = 0;
-    size_t length = DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i, true, code_point);
+    size_t length =
+        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i, true, code_point);
     return code_point == INVALID_CODE_POINT ? 0 : length;
 }
 
@@ -60,7 +61,8 @@ void TextInputCommit(const std::string& utf8) {
 
 bool TextInputFeed() {
     TextInputQueue& queue = text_input_queue;
-    while (queue.next < queue.words.size() && !MachineKeyboardFull()) MachineKeyStroke(queue.words[queue.next++]);
+    while (queue.next < queue.words.size() && !MachineKeyboardFull())
+        MachineKeyStroke(queue.words[queue.next++]);
     if (queue.next == queue.words.size()) {
         queue.words.clear();
         queue.next = 0;

@@ -33,25 +33,25 @@
 namespace {
 
 struct HostWindow {
-    SDL_Window* window     = nullptr;
-    int screen_width       = 0;        // native size of the screen last presented
-    int screen_height      = 0;
-    std::vector<uint32_t> pixels;      // RenderScreen's output, 0xRRGGBB
-    std::vector<uint32_t> scaled;      // the scaled screen, for a surface of another pixel format
-    std::vector<uint32_t> line;        // ScaleScreen's scratch line
-    std::vector<ScaleStep> columns;    // the scaling of each axis, for the sizes below
+    SDL_Window* window = nullptr;
+    int screen_width = 0;  // native size of the screen last presented
+    int screen_height = 0;
+    std::vector<uint32_t> pixels;    // RenderScreen's output, 0xRRGGBB
+    std::vector<uint32_t> scaled;    // the scaled screen, for a surface of another pixel format
+    std::vector<uint32_t> line;      // ScaleScreen's scratch line
+    std::vector<ScaleStep> columns;  // the scaling of each axis, for the sizes below
     std::vector<ScaleStep> rows;
-    int steps_from_width   = 0;        // native size and target rectangle the steps were made for
-    int steps_from_height  = 0;
-    uint8_t dirty          = 1;        // 1 when the screen changed since the last present
-    uint8_t fullscreen     = 0;        // 1 in full screen, either way
-    uint8_t covering       = 0;        // 1 when full screen is our borderless window over the display
-    SDL_Rect windowed      = {};       // where the window was before a covering full screen
-    uint16_t buttons       = 0;        // bit 0 left, bit 1 right, bit 2 middle, as the machine has them
-    uint16_t unseen        = 0;        // buttons pressed since the program last read the mouse
-    uint16_t held_up       = 0;        // buttons let go before their press was read: still down
-    uint32_t frame_ms      = 16;       // one frame of the display's refresh rate
-    uint64_t presented_ms  = 0;        // WindowTimeMs of the last present
+    int steps_from_width = 0;  // native size and target rectangle the steps were made for
+    int steps_from_height = 0;
+    uint8_t dirty = 1;          // 1 when the screen changed since the last present
+    uint8_t fullscreen = 0;     // 1 in full screen, either way
+    uint8_t covering = 0;       // 1 when full screen is our borderless window over the display
+    SDL_Rect windowed = {};     // where the window was before a covering full screen
+    uint16_t buttons = 0;       // bit 0 left, bit 1 right, bit 2 middle, as the machine has them
+    uint16_t unseen = 0;        // buttons pressed since the program last read the mouse
+    uint16_t held_up = 0;       // buttons let go before their press was read: still down
+    uint32_t frame_ms = 16;     // one frame of the display's refresh rate
+    uint64_t presented_ms = 0;  // WindowTimeMs of the last present
     std::chrono::steady_clock::time_point opened = {};
 };
 HostWindow host_window;
@@ -59,7 +59,7 @@ HostWindow host_window;
 constexpr const char* MACHINE_NAME = "Yomitoria 3.0";  // the window's name before and beside the program's
 constexpr int DEFAULT_REFRESH_HZ = 60;
 constexpr uint8_t SHIFT_CAPSLOCK = 0x40;  // 0040:0017h bit 6: Caps Lock on
-constexpr int DECORATION_PIXELS  = 64;  // room left on the desktop for the title bar
+constexpr int DECORATION_PIXELS = 64;     // room left on the desktop for the title bar
 
 // SDL scancodes (the USB HID keyboard page, by key position) against PC scan
 // codes of set 1. Grey keys are the enhanced keyboard's duplicates, sent
@@ -74,6 +74,7 @@ struct ScanKey {
 };
 // clang-format off
 constexpr ScanKey SCAN_KEYS[] = {
+    // clang-format off
     {SDL_SCANCODE_ESCAPE, 0x01, 0},       {SDL_SCANCODE_1, 0x02, 0},
     {SDL_SCANCODE_2, 0x03, 0},            {SDL_SCANCODE_3, 0x04, 0},
     {SDL_SCANCODE_4, 0x05, 0},            {SDL_SCANCODE_5, 0x06, 0},
@@ -125,6 +126,7 @@ constexpr ScanKey SCAN_KEYS[] = {
     {SDL_SCANCODE_RIGHT, 0x4D, 1},        {SDL_SCANCODE_END, 0x4F, 1},
     {SDL_SCANCODE_DOWN, 0x50, 1},         {SDL_SCANCODE_PAGEDOWN, 0x51, 1},
     {SDL_SCANCODE_INSERT, 0x52, 1},       {SDL_SCANCODE_DELETE, 0x53, 1},
+    // clang-format on
 };
 // clang-format on
 
@@ -151,7 +153,8 @@ void Present() {
     SDL_Rect rect = ScreenRect(surface->w, surface->h);
     if (rect.w <= 0 || rect.h <= 0) return;
     if (width != host_window.steps_from_width || height != host_window.steps_from_height ||
-        rect.w != static_cast<int>(host_window.columns.size()) || rect.h != static_cast<int>(host_window.rows.size())) {
+        rect.w != static_cast<int>(host_window.columns.size()) ||
+        rect.h != static_cast<int>(host_window.rows.size())) {
         BuildScaleSteps(width, rect.w, host_window.columns);
         BuildScaleSteps(height, rect.h, host_window.rows);
         host_window.steps_from_width = width;
@@ -196,10 +199,10 @@ void MoveMouseTo(int window_x, int window_y) {
 
 uint16_t ButtonBit(uint8_t sdl_button) {
     switch (sdl_button) {
-    case SDL_BUTTON_LEFT:   return 0x0001;
-    case SDL_BUTTON_RIGHT:  return 0x0002;
-    case SDL_BUTTON_MIDDLE: return 0x0004;
-    default:                return 0;
+        case SDL_BUTTON_LEFT: return 0x0001;
+        case SDL_BUTTON_RIGHT: return 0x0002;
+        case SDL_BUTTON_MIDDLE: return 0x0004;
+        default: return 0;
     }
 }
 
@@ -287,70 +290,75 @@ bool KeyGivesText(const SDL_Keysym& key) {
     if (key.mod & (KMOD_CTRL | KMOD_ALT)) return false;
     if (key.sym >= 0x20 && key.sym < 0x7F) return true;
     switch (key.sym) {
-    case SDLK_KP_DIVIDE:
-    case SDLK_KP_MULTIPLY:
-    case SDLK_KP_MINUS:
-    case SDLK_KP_PLUS: return true;
-    case SDLK_KP_0: case SDLK_KP_1: case SDLK_KP_2: case SDLK_KP_3: case SDLK_KP_4:
-    case SDLK_KP_5: case SDLK_KP_6: case SDLK_KP_7: case SDLK_KP_8: case SDLK_KP_9:
-    case SDLK_KP_PERIOD: return (key.mod & KMOD_NUM) != 0;
-    default: return false;
+        case SDLK_KP_DIVIDE:
+        case SDLK_KP_MULTIPLY:
+        case SDLK_KP_MINUS:
+        case SDLK_KP_PLUS: return true;
+        case SDLK_KP_0:
+        case SDLK_KP_1:
+        case SDLK_KP_2:
+        case SDLK_KP_3:
+        case SDLK_KP_4:
+        case SDLK_KP_5:
+        case SDLK_KP_6:
+        case SDLK_KP_7:
+        case SDLK_KP_8:
+        case SDLK_KP_9:
+        case SDLK_KP_PERIOD: return (key.mod & KMOD_NUM) != 0;
+        default: return false;
     }
 }
 
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        // Closing the window is the user's Quit: the machine tells the
-        // program at its next look at the close command (interrupt 2Fh),
-        // and the program leaves as after its Quit dialog.
-        HostAskToClose();
-        break;
-    case SDL_KEYDOWN: {
-        const SDL_Keysym& key = event.key.keysym;
-        if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT)) {
-            if (!event.key.repeat) ToggleFullscreen();
+        case SDL_QUIT:
+            // Closing the window is the user's Quit: the machine tells the
+            // program at its next look at the close command (interrupt 2Fh),
+            // and the program leaves as after its Quit dialog.
+            HostAskToClose();
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT)) {
+                if (!event.key.repeat) ToggleFullscreen();
+                break;
+            }
+            if (MachineTextInputOn() && KeyGivesText(key)) break;  // it comes as SDL_TEXTINPUT
+            bool grey = false;
+            uint8_t scan_code = WindowScanCode(key.scancode, grey);
+            if (scan_code) MachineKeyEvent(scan_code, WindowShiftFlags(key.mod, grey));
             break;
         }
-        if (MachineTextInputOn() && KeyGivesText(key)) break;  // it comes as SDL_TEXTINPUT
-        bool grey = false;
-        uint8_t scan_code = WindowScanCode(key.scancode, grey);
-        if (scan_code) MachineKeyEvent(scan_code, WindowShiftFlags(key.mod, grey));
-        break;
-    }
-    case SDL_TEXTINPUT:
-        if (MachineTextInputOn()) {
-            TextInputCommit(event.text.text);
-            TextInputFeed();
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        MoveMouseTo(event.motion.x, event.motion.y);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        MoveMouseTo(event.button.x, event.button.y);
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-            host_window.buttons |= ButtonBit(event.button.button);
-            host_window.unseen |= ButtonBit(event.button.button);
-            host_window.held_up &= static_cast<uint16_t>(~ButtonBit(event.button.button));
-        } else if (host_window.unseen & ButtonBit(event.button.button)) {
-            // A quick click whose press and release both come between two
-            // readings of the mouse: the program polls the button state, so
-            // the button stays down until it has been read once.
-            host_window.held_up |= ButtonBit(event.button.button);
-        } else {
-            host_window.buttons &= static_cast<uint16_t>(~ButtonBit(event.button.button));
-        }
-        MachineMouseButtons(host_window.buttons);
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            host_window.dirty = 1;
-        break;
-    default:
-        break;
+        case SDL_TEXTINPUT:
+            if (MachineTextInputOn()) {
+                TextInputCommit(event.text.text);
+                TextInputFeed();
+            }
+            break;
+        case SDL_MOUSEMOTION: MoveMouseTo(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            MoveMouseTo(event.button.x, event.button.y);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                host_window.buttons |= ButtonBit(event.button.button);
+                host_window.unseen |= ButtonBit(event.button.button);
+                host_window.held_up &= static_cast<uint16_t>(~ButtonBit(event.button.button));
+            } else if (host_window.unseen & ButtonBit(event.button.button)) {
+                // A quick click whose press and release both come between two
+                // readings of the mouse: the program polls the button state, so
+                // the button stays down until it has been read once.
+                host_window.held_up |= ButtonBit(event.button.button);
+            } else {
+                host_window.buttons &= static_cast<uint16_t>(~ButtonBit(event.button.button));
+            }
+            MachineMouseButtons(host_window.buttons);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                host_window.dirty = 1;
+            break;
+        default: break;
     }
 }
 
@@ -435,21 +443,21 @@ namespace {
 // lock. The window tests under Xvfb type keys, text and clicks into it.
 struct WindowOpening {
     // Given to the thread.
-    int width              = 0;   // the screen's native width and its 4:3 height
-    int shown_height       = 0;
-    int scale              = 0;   // YT_SCALE, 0 to fit the desktop
-    uint8_t mouse          = 0;   // 1 when the program draws a mouse pointer
-    std::string drivers;          // SDL_HINT_VIDEODRIVER
-    std::string title;            // the window's first title, UTF-8
+    int width = 0;  // the screen's native width and its 4:3 height
+    int shown_height = 0;
+    int scale = 0;        // YT_SCALE, 0 to fit the desktop
+    uint8_t mouse = 0;    // 1 when the program draws a mouse pointer
+    std::string drivers;  // SDL_HINT_VIDEODRIVER
+    std::string title;    // the window's first title, UTF-8
     // Its result.
-    bool opened            = false;
-    std::string error;            // why not, when not
-    std::string notice;           // a line for standard error, printed once joined
-    SDL_Window* window     = nullptr;
-    uint32_t frame_ms      = 16;
+    bool opened = false;
+    std::string error;   // why not, when not
+    std::string notice;  // a line for standard error, printed once joined
+    SDL_Window* window = nullptr;
+    uint32_t frame_ms = 16;
     // The main thread's.
-    pthread_t thread       = {};
-    uint8_t running        = 0;   // 1 from the thread's start until its join
+    pthread_t thread = {};
+    uint8_t running = 0;  // 1 from the thread's start until its join
 };
 WindowOpening window_opening;
 
@@ -471,7 +479,8 @@ void OpenWindowNow(WindowOpening& opening) {
     // software OpenGL: a shader compiler and a thread a core), which costs
     // the first frame more than all of the program's own start-up. Other
     // drivers have no such surface and keep SDL's own choice.
-    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0) sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0)
+        sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int width = opening.width, shown_height = opening.shown_height;
 
     // The largest scale whose window fits the usable desktop (less room
@@ -485,9 +494,10 @@ void OpenWindowNow(WindowOpening& opening) {
         scale = fitting;
     } else if (scale > fitting) {
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "yomitoria: YT_SCALE=%d does not fit the desktop (%d x %d); the window is at scale %d\n",
-                      scale, desktop.w, desktop.h, fitting);
+        std::snprintf(
+            line, sizeof line,
+            "yomitoria: YT_SCALE=%d does not fit the desktop (%d x %d); the window is at scale %d\n", scale,
+            desktop.w, desktop.h, fitting);
         opening.notice = line;
         scale = fitting;
     }
@@ -496,9 +506,9 @@ void OpenWindowNow(WindowOpening& opening) {
                                                                                        : DEFAULT_REFRESH_HZ;
     opening.frame_ms = static_cast<uint32_t>(std::max(1, 1000 / refresh_hz));
 
-    SDL_Window* window = sdl.CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, width * scale, shown_height * scale,
-                                          SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        sdl.CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                         shown_height * scale, SDL_WINDOW_RESIZABLE);
     SDL_Surface* surface = window ? sdl.GetWindowSurface(window) : nullptr;
     if (surface == nullptr) {
         opening.error = sdl.GetError();
@@ -593,9 +603,7 @@ bool WindowOpenFinish(std::string& error) {
     return true;
 }
 
-void WindowMouseRead() {
-    host_window.unseen = 0;
-}
+void WindowMouseRead() { host_window.unseen = 0; }
 
 void WindowReleaseReadButtons() {
     // Only the releases whose press a reading has reported: a click taken in

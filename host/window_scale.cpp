@@ -28,8 +28,8 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 void BuildScaleSteps(int source, int target, std::vector<ScaleStep>& steps) {
     steps.assign(static_cast<size_t>(std::max(target, 0)), ScaleStep{});
     if (source <= 0 || target <= 0) return;
-    int whole = std::max(1, target / source);        // the pixel-for-pixel part of the stretch
-    double flat = 0.5 - 0.5 / whole;                  // half of a pixel's solid middle, in source pixels
+    int whole = std::max(1, target / source);  // the pixel-for-pixel part of the stretch
+    double flat = 0.5 - 0.5 / whole;           // half of a pixel's solid middle, in source pixels
     for (int i = 0; i < target; i++) {
         // The target pixel's centre in source pixels, its offset from the
         // centre of the source pixel it falls in, and that offset with the
@@ -80,7 +80,8 @@ void ScaleScreen(const uint32_t* source, int source_width, const std::vector<Sca
         const uint32_t* in = above;
         if (row.weight != 0) {
             const uint32_t* below = above + source_width;
-            for (int x = 0; x < source_width; x++) line[static_cast<size_t>(x)] = Blend(above[x], below[x], row.weight);
+            for (int x = 0; x < source_width; x++)
+                line[static_cast<size_t>(x)] = Blend(above[x], below[x], row.weight);
             in = line.data();
         }
         for (int x = 0; x < width; x++) {

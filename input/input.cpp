@@ -16,15 +16,15 @@ namespace {
 
 // The BIOS keyboard buffer in the BIOS data area.
 constexpr uint16_t BIOS_DATA_SEGMENT = 0x0040;
-constexpr uint16_t KEYBOARD_HEAD     = 0x001A;  // offset of the next keystroke to read
-constexpr uint16_t KEYBOARD_TAIL     = 0x001C;  // offset of the next free slot
-constexpr uint16_t KEYBOARD_SLOT_0   = 0x001E;  // ASCII byte, then scan code
-constexpr uint8_t KEYBOARD_SLOT_1    = 0x20;
+constexpr uint16_t KEYBOARD_HEAD = 0x001A;    // offset of the next keystroke to read
+constexpr uint16_t KEYBOARD_TAIL = 0x001C;    // offset of the next free slot
+constexpr uint16_t KEYBOARD_SLOT_0 = 0x001E;  // ASCII byte, then scan code
+constexpr uint8_t KEYBOARD_SLOT_1 = 0x20;
 
 // Mouse cells: 8 pixels wide, 19 high, limits at the cells' pixel 4.
-constexpr uint16_t MOUSE_CELL_WIDTH  = 8;
+constexpr uint16_t MOUSE_CELL_WIDTH = 8;
 constexpr uint16_t MOUSE_CELL_HEIGHT = 19;
-constexpr uint16_t MOUSE_CELL_INSET  = 4;
+constexpr uint16_t MOUSE_CELL_INSET = 4;
 constexpr uint16_t FIRST_POINTER_ROW = 2;
 
 constexpr uint16_t INJECT_DELAY_MS = 2;
@@ -149,7 +149,8 @@ uint16_t WaitKeyOrClick(uint16_t& word) {
 namespace {
 
 uint16_t InWindow(const DialogWindow& window, uint16_t column, uint16_t row) {
-    return column >= window.left && column <= window.right && row >= window.top && row <= window.bottom ? 1 : 0;
+    return column >= window.left && column <= window.right && row >= window.top && row <= window.bottom ? 1
+                                                                                                        : 0;
 }
 
 }  // namespace

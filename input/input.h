@@ -9,29 +9,28 @@
 #include "display/display.h"  // MouseState, the record the readings go to
 
 // Scan codes the program acts on (high byte of the keystroke word).
-constexpr uint8_t SCAN_ESC   = 0x01;
+constexpr uint8_t SCAN_ESC = 0x01;
 constexpr uint8_t SCAN_ENTER = 0x1C;
-constexpr uint8_t SCAN_UP    = 0x48;
-constexpr uint8_t SCAN_DOWN  = 0x50;
-constexpr uint8_t SCAN_LEFT  = 0x4B;
+constexpr uint8_t SCAN_UP = 0x48;
+constexpr uint8_t SCAN_DOWN = 0x50;
+constexpr uint8_t SCAN_LEFT = 0x4B;
 constexpr uint8_t SCAN_RIGHT = 0x4D;
-constexpr uint8_t SCAN_HOME  = 0x47;
-constexpr uint8_t SCAN_END   = 0x4F;
-constexpr uint8_t SCAN_PGUP  = 0x49;
-constexpr uint8_t SCAN_PGDN  = 0x51;
-constexpr uint8_t SCAN_Q     = 0x10;
-constexpr uint8_t SCAN_P     = 0x19;
-constexpr uint8_t SCAN_D     = 0x20;
-constexpr uint8_t SCAN_F     = 0x21;
-constexpr uint8_t SCAN_G     = 0x22;
-constexpr uint8_t SCAN_S     = 0x1F;
-constexpr uint8_t SCAN_B     = 0x30;
-constexpr uint8_t SCAN_N     = 0x31;
+constexpr uint8_t SCAN_HOME = 0x47;
+constexpr uint8_t SCAN_END = 0x4F;
+constexpr uint8_t SCAN_PGUP = 0x49;
+constexpr uint8_t SCAN_PGDN = 0x51;
+constexpr uint8_t SCAN_Q = 0x10;
+constexpr uint8_t SCAN_P = 0x19;
+constexpr uint8_t SCAN_D = 0x20;
+constexpr uint8_t SCAN_F = 0x21;
+constexpr uint8_t SCAN_G = 0x22;
+constexpr uint8_t SCAN_S = 0x1F;
+constexpr uint8_t SCAN_B = 0x30;
+constexpr uint8_t SCAN_N = 0x31;
 constexpr uint8_t SCAN_BACKSPACE = 0x0E;
 
-constexpr uint16_t BUTTONS_CLICK   = 1;   // left button alone: the only click
+constexpr uint16_t BUTTONS_CLICK = 1;     // left button alone: the only click
 constexpr uint16_t BUTTONS_HANDLED = 16;  // stored by callers; the driver never reports it
-
 
 // 1 when a keystroke waits, its word in word (it stays in the buffer).
 uint16_t PeekKey(uint16_t& word);

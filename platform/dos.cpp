@@ -30,8 +30,7 @@ void Int21(Registers& r) {
             r.es = PeekWord(0, uint16_t(vector_offset + 2));
             break;
         }
-        default:
-            MachineFault("INT 21h function %02Xh is not modelled", HighByte(r.ax));
+        default: MachineFault("INT 21h function %02Xh is not modelled", HighByte(r.ax));
     }
 }
 

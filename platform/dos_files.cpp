@@ -72,7 +72,7 @@ struct OpenMode {
     uint8_t text = 1;
     uint8_t writing = 0;
     uint8_t code_page_932 = 0;  // 1: the text is recognised and delivered in code page 932
-    uint8_t replaces = 0;  // "w": the file is replaced whole on close
+    uint8_t replaces = 0;       // "w": the file is replaced whole on close
 };
 
 constexpr char MODE_CCS_932[] = ", ccs=932";
@@ -80,9 +80,7 @@ constexpr char MODE_CCS_932[] = ", ccs=932";
 static OpenMode ParseMode(const char* mode) {
     OpenMode parsed;
     switch (mode != nullptr ? mode[0] : 0) {
-        case 'r':
-            parsed.flags = O_RDONLY;
-            break;
+        case 'r': parsed.flags = O_RDONLY; break;
         case 'w':
             parsed.flags = O_WRONLY | O_CREAT | O_TRUNC;
             parsed.writing = 1;
@@ -92,8 +90,7 @@ static OpenMode ParseMode(const char* mode) {
             parsed.flags = O_WRONLY | O_CREAT | O_APPEND;
             parsed.writing = 1;
             break;
-        default:
-            MachineFault("DosOpen: unknown mode \"%s\"", mode != nullptr ? mode : "(null)");
+        default: MachineFault("DosOpen: unknown mode \"%s\"", mode != nullptr ? mode : "(null)");
     }
     for (const char* c = mode + 1; *c != 0; c++) {
         if (*c == 'b') {

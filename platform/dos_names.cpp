@@ -64,7 +64,6 @@ void ResetDosNames() {
 // ---------------------------------------------------------------------------
 // Shift-JIS bytes of a name.
 
-
 // A character of a DOS name: one byte, or the two bytes of a Shift-JIS
 // double-byte character, which are never split or case-converted.
 struct NameUnit {

@@ -45,7 +45,8 @@ uint8_t* FrameAddress(int physical) {
 // and one prefault costs far less than sixteen-odd faults.
 void MapFrame(int physical, uint16_t memfd_page) {
     void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE,
-                     MAP_SHARED | MAP_FIXED | MAP_POPULATE, ems_manager.memfd, static_cast<off_t>(memfd_page) * EMS_PAGE_BYTES);
+                     MAP_SHARED | MAP_FIXED | MAP_POPULATE, ems_manager.memfd,
+                     static_cast<off_t>(memfd_page) * EMS_PAGE_BYTES);
     if (got == MAP_FAILED) MachineFault("cannot map expanded memory page %u into the page frame", memfd_page);
 }
 
@@ -175,7 +176,6 @@ void Int67(Registers& r) {
         case 0x45:  // deallocate the pages of handle DX
             SetStatus(r, DeallocatePages(r.dx));
             break;
-        default:
-            MachineFault("INT 67h AH=%02Xh is not modelled", HighByte(r.ax));
+        default: MachineFault("INT 67h AH=%02Xh is not modelled", HighByte(r.ax));
     }
 }

@@ -19,8 +19,8 @@ constexpr uint16_t EMS_NO_PAGE = 0xFFFF;
 // filled: a page a handle gave back still holds its old contents and is
 // emptied again when the next handle takes it.
 constexpr uint8_t EMS_PAGE_FRESH = 0;  // free and never written: reads as zeros
-constexpr uint8_t EMS_PAGE_HELD  = 1;  // a handle holds it
-constexpr uint8_t EMS_PAGE_LEFT  = 2;  // free again, with what its last handle left
+constexpr uint8_t EMS_PAGE_HELD = 1;   // a handle holds it
+constexpr uint8_t EMS_PAGE_LEFT = 2;   // free again, with what its last handle left
 
 struct EmsHandle {
     uint8_t open = 0;           // 1 while allocated

@@ -44,10 +44,8 @@ void SetHerculesTextMode() {
 
 uint8_t ReadHerculesPort(uint16_t port) {
     switch (port) {
-        case 0x3B4:
-            return hercules_card.crtc_index;
-        case 0x3B5:
-            return *CrtcRegister();
+        case 0x3B4: return hercules_card.crtc_index;
+        case 0x3B5: return *CrtcRegister();
         case 0x3BA:  // status: bit 7 vertical retrace on a Hercules card
             if (machine_settings.adapter != ADAPTER_HERCULES) return 0xFF;
             hercules_card.status_reads++;
@@ -59,9 +57,7 @@ uint8_t ReadHerculesPort(uint16_t port) {
 
 void WriteHerculesPort(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3B4:
-            hercules_card.crtc_index = value;
-            break;
+        case 0x3B4: hercules_card.crtc_index = value; break;
         case 0x3B5:
             *CrtcRegister() = value;
             MarkScreenChanged();
@@ -70,9 +66,7 @@ void WriteHerculesPort(uint16_t port, uint8_t value) {
             hercules_card.mode_control = value;
             MarkScreenChanged();
             break;
-        case 0x3BF:
-            hercules_card.config = value;
-            break;
+        case 0x3BF: hercules_card.config = value; break;
         default:
             MachineFault("write of %02Xh to the Hercules status port %03Xh, which is read-only", value, port);
     }

@@ -29,7 +29,7 @@ void HostFinishStart();
 // changed screen when a frame's time has passed, and with nothing to do
 // waits for host input for a few milliseconds (never in headless mode).
 constexpr uint8_t POLL_KEYBOARD = 0;  // Int16 01h: a look at the buffer
-constexpr uint8_t POLL_MOUSE    = 1;  // Int33 0003h
+constexpr uint8_t POLL_MOUSE = 1;     // Int33 0003h
 constexpr uint8_t POLL_KEY_WAIT = 2;  // Int16 00h with the buffer empty: the program waits for a key
 void HostPoll(uint8_t device);
 
@@ -83,10 +83,10 @@ bool MachineCloseAcknowledged();
 // A key went down: the BIOS keyboard interrupt turns the PC scan code (set
 // 1) and the shift state into a keystroke word and queues it (a full buffer
 // drops it, as the BIOS does). Shift state as at 0040:0017h.
-constexpr uint8_t SHIFT_RIGHT   = 0x01;
-constexpr uint8_t SHIFT_LEFT    = 0x02;
-constexpr uint8_t SHIFT_CTRL    = 0x04;
-constexpr uint8_t SHIFT_ALT     = 0x08;
+constexpr uint8_t SHIFT_RIGHT = 0x01;
+constexpr uint8_t SHIFT_LEFT = 0x02;
+constexpr uint8_t SHIFT_CTRL = 0x04;
+constexpr uint8_t SHIFT_ALT = 0x08;
 constexpr uint8_t SHIFT_NUMLOCK = 0x20;
 void MachineKeyEvent(uint8_t scan_code, uint8_t shift_flags);
 // Queues a raw keystroke word (scan code in the high byte); false when the

@@ -214,7 +214,6 @@ void Int16(Registers& r) {
                 MachineFault("INT 16h AX=%04Xh is not modelled", r.ax);
             }
             break;
-        default:
-            MachineFault("INT 16h AH=%02Xh is not modelled", HighByte(r.ax));
+        default: MachineFault("INT 16h AH=%02Xh is not modelled", HighByte(r.ax));
     }
 }

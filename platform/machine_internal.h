@@ -70,8 +70,8 @@ extern FrontEndProcessor front_end_processor;
 
 // The close command of interrupt 2Fh AX=168Fh (platform/multiplex.cpp).
 struct CloseCommand {
-    uint8_t enabled      = 0;  // 1 once the program enabled the close command
-    uint8_t requested    = 0;  // 1 once the user asked the window to close
+    uint8_t enabled = 0;       // 1 once the program enabled the close command
+    uint8_t requested = 0;     // 1 once the user asked the window to close
     uint8_t acknowledged = 0;  // 1 once the program acknowledged that request
 };
 extern CloseCommand close_command;

@@ -91,8 +91,7 @@ void Int33(Registers& r) {
             mouse_driver.mickeys_x = r.cx;
             mouse_driver.mickeys_y = r.dx;
             break;
-        default:
-            MachineFault("INT 33h AX=%04Xh is not modelled", r.ax);
+        default: MachineFault("INT 33h AX=%04Xh is not modelled", r.ax);
     }
 }
 

@@ -36,8 +36,7 @@ void CloseAwareness(Registers& r) {
             if (close_command.requested) close_command.acknowledged = 1;
             r.ax = close_command.requested ? 0x0000 : 0x0001;
             break;
-        default:
-            MachineFault("INT 2Fh AX=168Fh DH=%02Xh is not modelled", HighByte(r.dx));
+        default: MachineFault("INT 2Fh AX=168Fh DH=%02Xh is not modelled", HighByte(r.dx));
     }
 }
 
@@ -59,8 +58,7 @@ void Title(Registers& r) {
             r.ax = 0x0001;
             break;
         }
-        default:
-            MachineFault("INT 2Fh AX=168Eh DX=%04Xh is not modelled", r.dx);
+        default: MachineFault("INT 2Fh AX=168Eh DX=%04Xh is not modelled", r.dx);
     }
 }
 
@@ -75,8 +73,7 @@ void Int2F(Registers& r) {
         case 0x168F:  // Windows: close-awareness of a DOS program in a window
             CloseAwareness(r);
             break;
-        default:
-            MachineFault("INT 2Fh AX=%04Xh is not modelled", r.ax);
+        default: MachineFault("INT 2Fh AX=%04Xh is not modelled", r.ax);
     }
 }
 

@@ -17,17 +17,17 @@
 // Registers for software interrupts.
 
 constexpr uint16_t FLAG_CARRY = 0x0001;  // flags bit 0
-constexpr uint16_t FLAG_ZERO  = 0x0040;  // flags bit 6
+constexpr uint16_t FLAG_ZERO = 0x0040;   // flags bit 6
 
 struct Registers {
-    uint16_t ax    = 0;
-    uint16_t bx    = 0;
-    uint16_t cx    = 0;
-    uint16_t dx    = 0;
-    uint16_t si    = 0;
-    uint16_t di    = 0;
-    uint16_t ds    = 0;
-    uint16_t es    = 0;
+    uint16_t ax = 0;
+    uint16_t bx = 0;
+    uint16_t cx = 0;
+    uint16_t dx = 0;
+    uint16_t si = 0;
+    uint16_t di = 0;
+    uint16_t ds = 0;
+    uint16_t es = 0;
     uint16_t flags = 0;  // FLAG_CARRY, FLAG_ZERO as the service leaves them
 };
 
@@ -37,7 +37,8 @@ inline uint16_t MakeWord(uint8_t high, uint8_t low) { return static_cast<uint16_
 
 // One function per interrupt, switching on AH (or AX for the mouse).
 void Int10(Registers& r);  // video BIOS: 00h, 02h, 0Fh, 12h/BL=10h, 1Ah/AL=00h
-void Int16(Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty), 02h, 13h DBCS shift
+void Int16(
+    Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty), 02h, 13h DBCS shift
 void Int17(Registers& r);  // printer BIOS: 00h print AL on port DX, status in AH
 void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX)
 void Int2F(Registers& r);  // multiplex: 168Eh/DX=0 window title from ES:DI; 168Fh close command (DH 00h-02h)
@@ -136,13 +137,13 @@ constexpr size_t DOS_STREAM_BUFFER = 16384;
 struct DocumentDecoder;  // platform/encodings/document_decoder.h
 
 struct DosFile {
-    int host_fd      = -1;    // host file descriptor
-    uint8_t text     = 0;     // 1 in text mode
-    uint8_t writing  = 0;     // 1 when opened for writing
-    uint8_t at_end   = 0;     // 1 after the end of the file (or 1Ah, or a read error)
-    uint8_t error    = 0;     // 1 after a read or write error
-    uint32_t pos     = 0;     // next byte of buffer to read; writing: bytes waiting in buffer
-    uint32_t len     = 0;     // bytes valid in buffer; 0 while writing
+    int host_fd = -1;                    // host file descriptor
+    uint8_t text = 0;                    // 1 in text mode
+    uint8_t writing = 0;                 // 1 when opened for writing
+    uint8_t at_end = 0;                  // 1 after the end of the file (or 1Ah, or a read error)
+    uint8_t error = 0;                   // 1 after a read or write error
+    uint32_t pos = 0;                    // next byte of buffer to read; writing: bytes waiting in buffer
+    uint32_t len = 0;                    // bytes valid in buffer; 0 while writing
     DocumentDecoder* decoder = nullptr;  // platform's converter of a ", ccs=932" stream's text, if any
     uint8_t buffer[DOS_STREAM_BUFFER] = {};
 };
@@ -163,13 +164,13 @@ inline int DosGetc(DosFile* file) {
 // Nonzero after a read or write error, as ferror: a read error ends the
 // stream as its end does, and only this tells the two apart.
 inline int DosError(const DosFile* file) { return file->error; }
-char* DosGets(char* line, int size, DosFile* file);       // fgets
-size_t DosRead(void* data, size_t size, DosFile* file);   // fread of bytes
-int DosPutc(int byte, DosFile* file);                      // byte or DOS_EOF on error
+char* DosGets(char* line, int size, DosFile* file);      // fgets
+size_t DosRead(void* data, size_t size, DosFile* file);  // fread of bytes
+int DosPutc(int byte, DosFile* file);                    // byte or DOS_EOF on error
 size_t DosWrite(const void* data, size_t size, DosFile* file);
-int DosPuts(const char* text, DosFile* file);             // fputs; DOS_EOF on error
-int DosSeek(DosFile* file, uint32_t offset);              // from the start; 0 on success
-int DosClose(DosFile* file);                               // 0, or DOS_EOF when a write failed
+int DosPuts(const char* text, DosFile* file);  // fputs; DOS_EOF on error
+int DosSeek(DosFile* file, uint32_t offset);   // from the start; 0 on success
+int DosClose(DosFile* file);                   // 0, or DOS_EOF when a write failed
 void DosCloseAll();
 
 // Directory search, functions 4Eh and 4Fh over the current directory.
@@ -178,11 +179,11 @@ void DosCloseAll();
 // program asks), in the virtual DOS's directory order: sorted by host name.
 constexpr int DOS_NO_MORE_FILES = 18;
 struct DosFindData {
-    char name[13]       = {};  // 8.3 DOS name, NUL-terminated (Shift-JIS for Japanese names)
-    uint8_t attribute   = 0;
+    char name[13] = {};  // 8.3 DOS name, NUL-terminated (Shift-JIS for Japanese names)
+    uint8_t attribute = 0;
     uint32_t size_bytes = 0;
-    uint32_t next_index = 0;   // search position, platform's own
-    uint32_t generation = 0;   // which listing the position belongs to, platform's own
+    uint32_t next_index = 0;  // search position, platform's own
+    uint32_t generation = 0;  // which listing the position belongs to, platform's own
 };
 int DosFindFirst(const char* pattern, uint8_t attribute, DosFindData& data);
 int DosFindNext(DosFindData& data);

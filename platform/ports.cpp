@@ -18,16 +18,14 @@ PortBlock BlockOf(uint16_t port) {
         case 0x3C4:  // sequencer index, data
         case 0x3C5:
         case 0x3CE:  // graphics controller index, data
-        case 0x3CF:
-            return PortBlock::GRAPHICS_CONTROLLER;
+        case 0x3CF: return PortBlock::GRAPHICS_CONTROLLER;
         case 0x3B4:  // 6845 index, data
         case 0x3B5:
         case 0x3B8:  // mode control
         case 0x3BA:  // status
         case 0x3BF:  // configuration switch
             return PortBlock::HERCULES;
-        default:
-            return PortBlock::NONE;
+        default: return PortBlock::NONE;
     }
 }
 
@@ -36,12 +34,9 @@ PortBlock BlockOf(uint16_t port) {
 uint8_t ReadPortByte(uint16_t port) {
     EnsureMachineStarted();
     switch (BlockOf(port)) {
-        case PortBlock::GRAPHICS_CONTROLLER:
-            return ReadGraphicsControllerPort(port);
-        case PortBlock::HERCULES:
-            return ReadHerculesPort(port);
-        case PortBlock::NONE:
-            break;
+        case PortBlock::GRAPHICS_CONTROLLER: return ReadGraphicsControllerPort(port);
+        case PortBlock::HERCULES: return ReadHerculesPort(port);
+        case PortBlock::NONE: break;
     }
     MachineFault("read of port %03Xh, which the virtual PC does not decode", port);
 }
@@ -49,14 +44,9 @@ uint8_t ReadPortByte(uint16_t port) {
 void WritePortByte(uint16_t port, uint8_t value) {
     EnsureMachineStarted();
     switch (BlockOf(port)) {
-        case PortBlock::GRAPHICS_CONTROLLER:
-            WriteGraphicsControllerPort(port, value);
-            return;
-        case PortBlock::HERCULES:
-            WriteHerculesPort(port, value);
-            return;
-        case PortBlock::NONE:
-            break;
+        case PortBlock::GRAPHICS_CONTROLLER: WriteGraphicsControllerPort(port, value); return;
+        case PortBlock::HERCULES: WriteHerculesPort(port, value); return;
+        case PortBlock::NONE: break;
     }
     MachineFault("write of %02Xh to port %03Xh, which the virtual PC does not decode", value, port);
 }

@@ -93,8 +93,9 @@ uint8_t FailJob(int port, uint8_t status, const char* reason) {
         std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed and was taken out of it again\n",
                      PortName(port), path, reason);
     else
-        std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed after %llu of its bytes had gone out\n",
-                     PortName(port), path, reason, static_cast<unsigned long long>(printer_ports.job_bytes[port]));
+        std::fprintf(
+            stderr, "yomitoria: %s: %s: %s; the print job failed after %llu of its bytes had gone out\n",
+            PortName(port), path, reason, static_cast<unsigned long long>(printer_ports.job_bytes[port]));
     CutBack(port);
     printer_ports.failed[port] = 1;
     printer_ports.status[port] = status;
@@ -218,10 +219,11 @@ void StopPrinters() {
             std::fprintf(stderr, "yomitoria: %s: the print job was stopped and taken out of %s again\n",
                          PortName(port), path);
         else if (printer_ports.job_bytes[port] > 0)
-            std::fprintf(stderr,
-                         "yomitoria: %s: the print job was stopped; %llu bytes of it had gone to %s and cannot be "
-                         "taken back\n",
-                         PortName(port), static_cast<unsigned long long>(printer_ports.job_bytes[port]), path);
+            std::fprintf(
+                stderr,
+                "yomitoria: %s: the print job was stopped; %llu bytes of it had gone to %s and cannot be "
+                "taken back\n",
+                PortName(port), static_cast<unsigned long long>(printer_ports.job_bytes[port]), path);
         CutBack(port);
     }
 }
@@ -248,7 +250,6 @@ void Int17(Registers& r) {
         case 0x02:  // read status: AH = status, after the port has written out what it holds
             r.ax = MakeWord(PortStatus(port), LowByte(r.ax));
             break;
-        default:
-            MachineFault("INT 17h AH=%02Xh is not modelled", HighByte(r.ax));
+        default: MachineFault("INT 17h AH=%02Xh is not modelled", HighByte(r.ax));
     }
 }

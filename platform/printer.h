@@ -17,16 +17,16 @@ constexpr uint16_t PRINTER_BUFFER_BYTES = 4096;  // bytes a port holds before it
 constexpr uint32_t PRINTER_TIMEOUT_MS = 3000;    // a port that takes nothing this long times out
 
 struct PrinterPorts {
-    int fd[PRINTER_PORTS] = {-1, -1, -1, -1};      // the port's file while a job runs, else -1
-    uint8_t failed[PRINTER_PORTS] = {};            // 1 after the job could not be written; it sends no more
-    uint8_t status[PRINTER_PORTS] = {};            // the error status a failed job answers with
-    uint8_t can_cut[PRINTER_PORTS] = {};           // 1 when the file is a regular file, which can be cut back
-    int64_t job_start[PRINTER_PORTS] = {};         // the file's length before the job (can_cut only)
-    uint64_t job_bytes[PRINTER_PORTS] = {};        // bytes of the job written out so far
-    uint16_t pending[PRINTER_PORTS] = {};          // bytes in buffer[port] not yet written
+    int fd[PRINTER_PORTS] = {-1, -1, -1, -1};  // the port's file while a job runs, else -1
+    uint8_t failed[PRINTER_PORTS] = {};        // 1 after the job could not be written; it sends no more
+    uint8_t status[PRINTER_PORTS] = {};        // the error status a failed job answers with
+    uint8_t can_cut[PRINTER_PORTS] = {};       // 1 when the file is a regular file, which can be cut back
+    int64_t job_start[PRINTER_PORTS] = {};     // the file's length before the job (can_cut only)
+    uint64_t job_bytes[PRINTER_PORTS] = {};    // bytes of the job written out so far
+    uint16_t pending[PRINTER_PORTS] = {};      // bytes in buffer[port] not yet written
     uint8_t buffer[PRINTER_PORTS][PRINTER_BUFFER_BYTES] = {};
-    uint32_t timeout_ms = PRINTER_TIMEOUT_MS;      // tests shorten it
-    uint32_t bytes_since_service = 0;              // bytes since the host last had a turn
+    uint32_t timeout_ms = PRINTER_TIMEOUT_MS;  // tests shorten it
+    uint32_t bytes_since_service = 0;          // bytes since the host last had a turn
 };
 extern PrinterPorts printer_ports;
 

@@ -7,28 +7,28 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint8_t VIDEO_WINDOW   = 0;
+constexpr uint8_t VIDEO_WINDOW = 0;
 constexpr uint8_t VIDEO_HEADLESS = 1;
 
-constexpr uint8_t ADAPTER_VGA      = 1;
-constexpr uint8_t ADAPTER_EGA      = 2;
+constexpr uint8_t ADAPTER_VGA = 1;
+constexpr uint8_t ADAPTER_EGA = 2;
 constexpr uint8_t ADAPTER_HERCULES = 3;
-constexpr uint8_t ADAPTER_NONE     = 0;
+constexpr uint8_t ADAPTER_NONE = 0;
 
 constexpr uint32_t CONV_KB_DEFAULT = 500;  // a 640 KB PC after DOS, drivers and the program
-constexpr uint32_t CONV_KB_MAX     = 576;  // the arena from 1000h up to A000h
+constexpr uint32_t CONV_KB_MAX = 576;      // the arena from 1000h up to A000h
 
 struct MachineSettings {
-    uint8_t video          = VIDEO_HEADLESS;   // YT_VIDEO (default: window when a display is reachable)
-    uint8_t video_explicit = 0;                // 1 when YT_VIDEO was given
-    uint8_t adapter        = ADAPTER_VGA;      // YT_ADAPTER
-    uint8_t mouse          = 1;                // YT_MOUSE: 1 on, 0 off
-    uint32_t ems_kb        = 8192;             // YT_EMS_KB: 0 installs no manager
-    uint32_t conv_kb       = CONV_KB_DEFAULT;  // YT_CONV_KB
-    std::string lpt[4]     = {"LPT1.PRN", "LPT2.PRN", "LPT3.PRN", "LPT4.PRN"};  // YT_LPT1..4
-    std::string data_dir;                      // YT_DATA_DIR (default: the installed data directory): the read-only search path
-    std::string script;                        // YT_SCRIPT, empty for none
-    uint32_t scale         = 0;                // YT_SCALE, 0 = fit to the desktop
+    uint8_t video = VIDEO_HEADLESS;      // YT_VIDEO (default: window when a display is reachable)
+    uint8_t video_explicit = 0;          // 1 when YT_VIDEO was given
+    uint8_t adapter = ADAPTER_VGA;       // YT_ADAPTER
+    uint8_t mouse = 1;                   // YT_MOUSE: 1 on, 0 off
+    uint32_t ems_kb = 8192;              // YT_EMS_KB: 0 installs no manager
+    uint32_t conv_kb = CONV_KB_DEFAULT;  // YT_CONV_KB
+    std::string lpt[4] = {"LPT1.PRN", "LPT2.PRN", "LPT3.PRN", "LPT4.PRN"};  // YT_LPT1..4
+    std::string data_dir;  // YT_DATA_DIR (default: the installed data directory): the read-only search path
+    std::string script;    // YT_SCRIPT, empty for none
+    uint32_t scale = 0;    // YT_SCALE, 0 = fit to the desktop
 };
 
 extern MachineSettings machine_settings;

@@ -34,30 +34,18 @@ uint8_t* SequencerRegister(uint8_t index) {
 
 uint8_t ReadGraphicsControllerPort(uint16_t port) {
     switch (port) {
-        case 0x3C4:
-            return sequencer.index;
-        case 0x3C5:
-            return *SequencerRegister(sequencer.index);
-        case 0x3CE:
-            return graphics_controller.index;
-        default:
-            return *GraphicsControllerRegister(graphics_controller.index);  // 3CFh
+        case 0x3C4: return sequencer.index;
+        case 0x3C5: return *SequencerRegister(sequencer.index);
+        case 0x3CE: return graphics_controller.index;
+        default: return *GraphicsControllerRegister(graphics_controller.index);  // 3CFh
     }
 }
 
 void WriteGraphicsControllerPort(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3C4:
-            sequencer.index = value;
-            break;
-        case 0x3C5:
-            *SequencerRegister(sequencer.index) = static_cast<uint8_t>(value & 0x0F);
-            break;
-        case 0x3CE:
-            graphics_controller.index = value;
-            break;
-        default:
-            *GraphicsControllerRegister(graphics_controller.index) = value;
-            break;  // 3CFh
+        case 0x3C4: sequencer.index = value; break;
+        case 0x3C5: *SequencerRegister(sequencer.index) = static_cast<uint8_t>(value & 0x0F); break;
+        case 0x3CE: graphics_controller.index = value; break;
+        default: *GraphicsControllerRegister(graphics_controller.index) = value; break;  // 3CFh
     }
 }

@@ -15,29 +15,29 @@
 
 // Graphics controller, 3CEh index / 3CFh data.
 struct GraphicsController {
-    uint8_t index            = 0;
-    uint8_t set_reset        = 0;     // index 0: bits 0-3, one per plane
-    uint8_t enable_set_reset = 0;     // index 1: bits 0-3
-    uint8_t color_compare    = 0;     // index 2: bits 0-3
-    uint8_t data_rotate      = 0;     // index 3: bits 3-4 function, bits 0-2 rotate count
-    uint8_t read_map_select  = 0;     // index 4: bits 0-1
-    uint8_t mode             = 0;     // index 5: bits 0-1 write mode, bit 3 read mode
-    uint8_t miscellaneous    = 0x05;  // index 6: graphics mode, A000h 64 KB
-    uint8_t color_dont_care  = 0x0F;  // index 7: bits 0-3
-    uint8_t bit_mask         = 0xFF;  // index 8
+    uint8_t index = 0;
+    uint8_t set_reset = 0;           // index 0: bits 0-3, one per plane
+    uint8_t enable_set_reset = 0;    // index 1: bits 0-3
+    uint8_t color_compare = 0;       // index 2: bits 0-3
+    uint8_t data_rotate = 0;         // index 3: bits 3-4 function, bits 0-2 rotate count
+    uint8_t read_map_select = 0;     // index 4: bits 0-1
+    uint8_t mode = 0;                // index 5: bits 0-1 write mode, bit 3 read mode
+    uint8_t miscellaneous = 0x05;    // index 6: graphics mode, A000h 64 KB
+    uint8_t color_dont_care = 0x0F;  // index 7: bits 0-3
+    uint8_t bit_mask = 0xFF;         // index 8
 };
 
 // Sequencer, 3C4h index / 3C5h data. The program never writes it; the mode
 // set leaves the map mask at all four planes.
 struct Sequencer {
-    uint8_t index    = 0;
+    uint8_t index = 0;
     uint8_t map_mask = 0x0F;  // index 2: bits 0-3, planes written
 };
 
 struct VgaMemory {
     uint32_t planes[65536] = {};  // offset -> plane 0 in bits 0-7 ... plane 3 in bits 24-31
-    uint32_t latch         = 0;   // the four latches, same layout
-    uint8_t changed        = 0;   // 1 after any store since the host last presented
+    uint32_t latch = 0;           // the four latches, same layout
+    uint8_t changed = 0;          // 1 after any store since the host last presented
 };
 
 extern GraphicsController graphics_controller;
@@ -47,22 +47,22 @@ extern VgaMemory vga_memory;
 // The register behind 3CFh for a graphics controller index of 0 to 8.
 [[gnu::always_inline]] inline uint8_t& GcRegister(uint8_t index) {
     switch (index) {
-    case 0:  return graphics_controller.set_reset;
-    case 1:  return graphics_controller.enable_set_reset;
-    case 2:  return graphics_controller.color_compare;
-    case 3:  return graphics_controller.data_rotate;
-    case 4:  return graphics_controller.read_map_select;
-    case 5:  return graphics_controller.mode;
-    case 6:  return graphics_controller.miscellaneous;
-    case 7:  return graphics_controller.color_dont_care;
-    default: return graphics_controller.bit_mask;  // 8; callers pass 0 to 8 only
+        case 0: return graphics_controller.set_reset;
+        case 1: return graphics_controller.enable_set_reset;
+        case 2: return graphics_controller.color_compare;
+        case 3: return graphics_controller.data_rotate;
+        case 4: return graphics_controller.read_map_select;
+        case 5: return graphics_controller.mode;
+        case 6: return graphics_controller.miscellaneous;
+        case 7: return graphics_controller.color_dont_care;
+        default: return graphics_controller.bit_mask;  // 8; callers pass 0 to 8 only
     }
 }
 
 constexpr uint8_t GC_FUNCTION_REPLACE = 0;
-constexpr uint8_t GC_FUNCTION_AND     = 1;
-constexpr uint8_t GC_FUNCTION_OR      = 2;
-constexpr uint8_t GC_FUNCTION_XOR     = 3;
+constexpr uint8_t GC_FUNCTION_AND = 1;
+constexpr uint8_t GC_FUNCTION_OR = 2;
+constexpr uint8_t GC_FUNCTION_XOR = 3;
 
 [[gnu::always_inline]] inline uint8_t GcWriteMode() { return graphics_controller.mode & 0x03; }
 [[gnu::always_inline]] inline uint8_t GcReadMode() { return (graphics_controller.mode >> 3) & 0x01; }
@@ -79,10 +79,10 @@ constexpr uint8_t GC_FUNCTION_XOR     = 3;
 
 [[gnu::always_inline]] inline uint32_t GcApplyFunction(uint32_t data) {
     switch (GcFunction()) {
-    case GC_FUNCTION_AND: return data & vga_memory.latch;
-    case GC_FUNCTION_OR:  return data | vga_memory.latch;
-    case GC_FUNCTION_XOR: return data ^ vga_memory.latch;
-    default:              return data;
+        case GC_FUNCTION_AND: return data & vga_memory.latch;
+        case GC_FUNCTION_OR: return data | vga_memory.latch;
+        case GC_FUNCTION_XOR: return data ^ vga_memory.latch;
+        default: return data;
     }
 }
 
@@ -100,20 +100,20 @@ constexpr uint8_t GC_FUNCTION_XOR     = 3;
 // same at every offset, since a store reads nothing but the latches.
 [[gnu::always_inline]] inline uint32_t VgaStoreResult(uint8_t value) {
     switch (GcWriteMode()) {
-    case 0: {  // rotate, set/reset per plane, function, bit mask
-        uint32_t enabled = ExpandPlanes(graphics_controller.enable_set_reset);
-        uint32_t data = (ReplicateByte(GcRotate(value)) & ~enabled) |
-                        (ExpandPlanes(graphics_controller.set_reset) & enabled);
-        return GcApplyBitMask(GcApplyFunction(data), graphics_controller.bit_mask);
-    }
-    case 1:  // the latches as they are
-        return vga_memory.latch;
-    case 2:  // the low 4 bits of the value are the colour of every dot
-        return GcApplyBitMask(GcApplyFunction(ExpandPlanes(value & 0x0F)), graphics_controller.bit_mask);
-    default: {  // VGA write mode 3: rotated value ANDed with the bit mask, set/reset colour
-        uint8_t mask = GcRotate(value) & graphics_controller.bit_mask;
-        return GcApplyBitMask(GcApplyFunction(ExpandPlanes(graphics_controller.set_reset)), mask);
-    }
+        case 0: {  // rotate, set/reset per plane, function, bit mask
+            uint32_t enabled = ExpandPlanes(graphics_controller.enable_set_reset);
+            uint32_t data = (ReplicateByte(GcRotate(value)) & ~enabled) |
+                            (ExpandPlanes(graphics_controller.set_reset) & enabled);
+            return GcApplyBitMask(GcApplyFunction(data), graphics_controller.bit_mask);
+        }
+        case 1:  // the latches as they are
+            return vga_memory.latch;
+        case 2:  // the low 4 bits of the value are the colour of every dot
+            return GcApplyBitMask(GcApplyFunction(ExpandPlanes(value & 0x0F)), graphics_controller.bit_mask);
+        default: {  // VGA write mode 3: rotated value ANDed with the bit mask, set/reset colour
+            uint8_t mask = GcRotate(value) & graphics_controller.bit_mask;
+            return GcApplyBitMask(GcApplyFunction(ExpandPlanes(graphics_controller.set_reset)), mask);
+        }
     }
 }
 
@@ -138,7 +138,8 @@ constexpr uint8_t GC_FUNCTION_XOR     = 3;
 [[gnu::always_inline]] inline uint8_t VgaLoad(size_t offset) {
     uint32_t cell = vga_memory.planes[offset & 0xFFFF];
     vga_memory.latch = cell;
-    if (GcReadMode() == 0) return static_cast<uint8_t>(cell >> (8 * (graphics_controller.read_map_select & 3)));
+    if (GcReadMode() == 0)
+        return static_cast<uint8_t>(cell >> (8 * (graphics_controller.read_map_select & 3)));
     // Read mode 1: a 1 bit for each dot whose colour matches the colour compare
     // register in the planes that colour don't care selects.
     uint32_t care = ExpandPlanes(graphics_controller.color_dont_care);

@@ -19,16 +19,11 @@ namespace {
 
 bool AdapterHasMode(uint8_t mode) {
     switch (mode) {
-        case 0x03:
-            return true;  // every machine has its 80 x 25 text mode
-        case 0x07:
-            return machine_settings.adapter == ADAPTER_HERCULES;
-        case 0x10:
-            return machine_settings.adapter == ADAPTER_VGA || machine_settings.adapter == ADAPTER_EGA;
-        case 0x12:
-            return machine_settings.adapter == ADAPTER_VGA;
-        default:
-            MachineFault("INT 10h AH=00h: BIOS video mode %02Xh is not modelled", mode);
+        case 0x03: return true;  // every machine has its 80 x 25 text mode
+        case 0x07: return machine_settings.adapter == ADAPTER_HERCULES;
+        case 0x10: return machine_settings.adapter == ADAPTER_VGA || machine_settings.adapter == ADAPTER_EGA;
+        case 0x12: return machine_settings.adapter == ADAPTER_VGA;
+        default: MachineFault("INT 10h AH=00h: BIOS video mode %02Xh is not modelled", mode);
     }
 }
 
@@ -92,7 +87,6 @@ void Int10(Registers& r) {
             r.ax = MakeWord(HighByte(r.ax), 0x1A);
             r.bx = 0x0008;  // BL 08h VGA with analogue colour display active, BH 00h no other
             break;
-        default:
-            MachineFault("INT 10h AH=%02Xh is not modelled", HighByte(r.ax));
+        default: MachineFault("INT 10h AH=%02Xh is not modelled", HighByte(r.ax));
     }
 }

@@ -27,9 +27,11 @@ struct ModelKeyword {
 };
 // Tried in this order: the first whose first 8 characters match wins.
 constexpr ModelKeyword MODEL_KEYWORDS[] = {
+    // clang-format off
     {EPSON9PIN,  "EPSON9PIN"},
     {EPSON24PIN, "EPSON24PIN"},
     {LASERJET,   "LASERJET"},
+    // clang-format on
 };
 constexpr const char* PORT_KEYWORDS[] = {"LPT1", "LPT2", "LPT3", "LPT4"};
 

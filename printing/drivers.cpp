@@ -39,8 +39,8 @@ constexpr uint16_t BAND_LINES_24 = 40;  // raster lines of a 24-dot band
 // LaserJet: the scaled line has 267 bytes; Y counts 1/300 inch.
 constexpr uint16_t LASERJET_BAND_BYTES = 6400;
 constexpr uint16_t LASERJET_SCRATCH_BYTES = 267;
-constexpr uint16_t LASERJET_LEFT_DOTS = 217;     // 1/300 inch from the left
-constexpr uint16_t LASERJET_TOP_LINES_180 = 180; // the page's first row 1 inch down
+constexpr uint16_t LASERJET_LEFT_DOTS = 217;      // 1/300 inch from the left
+constexpr uint16_t LASERJET_TOP_LINES_180 = 180;  // the page's first row 1 inch down
 constexpr uint16_t ROWS_PER_PAGE = 40;
 
 void SendBytes(const uint8_t* bytes, size_t count) {

@@ -58,10 +58,10 @@ void SetPen(uint16_t column, uint16_t row, uint8_t ink, uint8_t paper) {
 
 const char* ModelName(int16_t model) {
     switch (model) {
-        case EPSON9PIN:  return " Epson 9-pin";
+        case EPSON9PIN: return " Epson 9-pin";
         case EPSON24PIN: return " Epson 24-pin";
-        case LASERJET:   return " Laserjet II";
-        default:         return "";
+        case LASERJET: return " Laserjet II";
+        default: return "";
     }
 }
 
@@ -143,17 +143,14 @@ uint16_t RunPrintDialog() {
                 done = true;
                 selection = BUTTON_CANCEL;
                 break;
-            case SCAN_ENTER:
-                done = true;
-                break;
+            case SCAN_ENTER: done = true; break;
             case SCAN_UP:
                 if (selection > BUTTON_START) --selection;
                 break;
             case SCAN_DOWN:
                 if (selection < BUTTON_CANCEL) ++selection;
                 break;
-            default:
-                break;
+            default: break;
         }
         if (selection != drawn) {
             ErasePointerInDialog();

@@ -90,8 +90,7 @@ void EndPage(uint16_t line_on_page) {
         case LASERJET:
             ResetPrinter();  // ejects the sheet
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -117,9 +116,9 @@ void PrintDocument() {
 
         ShowPrintProgress(line_on_page);
         switch (print_settings.model) {
-            case EPSON9PIN:  SendEpson9PinBand(); break;
+            case EPSON9PIN: SendEpson9PinBand(); break;
             case EPSON24PIN: SendEpson24PinBand(); break;
-            case LASERJET:   SendLaserJetBand(line_on_page); break;
+            case LASERJET: SendLaserJetBand(line_on_page); break;
             default: break;
         }
         ++line_on_page;
@@ -147,8 +146,7 @@ void ResetPrinter() {
         case LASERJET:
             SendBytes({ESC, 'E'});  // reset, printing the page in progress
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

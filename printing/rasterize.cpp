@@ -27,7 +27,7 @@ constexpr uint16_t GLYPH_LINES_16 = 16;
 constexpr uint16_t GLYPH_LINES_24 = 24;
 constexpr uint16_t BAND_LINES_16 = 18;
 constexpr uint16_t BAND_LINES_24 = 40;
-constexpr uint16_t BOX_DRAWING_HALF_WIDTH = 32;  // half-width glyph numbers 0 to 31
+constexpr uint16_t BOX_DRAWING_HALF_WIDTH = 32;                  // half-width glyph numbers 0 to 31
 constexpr uint32_t FULL_WIDTH_FIRST_RECORD = HALF_WIDTH_GLYPHS;  // record 191
 
 // A column the row cannot hold draws nothing; below 0 it would write in
@@ -125,7 +125,8 @@ void RasterizeFullWidth(uint16_t glyph, int16_t column) {
         // cell's first 16, never past the end of the raster line; a glyph
         // drawn afterwards in the next cell overwrites the latter.
         for (uint16_t r = 0; r < GLYPH_LINES_24; ++r)
-            for (uint16_t b = 3; b < 6 && x + b < LINE_BYTES_24; ++b) band[r * LINE_BYTES_24 + x + b] = rows[r][2];
+            for (uint16_t b = 3; b < 6 && x + b < LINE_BYTES_24; ++b)
+                band[r * LINE_BYTES_24 + x + b] = rows[r][2];
         for (uint16_t r = GLYPH_LINES_24; r < BAND_LINES_24; ++r)
             for (uint16_t b = 0; b < 3; ++b) band[r * LINE_BYTES_24 + x + b] = rows[GLYPH_LINES_24 - 1][b];
     }

@@ -24,7 +24,7 @@ constexpr uint16_t EXIT_ITEM = 8;
 struct SettingsItem {
     uint16_t column;
     uint16_t row;
-    uint16_t zone_left;   // mouse zone on the item's row, inclusive
+    uint16_t zone_left;  // mouse zone on the item's row, inclusive
     uint16_t zone_right;
     const char* current;  // the text while print_settings holds the item's value
     const char* other;
@@ -32,6 +32,7 @@ struct SettingsItem {
 
 // Items 1 to 8 at index 0 to 7.
 constexpr SettingsItem ITEMS[EXIT_ITEM] = {
+    // clang-format off
     {32, 4,  31, 48, SETTINGS_EPSON9_CURRENT,   SETTINGS_EPSON9_OTHER},
     {32, 5,  31, 48, SETTINGS_EPSON24_CURRENT,  SETTINGS_EPSON24_OTHER},
     {32, 6,  31, 48, SETTINGS_LASERJET_CURRENT, SETTINGS_LASERJET_OTHER},
@@ -40,6 +41,7 @@ constexpr SettingsItem ITEMS[EXIT_ITEM] = {
     {32, 10, 31, 40, SETTINGS_LPT3_CURRENT,     SETTINGS_LPT3_OTHER},
     {32, 11, 31, 40, SETTINGS_LPT4_CURRENT,     SETTINGS_LPT4_OTHER},
     {34, 13, 36, 45, SETTINGS_EXIT,             SETTINGS_EXIT},
+    // clang-format on
 };
 constexpr int16_t ITEM_MODELS[3] = {EPSON9PIN, EPSON24PIN, LASERJET};
 
@@ -127,9 +129,7 @@ void PrinterSettingsDialog() {
         if (PeekKey(word)) {
             word = ReadKey();
             switch (HighByte(word)) {
-                case SCAN_ESC:
-                    done = true;
-                    break;
+                case SCAN_ESC: done = true; break;
                 case SCAN_ENTER:
                     done = CarryOut(selection);
                     drawn = 0;  // "◎" moves to the new value
@@ -140,8 +140,7 @@ void PrinterSettingsDialog() {
                 case SCAN_DOWN:
                     if (selection < EXIT_ITEM) ++selection;
                     break;
-                default:
-                    break;  // read and ignored
+                default: break;  // read and ignored
             }
         }
         if (selection != drawn) {

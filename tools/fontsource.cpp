@@ -31,14 +31,10 @@ std::string Where(const std::string& role, const std::string& path) { return "th
 std::string FreeTypeReason(FT_Error status) {
     if (const char* reason = FT_Error_String(status); reason != nullptr) return reason;
     switch (status) {
-        case FT_Err_Unknown_File_Format:
-            return "unknown file format";
-        case FT_Err_Invalid_File_Format:
-            return "broken file";
-        case FT_Err_Cannot_Open_Resource:
-            return "cannot open it";
-        default:
-            return "FreeType error " + std::to_string(status);
+        case FT_Err_Unknown_File_Format: return "unknown file format";
+        case FT_Err_Invalid_File_Format: return "broken file";
+        case FT_Err_Cannot_Open_Resource: return "cannot open it";
+        default: return "FreeType error " + std::to_string(status);
     }
 }
 

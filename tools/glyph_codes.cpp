@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // One character through an open iconv descriptor; the output bytes, or an
 // empty string when the character has no equivalent.
 std::string Convert(iconv_t cd, const char* in_bytes, size_t in_length) {

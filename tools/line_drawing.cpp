@@ -22,6 +22,7 @@ struct LineGlyph {
 // clang-format off
 constexpr LineGlyph LINE_GLYPHS[] = {
     // code  up     down   left   right  double
+    // clang-format off
     {0x13, false, false, true,  true,  false},  // ─
     {0x14, true,  true,  false, false, false},  // │
     {0x15, false, true,  false, true,  false},  // ┌
@@ -44,6 +45,7 @@ constexpr LineGlyph LINE_GLYPHS[] = {
     {0x10, false, true,  true,  true,  true},   // ╦
     {0x11, true,  false, true,  true,  true},   // ╩
     {0x12, true,  true,  true,  true,  true},   // ╬
+    // clang-format on
 };
 // clang-format on
 

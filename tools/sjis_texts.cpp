@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
                 if (!plain.empty()) pieces.push_back({false, plain});
                 plain.clear();
                 std::string hex = body.substr(i + 2, 2);
-                pieces.push_back({true, std::string(1, static_cast<char>(std::strtol(hex.c_str(), nullptr, 16)))});
+                pieces.push_back(
+                    {true, std::string(1, static_cast<char>(std::strtol(hex.c_str(), nullptr, 16)))});
                 i += 3;
             } else {
                 Fail(where, "unknown escape");

@@ -112,16 +112,13 @@ uint32_t DecodeDocumentChunk(DocumentDecoder& decoder, int host_fd, uint8_t* out
                 ConvertEuc(decoder.euc_decoder, decoder.raw, decoder.raw_pos, decoder.raw_len,
                            decoder.host_end != 0, out, n, capacity);
                 break;
-            case ENCODING_ISO_2022_JP:
-                ConvertIso2022(decoder, out, n, capacity);
-                break;
+            case ENCODING_ISO_2022_JP: ConvertIso2022(decoder, out, n, capacity); break;
             case ENCODING_UTF16LE:
             case ENCODING_UTF16BE:
-                ConvertUtf16(decoder.encoding == ENCODING_UTF16BE, decoder.raw, decoder.raw_pos, decoder.raw_len,
-                             decoder.host_end != 0, out, n, capacity);
+                ConvertUtf16(decoder.encoding == ENCODING_UTF16BE, decoder.raw, decoder.raw_pos,
+                             decoder.raw_len, decoder.host_end != 0, out, n, capacity);
                 break;
-            case ENCODING_SHIFT_JIS:
-                MachineFault("a Shift-JIS document has no converter");
+            case ENCODING_SHIFT_JIS: MachineFault("a Shift-JIS document has no converter");
         }
         if (capacity - n < 2) return n;  // full: a code point may take two bytes
         bool input_left = decoder.raw_pos < decoder.raw_len || decoder.euc_pos < decoder.euc_len;

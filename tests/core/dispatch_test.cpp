@@ -40,7 +40,8 @@ TEST_F(DispatchTest, ScanCodeZeroIsDroppedAndTheWaitGoesOn) {
 
 TEST_F(DispatchTest, OtherKeysAreReadAndIgnored) {
     Start(ADAPTER_VGA, NumberedLines(30));
-    for (uint16_t word : {uint16_t{0x1E61}, uint16_t{0x3920}, F1, uint16_t{0x011B}, uint16_t{0x1C0D}}) Key(word);
+    for (uint16_t word : {uint16_t{0x1E61}, uint16_t{0x3920}, F1, uint16_t{0x011B}, uint16_t{0x1C0D}})
+        Key(word);
     ExpectCursor(0, 0, 2);
     EXPECT_TRUE(MachineKeyboardEmpty());
     ExpectScreenMatchesView();
@@ -75,7 +76,9 @@ TEST_P(ClickTest, TextAreaClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, ClickTest, ::testing::ValuesIn(CLICK_CASES),
-                         [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ClickCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DispatchTest, ClickOnTheSecondHalfOfAKanjiKeepsTheColumn) {
     Start(ADAPTER_VGA, "AB\n\x8A\xBF\x8E\x9A\n", 1);
@@ -102,6 +105,7 @@ struct ZoneCase {
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 
 const ZoneCase ZONE_CASES[] = {
+    // clang-format off
     {"pgup_1", 1, 0x4900},   {"pgup_6", 6, 0x4900},   {"pgdn_8", 8, 0x5100},   {"pgdn_13", 13, 0x5100},
     {"home_15", 15, 0x4700}, {"home_20", 20, 0x4700}, {"end_22", 22, 0x4F00},  {"end_26", 26, 0x4F00},
     {"up_28", 28, 0x4800},   {"up_31", 31, 0x4800},   {"down_33", 33, 0x5000}, {"down_36", 36, 0x5000},
@@ -109,6 +113,7 @@ const ZoneCase ZONE_CASES[] = {
     {"gap_0", 0, F1},   {"gap_7", 7, F1},   {"gap_14", 14, F1}, {"gap_21", 21, F1}, {"gap_27", 27, F1},
     {"gap_32", 32, F1}, {"gap_37", 37, F1}, {"gap_42", 42, F1}, {"gap_47", 47, F1}, {"gap_54", 54, F1},
     {"gap_61", 61, F1}, {"gap_71", 71, F1}, {"gap_78", 78, F1}, {"gap_79", 79, F1},
+    // clang-format on
 };
 
 class ZoneTest : public DispatchTest, public ::testing::WithParamInterface<ZoneCase> {};
@@ -129,7 +134,9 @@ TEST_P(ZoneTest, ClickEqualsTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, ZoneTest, ::testing::ValuesIn(ZONE_CASES),
-                         [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ZoneCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DispatchTest, HoldingTheButtonOnDownScrolls) {
     Start(ADAPTER_VGA, NumberedLines(100), 1);
@@ -186,7 +193,9 @@ TEST_P(PointerTest, BlockWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, PointerTest, ::testing::ValuesIn(POINTER_CASES),
-                         [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PointerCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Dict over a half-width character: the message window until a key, then
 // the screen as it was. The snapshot is taken while the window is open.
@@ -227,7 +236,10 @@ TEST_F(DispatchTest, DictOverEitherHalfOfAKanji) {
     Screen window[3];
     const uint16_t columns[3] = {0, 1, 4};  // 漢's first and second byte, then "A"
     for (int i = 0; i < 3; ++i) {
-        Start(ADAPTER_VGA, "\x8A\xBF\x8E\x9A" "A\n", 0);
+        Start(ADAPTER_VGA,
+              "\x8A\xBF\x8E\x9A"
+              "A\n",
+              0);
         ToggleTextCursor();
         view_state.doc_column = view_state.screen_column = columns[i];
         UpdateColumnCounter();

@@ -53,7 +53,9 @@ TEST_P(MessageCutTest, LongLinesStayInsideTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, MessageCutTest, ::testing::ValuesIn(CUT_CASES),
-                         [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // One line: rows 5 and 6 stay the window's blank inside; the title bar and
 // the frame are those of the three-line message; afterwards the screen is

@@ -24,7 +24,6 @@ std::string Repeat(const std::string& s, int n) {
 
 class SearchTest : public ViewerFixture {
 protected:
-
     // The message window as ShowMessage draws it with `line` on its middle
     // line, drawn over the live screen and taken back off.
     static Screen MessageScreen(const char* line) {
@@ -47,12 +46,14 @@ protected:
     std::string Path(const char* name) const { return directory + "/" + name; }
 
     // The cells of the rectangle that differ between two screens, "" when none.
-    static std::string DifferingCells(const Screen& a, const Screen& b, int left, int top, int right, int bottom) {
+    static std::string DifferingCells(const Screen& a, const Screen& b, int left, int top, int right,
+                                      int bottom) {
         if (a.width != b.width || a.height != b.height) return "the sizes differ";
         std::string cells;
         for (int row = top; row <= bottom; ++row)
             for (int column = left; column <= right; ++column)
-                if (!CellsEqual(a, b, column, row, column, row)) cells += std::to_string(column) + "," + std::to_string(row) + " ";
+                if (!CellsEqual(a, b, column, row, column, row))
+                    cells += std::to_string(column) + "," + std::to_string(row) + " ";
         return cells;
     }
     static std::string DifferingCells(const Screen& a, const Screen& b) {
@@ -84,13 +85,15 @@ const FindCase FIND_CASES[] = {
     {"full_width_text_for_ascii", "-\x82\x60\x82\x82\x82\x50\n", "ab1", 0, 0, true, FIND_FOUND, 0, 1, 0, 6},
     {"ascii_text_for_full_width", "-aB1\n", "\x82\x81\x82\x61\x82\x50", 0, 0, true, FIND_FOUND, 0, 1, 0, 3},
     {"other_full_width_is_not_folded", "\x81\x49\n", "!", 0, 0, true, FIND_NOT_FOUND},
-    {"half_width_katakana_byte_for_byte", "\xB6\xC0\xB6\xC5\n", "\xB6\xC5", 0, 0, true, FIND_FOUND, 0, 2, 0, 3},
+    {"half_width_katakana_byte_for_byte", "\xB6\xC0\xB6\xC5\n", "\xB6\xC5", 0, 0, true, FIND_FOUND, 0, 2, 0,
+     3},
     {"after_the_cursor_not_at_it", "ab ab\n", "ab", 0, 0, true, FIND_FOUND, 0, 3, 0, 4},
     {"a_later_row", "ab\nxx\nyab\n", "ab", 0, 0, true, FIND_FOUND, 2, 1, 2, 2},
     {"the_only_match_found_again_round", "ab\n", "ab", 0, 0, true, FIND_WRAPPED, 0, 0, 0, 1},
     {"round_from_the_top", "ab cd\n", "ab", 4, 0, true, FIND_WRAPPED, 0, 0, 0, 1},
     {"from_a_second_half", KAN + KAN + "\n", KAN, 1, 0, true, FIND_FOUND, 0, 2, 0, 3},
-    {"from_a_wrapped_row", std::string(75, 'x') + "HELLO HELLO\n", "hello", 0, 1, true, FIND_FOUND, 1, 2, 1, 6},
+    {"from_a_wrapped_row", std::string(75, 'x') + "HELLO HELLO\n", "hello", 0, 1, true, FIND_FOUND, 1, 2, 1,
+     6},
     {"backward", "ab ab ab\n", "ab", 6, 0, false, FIND_FOUND, 0, 3, 0, 4},
     {"backward_round_from_the_end", "xx ab\nab\n", "ab", 0, 0, false, FIND_WRAPPED, 1, 0, 1, 1},
     {"backward_from_a_second_half", KAN + KAN + "\n", KAN, 3, 0, false, FIND_FOUND, 0, 0, 0, 1},
@@ -120,7 +123,9 @@ TEST_P(FindTest, Finds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, FindTest, ::testing::ValuesIn(FIND_CASES),
-                         [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FindCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // Found: the view, the highlight and its end.
@@ -143,7 +148,8 @@ class FoundViewTest : public SearchTest, public ::testing::WithParamInterface<Vi
 
 TEST_P(FoundViewTest, KanjiTypedFoundAboutTheMiddleAndHighlightedUntilTheNextKey) {
     const ViewCase& c = GetParam();
-    Start(c.adapter, NumberedLines(60) + "\x81\x40" + MIHON + "\x82\xCC\x95\xB6\x8F\x91\n" + NumberedLines(40), 1);
+    Start(c.adapter,
+          NumberedLines(60) + "\x81\x40" + MIHON + "\x82\xCC\x95\xB6\x8F\x91\n" + NumberedLines(40), 1);
     Script("key s\ntype 見本\nkey Enter\nsnapshot found.png\nkey Right\n");
     EXPECT_STREQ(search_state.text, MIHON.c_str());
     Screen found = ReadPng(Path("found.png"));
@@ -159,7 +165,9 @@ TEST_P(FoundViewTest, KanjiTypedFoundAboutTheMiddleAndHighlightedUntilTheNextKey
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, FoundViewTest, ::testing::ValuesIn(VIEW_CASES),
-                         [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ViewCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SearchTest, OnTheScreenTheViewStays) {
     Start(ADAPTER_VGA, NumberedLines(30));
@@ -202,14 +210,16 @@ TEST_F(SearchTest, GoingRoundSaysSoAndTheClosingKeyIsConsumed) {
     Start(ADAPTER_VGA, "only one\nfoo\n", 1);
     Script("key s\ntype one\nkey Enter\nkey n\nsnapshot round.png\nkey Down\n");
     ExpectCursor(0, 5, 2);  // found again, and Down did not move the cursor
-    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_TOP), 29, 1, 57, 8), "");
+    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_TOP), 29, 1, 57, 8),
+              "");
 }
 
 TEST_F(SearchTest, GoingRoundBackwardSaysSo) {
     Start(ADAPTER_VGA, "foo\nonly one\n");
     Script("key s\ntype one\nkey Enter\nkey b\nsnapshot round.png\nkey Esc\n");
     ExpectCursor(1, 5, 3);
-    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_END), 29, 1, 57, 8), "");
+    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_END), 29, 1, 57, 8),
+              "");
 }
 
 TEST_F(SearchTest, NotFoundSaysSoAndLeavesAllAsItWas) {
@@ -224,7 +234,9 @@ TEST_F(SearchTest, NotFoundSaysSoAndLeavesAllAsItWas) {
 
 TEST_F(SearchTest, NextBeforeAnySearchOpensTheWindow) {
     Start(ADAPTER_VGA, NumberedLines(30));
-    Script("key s\nsnapshot by_s.png\nkey Esc\nkey n\nsnapshot by_n.png\nkey Esc\nkey b\nsnapshot by_b.png\nkey Esc\n");
+    Script(
+        "key s\nsnapshot by_s.png\nkey Esc\nkey n\nsnapshot by_n.png\nkey Esc\nkey b\nsnapshot by_b.png\nkey "
+        "Esc\n");
     Screen by_s = ReadPng(Path("by_s.png"));
     EXPECT_EQ(DifferingCells(by_s, TakeScreen(), 16, 4, 62, 10).empty(), false) << "the window was shown";
     EXPECT_EQ(DifferingCells(ReadPng(Path("by_n.png")), by_s), "");
@@ -280,7 +292,9 @@ TEST_P(FieldTest, Edits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, FieldTest, ::testing::ValuesIn(FIELD_CASES),
-                         [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FieldCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SearchTest, EscKeepsTheLastTextSearched) {
     Start(ADAPTER_VGA, "text\n");
@@ -326,7 +340,9 @@ TEST_P(GoToTest, GoesToTheRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, GoToTest, ::testing::ValuesIn(GOTO_CASES),
-                         [](const ::testing::TestParamInfo<GoToCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GoToCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SearchTest, GoToInAnEmptyDocument) {
     Start(ADAPTER_VGA, "");
@@ -373,7 +389,9 @@ TEST_P(RestoreTest, ScreenAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, RestoreTest, ::testing::ValuesIn(RESTORE_CASES),
-                         [](const ::testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RestoreCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SearchTest, TheSearchButtonSearches) {
     Start(ADAPTER_VGA, NumberedLines(30), 1);

@@ -70,7 +70,9 @@ TEST_P(TerminateTest, PrintsTheReasonAndExits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, TerminateTest, ::testing::ValuesIn(REASON_CASES),
-                         [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ReasonCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The console shows code page 437 as UTF-8: the box's frame characters.
 std::vector<std::u32string> Lines(const std::string& utf8) {
@@ -82,8 +84,10 @@ std::vector<std::u32string> Lines(const std::string& utf8) {
         if (extra) c = b & (0x3F >> extra);
         for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = c << 6 | (utf8[i + k] & 0x3F);
         i += 1 + extra;
-        if (c == U'\n') lines.emplace_back();
-        else lines.back() += c;
+        if (c == U'\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
     }
     return lines;
 }
@@ -161,8 +165,8 @@ TEST_F(ViewerFixture, CloseRequestLeavesThroughQuit) {
 struct TitleCase {
     const char* name;
     const char* path;
-    const char* title;      // as BuildTitle stores it
-    const char* shown;      // after the status line upper-cased it
+    const char* title;  // as BuildTitle stores it
+    const char* shown;  // after the status line upper-cased it
 };
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
@@ -181,7 +185,13 @@ const TitleCase TITLE_CASES[] = {
     // Ｂｂｃ: the second byte 61h ("a") of Ｂ stays as it is.
     {"japanese_name_not_upper_cased", "\x82\x61\x82\x82\x82\x83.txt", "\x82\x61\x82\x82\x82\x83.txt",
      "\x82\x61\x82\x82\x82\x83.TXT"},
-    {"half_width_katakana_is_single_byte", "\xB1\xB2" "a.txt", "\xB1\xB2" "a.txt", "\xB1\xB2" "A.TXT"},
+    {"half_width_katakana_is_single_byte",
+     "\xB1\xB2"
+     "a.txt",
+     "\xB1\xB2"
+     "a.txt",
+     "\xB1\xB2"
+     "A.TXT"},
     // Four kanji and a letter: 9 bytes; the cut at 8 must not split a kanji.
     {"cut_at_a_character_boundary", "a\x8A\xBF\x8E\x9A\x93\xFA\x96\x7B.TXT", "a\x8A\xBF\x8E\x9A\x93\xFA.TXT",
      "A\x8A\xBF\x8E\x9A\x93\xFA.TXT"},
@@ -213,7 +223,9 @@ TEST_P(TitleTest, SplitAndShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, TitleTest, ::testing::ValuesIn(TITLE_CASES),
-                         [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TitleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A path filling the whole buffer without a terminator is still read only
 // up to its 79th byte.

@@ -25,32 +25,32 @@
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
-#include "support/host_records.h"
 #include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "printing/printing.h"
+#include "support/host_records.h"
 #include "support/screen.h"
 #include "support/temp_directory.h"
-#include "printing/printing.h"
 
 namespace viewer_test {
 
 constexpr uint32_t BLACK = 0x000000;
 constexpr uint32_t GREEN = 0x00AA00;
-constexpr uint32_t CYAN  = 0x00AAAA;
-constexpr uint32_t RED   = 0xAA0000;
+constexpr uint32_t CYAN = 0x00AAAA;
+constexpr uint32_t RED = 0xAA0000;
 constexpr uint32_t BROWN = 0xAA5500;
-constexpr uint32_t GREY  = 0xAAAAAA;
+constexpr uint32_t GREY = 0xAAAAAA;
 constexpr uint32_t WHITE = 0xFFFFFF;
 
-using yt_test::ReadPng;
-using yt_test::Screen;
-using yt_test::TakeScreen;
 using yt_test::CellIs;
 using yt_test::CellsEqual;
 using yt_test::PaperOf;
+using yt_test::ReadPng;
 using yt_test::RowHeight;
+using yt_test::Screen;
+using yt_test::TakeScreen;
 
 // A document row's text as the viewer draws it: character bytes up to the
 // first empty cell, then blanks to column 79 (blanks in ink 7 on paper 0 are
@@ -180,8 +180,10 @@ protected:
         std::string title(document_info.title, strnlen(document_info.title, TITLE_BYTES));
         for (size_t i = 0; i < title.size(); ++i) {
             uint8_t b = static_cast<uint8_t>(title[i]);
-            if (b >= 0x80 && !(b >= 0xA1 && b <= 0xDF)) ++i;
-            else if (b >= 'a' && b <= 'z') title[i] = static_cast<char>(b - 32);
+            if (b >= 0x80 && !(b >= 0xA1 && b <= 0xDF))
+                ++i;
+            else if (b >= 'a' && b <= 'z')
+                title[i] = static_cast<char>(b - 32);
         }
         return title;
     }
@@ -224,8 +226,10 @@ protected:
         for (const KeyWord& word : KEY_BAR) DrawKeyWord(word.column, word.text);
         Screen drawn = TakeScreen();
         for (int r = 0; r <= display_info.last_row; ++r) {
-            const char* what = r == 0 ? "the status line with the counters" : r == 1 ? "the ruler with its marker"
-                             : r == display_info.last_row ? "the plain key bar" : "its document row";
+            const char* what = r == 0                       ? "the status line with the counters"
+                               : r == 1                     ? "the ruler with its marker"
+                               : r == display_info.last_row ? "the plain key bar"
+                                                            : "its document row";
             EXPECT_EQ(DifferingCellsOfRow(hidden, drawn, r), "")
                 << "cells of screen row " << r << " that do not show " << what << " (top " << top
                 << ", cursor " << view_state.doc_column << "," << view_state.doc_row << ")";

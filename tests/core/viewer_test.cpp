@@ -27,9 +27,15 @@ std::vector<uint16_t> ParseKeys(const std::string& keys) {
             count = std::stoi(token.substr(star + 1));
             token = token.substr(0, star);
         }
-        uint16_t word = token == "Up" ? UP : token == "Down" ? DOWN : token == "Left" ? LEFT
-                      : token == "Right" ? RIGHT : token == "Home" ? HOME : token == "End" ? END
-                      : token == "PgUp" ? PGUP : token == "PgDn" ? PGDN : 0;
+        uint16_t word = token == "Up"      ? UP
+                        : token == "Down"  ? DOWN
+                        : token == "Left"  ? LEFT
+                        : token == "Right" ? RIGHT
+                        : token == "Home"  ? HOME
+                        : token == "End"   ? END
+                        : token == "PgUp"  ? PGUP
+                        : token == "PgDn"  ? PGDN
+                                           : 0;
         EXPECT_NE(word, 0) << "unknown key " << token;
         for (int i = 0; i < count; ++i) words.push_back(word);
     }
@@ -44,7 +50,9 @@ std::string Document(const std::string& name) {
     // final_row + 2 = last_row on VGA: a screenful and one row more.
     if (name == "screenful_and_one") return NumberedLines(23);
     // 漢 in columns 0 and 1, 字 in 2 and 3, then ASCII.
-    if (name == "kanji_first") return "\x8A\xBF\x8E\x9A" "AB\nSECOND\n";
+    if (name == "kanji_first")
+        return "\x8A\xBF\x8E\x9A"
+               "AB\nSECOND\n";
     // 78 ASCII bytes, then 字 in columns 78 and 79.
     if (name == "kanji_last") return std::string(78, 'a') + "\x8E\x9A\nNEXT\n";
     if (name == "twelve_thousand") return NumberedLines(12366);
@@ -61,7 +69,6 @@ struct MoveCase {
 };
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
-
 const MoveCase MOVE_CASES[] = {
     {"first_screen_vga", ADAPTER_VGA, "long", "", 0, 0, 2},
     {"first_screen_ega", ADAPTER_EGA, "long", "", 0, 0, 2},
@@ -77,7 +84,8 @@ const MoveCase MOVE_CASES[] = {
     {"up_scrolls_down_on_hercules", ADAPTER_HERCULES, "long", "Down*20 Up*20", 0, 0, 2},
     {"right_skips_a_second_byte", ADAPTER_VGA, "kanji_first", "Right", 0, 2, 2},
     {"left_lands_on_a_second_byte", ADAPTER_VGA, "kanji_first", "Right*2 Left", 0, 3, 2},
-    {"left_from_a_first_byte_skips_to_the_second_byte_before", ADAPTER_VGA, "kanji_first", "Right*2 Left*2", 0, 1, 2},
+    {"left_from_a_first_byte_skips_to_the_second_byte_before", ADAPTER_VGA, "kanji_first", "Right*2 Left*2",
+     0, 1, 2},
     {"left_from_a_second_byte_at_column_1_to_column_0", ADAPTER_VGA, "kanji_first", "Right Left*2", 0, 0, 2},
     {"left_at_column_0_does_nothing", ADAPTER_VGA, "kanji_first", "Left", 0, 0, 2},
     {"right_onto_a_kanji_in_column_78", ADAPTER_VGA, "kanji_last", "Right*78", 0, 78, 2},
@@ -98,8 +106,8 @@ const MoveCase MOVE_CASES[] = {
     {"home_from_the_middle", ADAPTER_VGA, "long", "PgDn Down*3 Right*5 Home", 0, 0, 2},
     {"end_does_nothing_in_a_screenful_and_one", ADAPTER_VGA, "screenful_and_one", "End", 0, 0, 2},
     {"pgdn_does_nothing_in_a_screenful_and_one", ADAPTER_VGA, "screenful_and_one", "Down PgDn", 1, 0, 3},
-    {"down_still_reaches_the_last_row_of_a_screenful_and_one", ADAPTER_VGA, "screenful_and_one", "Down*30", 22, 0,
-     23},
+    {"down_still_reaches_the_last_row_of_a_screenful_and_one", ADAPTER_VGA, "screenful_and_one", "Down*30",
+     22, 0, 23},
     {"end_and_pgdn_do_nothing_in_a_short_document", ADAPTER_VGA, "short", "Down End PgDn", 1, 0, 3},
     {"line_counter_shows_12345", ADAPTER_VGA, "twelve_thousand", "End", 12344, 0, 2},
 };
@@ -120,7 +128,9 @@ TEST_P(MoveTest, ScreenShowsTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, MoveTest, ::testing::ValuesIn(MOVE_CASES),
-                         [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The frame's colours on the first screen: black on cyan status line, the
 // ruler green on black with the marker black on green in column 0, the
@@ -165,7 +175,9 @@ TEST_P(FirstScreenTest, FrameColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, FirstScreenTest, ::testing::ValuesIn(FIRST_SCREEN_CASES),
-                         [](const ::testing::TestParamInfo<FirstScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FirstScreenCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ViewerTest : public ViewerFixture {};
 
@@ -177,7 +189,7 @@ TEST_F(ViewerTest, ScrollMovesPixelsInsteadOfRedrawing) {
     // Mark screen row 10 with a pixel no glyph draws there (a gap scanline).
     uint16_t offset = static_cast<uint16_t>(1520 * 10 + 80 * 18 + 40);
     vga_memory.planes[offset] = 0x00000001;  // plane 0, rightmost dot of column 40
-    Key(DOWN);  // scrolls: row 10 moves to row 9
+    Key(DOWN);                               // scrolls: row 10 moves to row 9
     EXPECT_EQ(vga_memory.planes[static_cast<uint16_t>(offset - 1520)], 0x00000001u);
     EXPECT_EQ(view_state.screen_row, 23);
     vga_memory.planes[static_cast<uint16_t>(offset - 1520)] = 0;
@@ -193,13 +205,16 @@ TEST_F(ViewerTest, MovesInOneRowLeaveTheLineCounter) {
     Screen before = TakeScreen();
     Key(RIGHT);
     Screen after = TakeScreen();
-    for (int col = 65; col <= 69; ++col) EXPECT_TRUE(CellsEqual(before, after, col, 0, col, 0)) << "line counter " << col;
+    for (int col = 65; col <= 69; ++col)
+        EXPECT_TRUE(CellsEqual(before, after, col, 0, col, 0)) << "line counter " << col;
     EXPECT_FALSE(CellsEqual(before, after, 76, 0, 76, 0)) << "the column counter changed";
     before = after;
     Key(DOWN);
     after = TakeScreen();
-    for (int col = 0; col < 80; ++col) EXPECT_TRUE(CellsEqual(before, after, col, 1, col, 1)) << "ruler cell " << col;
-    for (int col = 75; col <= 76; ++col) EXPECT_TRUE(CellsEqual(before, after, col, 0, col, 0)) << "column counter " << col;
+    for (int col = 0; col < 80; ++col)
+        EXPECT_TRUE(CellsEqual(before, after, col, 1, col, 1)) << "ruler cell " << col;
+    for (int col = 75; col <= 76; ++col)
+        EXPECT_TRUE(CellsEqual(before, after, col, 0, col, 0)) << "column counter " << col;
 }
 
 // A document larger than the store: loading stops with final_row one past
@@ -253,12 +268,15 @@ protected:
 };
 
 // Shift-JIS of the messages.
-const std::string NOT_OPENED = "\x82\xb1\x82\xcc\x95\xb6\x8f\x91\x82\xcd\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x42";  // この文書は開けません。
-const std::string BROKEN_OFF_1 = "\x95\xb6\x8f\x91\x82\xf0\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5";  // 文書を最後まで
-const std::string BROKEN_OFF_2 = "\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";  // 読めませんでした。
-const std::string CUT_BEFORE = "\x90\xe6\x93\xaa\x82\xcc";  // 先頭の
-const std::string CUT_AFTER = "\x8d\x73\x82\xbe\x82\xaf\x82\xf0";  // 行だけを
-const std::string CUT_2 = "\x95\x5c\x8e\xa6\x82\xb5\x82\xdc\x82\xb7\x81\x42";  // 表示します。
+const std::string NOT_OPENED =
+    "\x82\xb1\x82\xcc\x95\xb6\x8f\x91\x82\xcd\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x42";  // この文書は開けません。
+const std::string BROKEN_OFF_1 =
+    "\x95\xb6\x8f\x91\x82\xf0\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5";  // 文書を最後まで
+const std::string BROKEN_OFF_2 =
+    "\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";  // 読めませんでした。
+const std::string CUT_BEFORE = "\x90\xe6\x93\xaa\x82\xcc";                       // 先頭の
+const std::string CUT_AFTER = "\x8d\x73\x82\xbe\x82\xaf\x82\xf0";                // 行だけを
+const std::string CUT_2 = "\x95\x5c\x8e\xa6\x82\xb5\x82\xdc\x82\xb7\x81\x42";    // 表示します。
 
 // A document that cannot be opened leaves an empty text area; the run goes on.
 TEST_F(NotWholeTest, MissingDocumentShowsAnEmptyTextAreaAndSaysSo) {

@@ -199,9 +199,11 @@ TEST(GlyphCodes, FollowGlyphIndex) {
         uint32_t unicode;
         uint8_t row, cell;
     } ends[] = {
+        // clang-format off
         {0, 0x3000, 1, 1},      {95, 0x25A1, 2, 2},    {523, 0x2542, 8, 32},
         {524, 0x2460, 13, 1},   {605, 0x222A, 13, 92}, {606, 0x4E9C, 16, 1},
         {3570, 0x8155, 47, 51}, {3571, 0x5F0C, 48, 1}, {6958, 0x7464, 84, 4},
+        // clang-format on
     };
     for (const auto& end : ends) {
         EXPECT_EQ(codes[end.index].unicode, end.unicode) << end.index;

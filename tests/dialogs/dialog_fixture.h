@@ -22,28 +22,28 @@
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
-#include "support/host_records.h"
 #include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/host_records.h"
 #include "support/screen.h"
 #include "support/temp_directory.h"
 
 namespace dialog_test {
 
-constexpr uint32_t GREY  = 0xAAAAAA;
-constexpr uint32_t BLUE  = 0x0000AA;
+constexpr uint32_t GREY = 0xAAAAAA;
+constexpr uint32_t BLUE = 0x0000AA;
 constexpr uint32_t BLACK = 0x000000;
 constexpr uint32_t WHITE = 0xFFFFFF;
 
-using yt_test::ReadPng;
-using yt_test::Screen;
-using yt_test::TakeScreen;
 using yt_test::CellIs;
 using yt_test::CellsEqual;
 using yt_test::PaperOf;
+using yt_test::ReadPng;
 using yt_test::RowHeight;
+using yt_test::Screen;
+using yt_test::TakeScreen;
 
 // Starts the machine with this build's data files when YT_DATA_DIR is not
 // given (a test run by hand, or by a CTest that lost the variable).

@@ -50,12 +50,12 @@ TEST_P(DictionaryCodes, KutenJisAndOrdinal) {
     EXPECT_EQ(JisOfKuten(KutenOfShiftJis(c.code)), c.jis);
     EXPECT_EQ(DictionaryOrdinal(c.code), c.ordinal);
 }
-INSTANTIATE_TEST_SUITE_P(Table, DictionaryCodes, ::testing::ValuesIn(CODE_CASES),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, DictionaryCodes, ::testing::ValuesIn(CODE_CASES), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 // The ordinal of every level-1 code equals its font position minus 606, and
 // they run 0 to 2964 without a gap.
@@ -107,13 +107,14 @@ struct RecordCase {
 };
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
-const std::string LONG_KUN = Repeat(HI_A HI_I HI_E HI_O, 10);   // 80 bytes
-const std::string ODD_KUN = "a" + Repeat(HI_A, 20);              // 41 bytes, a kana straddles byte 22
-const std::string HASHED_KUN = Repeat(HI_A "#", 53);             // 159 bytes, 53 "#"
-const std::string HASHED_ON = Repeat(KA_A "#", 20);              // 60 bytes, no "#" before hiragana
+const std::string LONG_KUN = Repeat(HI_A HI_I HI_E HI_O, 10);  // 80 bytes
+const std::string ODD_KUN = "a" + Repeat(HI_A, 20);            // 41 bytes, a kana straddles byte 22
+const std::string HASHED_KUN = Repeat(HI_A "#", 53);           // 159 bytes, 53 "#"
+const std::string HASHED_ON = Repeat(KA_A "#", 20);            // 60 bytes, no "#" before hiragana
 
 const RecordCase RECORD_CASES[] = {
-    {"on_and_kun", KA_A KA_I "#" KA_I "#" HI_A HI_I "#" HI_I HI_E, KA_A KA_I TOUTEN KA_I, HI_A HI_I TOUTEN HI_I HI_E},
+    {"on_and_kun", KA_A KA_I "#" KA_I "#" HI_A HI_I "#" HI_I HI_E, KA_A KA_I TOUTEN KA_I,
+     HI_A HI_I TOUTEN HI_I HI_E},
     {"kun_only", HI_A HI_I "#" HI_I HI_E, "", HI_A HI_I TOUTEN HI_I HI_E},
     {"on_only", KA_A KA_I "#" KA_I, KA_A KA_I TOUTEN KA_I, ""},
     {"hash_before_katakana_stays_in_on", KA_A "#" KA_U "#" HI_O, KA_A TOUTEN KA_U, HI_O},
@@ -245,7 +246,8 @@ const ShortFileCase SHORT_FILE_CASES[] = {
     {"preface_without_end", Stored("no record end at all"), 0},
 };
 
-class DictionaryShortFile : public DictionaryReadingsFile, public ::testing::WithParamInterface<ShortFileCase> {};
+class DictionaryShortFile : public DictionaryReadingsFile,
+                            public ::testing::WithParamInterface<ShortFileCase> {};
 
 TEST_P(DictionaryShortFile, EndsWithEmptyReadings) {
     dir_.Write("YT3.DIC", GetParam().bytes);
@@ -439,7 +441,8 @@ TEST_F(DictionaryWindowTest, MissingDictionaryShowsEmptyReadings) {
         EXPECT_TRUE(CellIs(open, column, 9, GREY)) << "kun reading, column " << column;
     }
     for (int row = 10; row <= 12; ++row)
-        for (int column = 46; column <= 77; ++column) EXPECT_TRUE(CellIs(open, column, row, GREY)) << column << "," << row;
+        for (int column = 46; column <= 77; ++column)
+            EXPECT_TRUE(CellIs(open, column, row, GREY)) << column << "," << row;
 }
 
 }  // namespace

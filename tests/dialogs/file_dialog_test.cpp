@@ -14,7 +14,7 @@ using namespace dialog_test;
 
 namespace {
 
-constexpr uint32_t RED   = 0xAA0000;
+constexpr uint32_t RED = 0xAA0000;
 constexpr uint32_t BROWN = 0xAA5500;
 
 // F000.TXT to F999.TXT in directory order, then Z000.TXT and on.
@@ -41,7 +41,8 @@ protected:
         Screen before = TakeScreen();
         ScriptLoadText(script);
         if (FileDialog()) view_state.reload_requested = 1;  // as the viewer does
-        EXPECT_TRUE(CellsEqual(before, TakeScreen(), 0, 0, 79, display_info.last_row)) << "screen not restored";
+        EXPECT_TRUE(CellsEqual(before, TakeScreen(), 0, 0, 79, display_info.last_row))
+            << "screen not restored";
         if (mouse_state.present) {
             EXPECT_EQ(mouse_state.pointer_state, POINTER_HIDDEN);
         }
@@ -75,24 +76,25 @@ const KeyCase KEY_CASES[] = {
     {"seven_files_down_on_slot_6_does_nothing", ADAPTER_VGA, 7, Keys("Down", 8) + "key Esc\n", 6, 0, 7, ""},
     {"seven_files_enter_on_slot_6", ADAPTER_EGA, 7, Keys("Down", 7) + "key Enter\n", 6, 0, 7, "F006.TXT"},
     {"ten_files_down_on_slot_9_does_nothing", ADAPTER_VGA, 10, Keys("Down", 11) + "key Esc\n", 9, 0, 10, ""},
-    {"eleven_files_down_on_slot_9_turns_forward", ADAPTER_VGA, 11, Keys("Down", 10) + "key Esc\n", 0, 10, 1, ""},
-    {"eleven_files_second_page_down_does_nothing", ADAPTER_VGA, 11, Keys("Down", 12) + "key Enter\n", 0, 10, 1,
-     "F010.TXT"},
-    {"eleven_files_up_on_slot_0_turns_back", ADAPTER_HERCULES, 11, Keys("Down", 10) + "key Up\nkey Enter\n", 9, 0,
-     10, "F009.TXT"},
-    {"twenty_one_files_third_page_and_back", ADAPTER_VGA, 21, Keys("Down", 20) + "key Up\nkey Enter\n", 9, 10, 10,
-     "F019.TXT"},
-    {"twenty_one_files_back_to_the_first_page", ADAPTER_VGA, 21, Keys("Down", 20) + Keys("Up", 11) + "key Enter\n",
+    {"eleven_files_down_on_slot_9_turns_forward", ADAPTER_VGA, 11, Keys("Down", 10) + "key Esc\n", 0, 10, 1,
+     ""},
+    {"eleven_files_second_page_down_does_nothing", ADAPTER_VGA, 11, Keys("Down", 12) + "key Enter\n", 0, 10,
+     1, "F010.TXT"},
+    {"eleven_files_up_on_slot_0_turns_back", ADAPTER_HERCULES, 11, Keys("Down", 10) + "key Up\nkey Enter\n",
      9, 0, 10, "F009.TXT"},
+    {"twenty_one_files_third_page_and_back", ADAPTER_VGA, 21, Keys("Down", 20) + "key Up\nkey Enter\n", 9, 10,
+     10, "F019.TXT"},
+    {"twenty_one_files_back_to_the_first_page", ADAPTER_VGA, 21,
+     Keys("Down", 20) + Keys("Up", 11) + "key Enter\n", 9, 0, 10, "F009.TXT"},
     {"up_on_first_slot_leaves_nothing_highlighted", ADAPTER_VGA, 7, "key Up\nkey Esc\n", -1, 0, 7, ""},
     {"enter_in_the_return_state_closes_as_esc", ADAPTER_VGA, 7, "key Up\nkey Enter\n", -1, 0, 7, ""},
     {"up_in_the_return_state_does_nothing", ADAPTER_VGA, 7, "key Up\nkey Up\nkey Down\nkey Enter\n", 0, 0, 7,
      "F000.TXT"},
-    {"other_keys_are_ignored", ADAPTER_VGA, 7, "key x\nkey Left\nkey PgDn\nkey Space\nkey Down\nkey Enter\n", 1, 0,
-     7, "F001.TXT"},
+    {"other_keys_are_ignored", ADAPTER_VGA, 7, "key x\nkey Left\nkey PgDn\nkey Space\nkey Down\nkey Enter\n",
+     1, 0, 7, "F001.TXT"},
     // The 1000th file has ordinal 999, the empty-slot mark: it is never shown.
-    {"thousand_and_one_files_reach_only_999", ADAPTER_VGA, 1001, Keys("Down", 1000) + "key Enter\n", 8, 990, 9,
-     "F998.TXT"},
+    {"thousand_and_one_files_reach_only_999", ADAPTER_VGA, 1001, Keys("Down", 1000) + "key Enter\n", 8, 990,
+     9, "F998.TXT"},
     {"empty_directory_enter_closes", ADAPTER_VGA, 0, "key Enter\n", -1, EMPTY_ORDINAL, 0, ""},
     {"empty_directory_keys_do_nothing", ADAPTER_EGA, 0, "key Down\nkey Up\nkey Up\nkey Down\nkey Esc\n", -1,
      EMPTY_ORDINAL, 0, ""},
@@ -263,7 +265,8 @@ TEST_F(FileDialogTest, EmptyDirectoryShowsNoNames) {
     EXPECT_EQ(file_dialog.file_count, 0u);
     EXPECT_EQ(PaperOf(a, 50, 2), RED);
     for (int row = 4; row <= 8; ++row)
-        for (int column = 51; column <= 76; ++column) EXPECT_TRUE(CellIsBlank(a, column, row)) << column << "," << row;
+        for (int column = 51; column <= 76; ++column)
+            EXPECT_TRUE(CellIsBlank(a, column, row)) << column << "," << row;
     EXPECT_STREQ(document_info.path, "");
 }
 

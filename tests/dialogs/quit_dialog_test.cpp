@@ -50,7 +50,8 @@ protected:
             EXPECT_EQ(mouse_state.pointer_state, POINTER_SHOWN);
             EraseMousePointer(mouse_state.drawn_column, mouse_state.drawn_row, 0);
         }
-        EXPECT_TRUE(CellsEqual(before, TakeScreen(), 0, 0, 79, display_info.last_row)) << "screen not restored";
+        EXPECT_TRUE(CellsEqual(before, TakeScreen(), 0, 0, 79, display_info.last_row))
+            << "screen not restored";
     }
     TempDirectory dir_{false};
 };
@@ -81,8 +82,10 @@ class QuitDialogKeys : public QuitDialogTest, public ::testing::WithParamInterfa
 TEST_P(QuitDialogKeys, QuitOrRestore) {
     const KeyCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Prepare(c.adapter, 0));
-    if (c.quits) ExpectQuit(c.script);
-    else ExpectBack(c.script);
+    if (c.quits)
+        ExpectQuit(c.script);
+    else
+        ExpectBack(c.script);
 }
 INSTANTIATE_TEST_SUITE_P(Table, QuitDialogKeys, ::testing::ValuesIn(KEY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -118,8 +121,8 @@ TEST_P(QuitDialogClicks, ActOnlyOnTheButtons) {
     mouse_state.drawn_column = 20;
     mouse_state.drawn_row = 12;
     // The first command is read by the dialog's opening mouse reading.
-    std::string script = "move 20 12\nclick " + std::to_string(c.column) + " " + std::to_string(c.row) + "\n" +
-                         c.then + "move 20 12\n";
+    std::string script = "move 20 12\nclick " + std::to_string(c.column) + " " + std::to_string(c.row) +
+                         "\n" + c.then + "move 20 12\n";
     if (c.quits) {
         ExpectQuit(script);
     } else {

@@ -15,10 +15,10 @@
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
-#include "support/host_records.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/host_records.h"
 
 namespace display_test {
 

@@ -212,9 +212,7 @@ TEST_F(GlyphTest, DrawStringByteClasses) {
                         EXPECT_EQ(CellBytes(e.column, 5),
                                   ExpectedBytes(FullCell(e.glyph, 1, e.extends), 7, 1));
                         break;
-                    case Expect::UNTOUCHED:
-                        EXPECT_EQ(CellBytes(e.column, 5), before[e.column]);
-                        break;
+                    case Expect::UNTOUCHED: EXPECT_EQ(CellBytes(e.column, 5), before[e.column]); break;
                 }
             }
             EXPECT_EQ(CellBytes(3, 5), before[3]);

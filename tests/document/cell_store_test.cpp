@@ -42,9 +42,11 @@ struct CapacityCase {
     uint16_t want;
 };
 constexpr CapacityCase CAPACITY_CASES[] = {
+    // clang-format off
     {"the data-area page alone", 1, 0, 102},   {"five pages", 5, 0, 512},
     {"no EMS and 20 far blocks", 21, 0, 2150}, {"EMS slots count too", 3, 2, 512},
     {"all 500 slots", 20, 480, 51200},
+    // clang-format on
 };
 
 TEST_F(CellStoreTest, RowCapacity) {

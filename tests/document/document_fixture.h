@@ -13,11 +13,11 @@
 #include "core/core.h"
 #include "document/document.h"
 #include "host/host.h"
-#include "support/host_records.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "support/documents.h"
+#include "support/host_records.h"
 #include "support/temp_directory.h"
 
 class DocumentTest : public ::testing::Test {

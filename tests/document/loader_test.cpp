@@ -230,7 +230,8 @@ TEST_P(ReloadTest, EveryLoadLeavesTheStoreAsAClearOfEveryRowWould) {
         EXPECT_EQ(marked[i].final_row, cleared[i].final_row);
         EXPECT_EQ(marked[i].row_count, cleared[i].row_count);
         EXPECT_EQ(marked[i].doc_row, cleared[i].doc_row);
-        auto [at, other] = std::mismatch(marked[i].cells.begin(), marked[i].cells.end(), cleared[i].cells.begin());
+        auto [at, other] =
+            std::mismatch(marked[i].cells.begin(), marked[i].cells.end(), cleared[i].cells.begin());
         if (at != marked[i].cells.end()) {
             size_t n = static_cast<size_t>(at - marked[i].cells.begin());
             ADD_FAILURE() << "cell " << n % 80 << "," << n / 80 << ": " << *at << " against " << *other;

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "host/host.h"
-#include "support/host_records.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/host_records.h"
 #include "support/temp_directory.h"
 
 class DosTest : public ::testing::Test {

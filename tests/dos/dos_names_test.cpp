@@ -220,10 +220,12 @@ TEST_F(DirectoryNames, PathsWithDirectoriesResolveTheLastComponentThere) {
         const char* contents;
     };
     const Want WANTS[] = {
+        // clang-format off
         {"books/old/ALONGS~1.TXT", "story"}, {"books\\old\\alongs~1.txt", "story"},
         {"BOOKS\\NOTES.TXT", nullptr},  // directory parts are host paths, taken as given
         {"books\\NOTES.TXT", "notes"},       {directory + "/books/notes.txt", "notes"},
         {"books\\\x95\x5C.TXT", "table"},  // 95h 5Ch is one character, no separator
+        // clang-format on
     };
     for (const Want& want : WANTS) {
         DosFile* file = DosOpen(want.asked.c_str(), "r");

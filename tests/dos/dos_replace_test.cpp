@@ -36,7 +36,8 @@ std::vector<std::string> DotFiles(const std::string& directory = ".") {
 std::vector<std::string> Listed() {
     std::vector<std::string> names;
     DosFindData data;
-    for (int found = DosFindFirst("*.*", 0, data); found == 0; found = DosFindNext(data)) names.push_back(data.name);
+    for (int found = DosFindFirst("*.*", 0, data); found == 0; found = DosFindNext(data))
+        names.push_back(data.name);
     return names;
 }
 

@@ -200,8 +200,10 @@ std::vector<std::string> RunEnvironment(const fs::path& case_dir, const std::str
     for (const std::string& line : ReadLines(case_dir / "env")) {
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
-        if (eq == std::string::npos) env.erase(line);  // a bare name: not set at all
-        else env[line.substr(0, eq)] = line.substr(eq + 1);
+        if (eq == std::string::npos)
+            env.erase(line);  // a bare name: not set at all
+        else
+            env[line.substr(0, eq)] = line.substr(eq + 1);
     }
     std::vector<std::string> out;
     for (const auto& [name, value] : env) out.push_back(name + "=" + value);

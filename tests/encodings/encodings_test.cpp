@@ -63,18 +63,12 @@ std::string TestName(const char* name) {
 
 const char* EncodingName(DocumentEncoding encoding) {
     switch (encoding) {
-        case ENCODING_SHIFT_JIS:
-            return "Shift-JIS";
-        case ENCODING_UTF8:
-            return "UTF-8";
-        case ENCODING_EUC_JP:
-            return "EUC-JP";
-        case ENCODING_ISO_2022_JP:
-            return "ISO-2022-JP";
-        case ENCODING_UTF16LE:
-            return "UTF-16LE";
-        case ENCODING_UTF16BE:
-            return "UTF-16BE";
+        case ENCODING_SHIFT_JIS: return "Shift-JIS";
+        case ENCODING_UTF8: return "UTF-8";
+        case ENCODING_EUC_JP: return "EUC-JP";
+        case ENCODING_ISO_2022_JP: return "ISO-2022-JP";
+        case ENCODING_UTF16LE: return "UTF-16LE";
+        case ENCODING_UTF16BE: return "UTF-16BE";
     }
     return "?";
 }
@@ -149,7 +143,8 @@ const RecognitionCase RECOGNITION_CASES[] = {
     {"UTF-16BE without a mark, ASCII and kana", Utf16("メモ: abc かな\r\n", true), ENCODING_UTF16BE},
     {"UTF-16LE without a mark, kanji and a line end", Utf16("日本語\r\n", false), ENCODING_UTF16LE},
     {"zero bytes of no text are binary, not UTF-16", Hex("41 00 01 00 42 00 43 00"), ENCODING_SHIFT_JIS},
-    {"zero bytes on both sides are binary, not UTF-16", Hex("41 00 00 42 43 00 00 44 45 00"), ENCODING_SHIFT_JIS},
+    {"zero bytes on both sides are binary, not UTF-16", Hex("41 00 00 42 43 00 00 44 45 00"),
+     ENCODING_SHIFT_JIS},
     // ISO-2022-JP.
     {"ISO-2022-JP sentence", "\x1b$BF|K\\8l$N%F%-%9%H$G$9!#\x1b(B\r\n", ENCODING_ISO_2022_JP},
     {"ISO-2022-JP of JIS C 6226", "\x1b$@4A;z\x1b(J\r\n", ENCODING_ISO_2022_JP},
@@ -218,7 +213,8 @@ const ConversionCase CONVERSION_CASES[] = {
      Hex("93 FA 96 7B 8C EA 82 CC 83 65 83 4C 81 AC 83 58 83 67 82 C5 82 B7 81 42")},
     {"EUC-JP cut at the end of the file", Hex("C6 FC CB DC A4 CE A5 C6 A4"),
      Hex("93 FA 96 7B 82 CC 83 65 81 AC")},
-    {"UTF-16LE with a mark, CR LF read as LF", BOM_LE + Utf16(SENTENCE + "\r\n", false), SENTENCE_SJIS + "\n"},
+    {"UTF-16LE with a mark, CR LF read as LF", BOM_LE + Utf16(SENTENCE + "\r\n", false),
+     SENTENCE_SJIS + "\n"},
     {"UTF-16BE with a mark, CR LF read as LF", BOM_BE + Utf16(SENTENCE + "\r\n", true), SENTENCE_SJIS + "\n"},
     {"UTF-16LE without a mark", Utf16("abc " + SENTENCE + "\r\n", false), "abc " + SENTENCE_SJIS + "\n"},
     {"UTF-16BE without a mark", Utf16("abc " + SENTENCE + "\r\n", true), "abc " + SENTENCE_SJIS + "\n"},
@@ -228,7 +224,11 @@ const ConversionCase CONVERSION_CASES[] = {
     {"UTF-16: a high surrogate cut by the end of the file", BOM_LE + Hex("61 00 00 D8"), "a" + GETA},
     {"UTF-16: an odd final byte is one geta", BOM_LE + Utf16("日本語", false) + "\x41", NIHONGO_SJIS + GETA},
     {"UTF-16: 1Ah bytes inside characters end nothing", BOM_LE + Utf16("业a", false), GETA + "a"},
-    {"UTF-16: the character 1Ah ends the file", BOM_LE + Utf16("a\x1A" "b", false), "a"},
+    {"UTF-16: the character 1Ah ends the file",
+     BOM_LE + Utf16("a\x1A"
+                    "b",
+                    false),
+     "a"},
     {"ISO-2022-JP sentence", "\x1b$BF|K\\8l$N%F%-%9%H$G$9!#\x1b(B\r\n",
      Hex("93 FA 96 7B 8C EA 82 CC 83 65 83 4C 83 58 83 67 82 C5 82 B7 81 42 0A")},
     {"ISO-2022-JP: half-width katakana by ESC ( I and by SO",

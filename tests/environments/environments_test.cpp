@@ -51,21 +51,24 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // Runs the binary in dir/work with the argument, the script and the settings
 // (VAR=value; a bare VAR unsets it). As_nobody drops root first, so that a
 // directory or file without write permission really cannot be written.
 // Before_exec runs in the child just before the program starts (a resource limit).
-Result RunBinary(const fs::path& dir, const std::string& argument, const std::string& script,
-           const std::vector<std::string>& settings = {}, bool as_nobody = false,
-           const std::function<void()>& before_exec = [] {}) {
+Result RunBinary(
+    const fs::path& dir, const std::string& argument, const std::string& script,
+    const std::vector<std::string>& settings = {}, bool as_nobody = false,
+    const std::function<void()>& before_exec = [] {}) {
     WriteAll(dir / "script", script);
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir((dir / "work").c_str()) != 0) _exit(127);
-        for (const char* name : {"YT_ADAPTER", "YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_SCALE", "YT_LPT1", "YT_LPT2",
-                                 "YT_LPT3", "YT_LPT4"})
+        for (const char* name : {"YT_ADAPTER", "YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_SCALE", "YT_LPT1",
+                                 "YT_LPT2", "YT_LPT3", "YT_LPT4"})
             unsetenv(name);
         setenv("YT_VIDEO", "headless", 1);
         setenv("YT_DATA_DIR", YT_DATA_BUILD_DIR, 1);
@@ -84,8 +87,8 @@ Result RunBinary(const fs::path& dir, const std::string& argument, const std::st
         alarm(120);
         before_exec();
         if (as_nobody) {
-            execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", YT_YOMITORIA,
-                  argument.c_str(), static_cast<char*>(nullptr));
+            execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                  YT_YOMITORIA, argument.c_str(), static_cast<char*>(nullptr));
         } else {
             execl(YT_YOMITORIA, YT_YOMITORIA, argument.c_str(), static_cast<char*>(nullptr));
         }
@@ -135,8 +138,10 @@ protected:
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(work, fs::perms::all, ignored);
-        if (!HasFailure()) fs::remove_all(dir, ignored);
-        else std::fprintf(stderr, "the run is kept in %s\n", dir.c_str());
+        if (!HasFailure())
+            fs::remove_all(dir, ignored);
+        else
+            std::fprintf(stderr, "the run is kept in %s\n", dir.c_str());
     }
     // A data directory of this case's own, holding the build's data files
     // except those named.
@@ -213,8 +218,9 @@ TEST_F(EnvironmentTest, DictionaryMissingOrUnreadableShowsNoReadings) {
         std::vector<std::string> settings = {DataDirWithout({"YT3.DIC"})};
         if (std::string(how) == "directory") fs::create_directory(work / "YT3.DIC");
         // The cursor on the kanji of row 1, column 11: D, then any key.
-        Result r = RunBinary(dir, "DOC.TXT", "key Down\nclick 11 3\nkey d\nwait 100\nkey Esc\nwait 50\nkey q\nkey Enter\n",
-                       settings);
+        Result r = RunBinary(dir, "DOC.TXT",
+                             "key Down\nclick 11 3\nkey d\nwait 100\nkey Esc\nwait 50\nkey q\nkey Enter\n",
+                             settings);
         EXPECT_EQ(r.status, 0) << how;
         fs::remove_all(dir / "data");
     }
@@ -261,10 +267,11 @@ TEST_F(EnvironmentTest, ReadOnlySettingsFileIsNotDamaged) {
 TEST_F(EnvironmentTest, SettingsTheDiskCannotHoldLeaveTheOldFile) {
     const std::string old = "garbage that asks for the settings\n";
     WriteAll(work / "YT3.CFG", old);
-    Result r = RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off", "YT_EMS_KB=0"}, false, [] {
-        rlimit limit = {10, 10};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    Result r =
+        RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off", "YT_EMS_KB=0"}, false, [] {
+            rlimit limit = {10, 10};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(work / "YT3.CFG"), old);
     for (const auto& entry : fs::directory_iterator(work))
@@ -380,8 +387,9 @@ TEST_F(EnvironmentTest, DisplayThatIsGone) {
     Result bare = RunBinary(dir, "DOC.TXT", "", gone);
     EXPECT_EQ(bare.status, 2);
     EXPECT_EQ(bare.err.rfind("yomitoria: no display could be reached", 0), 0u) << bare.err;
-    EXPECT_NE(bare.err.find("; to run without a window, give an input script: YT_VIDEO=headless YT_SCRIPT=FILE"),
-              std::string::npos)
+    EXPECT_NE(
+        bare.err.find("; to run without a window, give an input script: YT_VIDEO=headless YT_SCRIPT=FILE"),
+        std::string::npos)
         << bare.err;
     EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
     EXPECT_EQ(bare.out, "");
@@ -430,7 +438,8 @@ std::vector<uint32_t> MessageWindowPixels(const fs::path& png) {
 // could not be read to its end: the same window as for a read error at the
 // first byte (the kernel's memory file, which fails every read).
 TEST_F(EnvironmentTest, DocumentThatCannotBeReadHalfWay) {
-    Result at_start = RunBinary(dir, "/proc/self/mem", "snapshot ../at_start.png\nkey Esc\nkey q\nkey Enter\n");
+    Result at_start =
+        RunBinary(dir, "/proc/self/mem", "snapshot ../at_start.png\nkey Esc\nkey q\nkey Enter\n");
     EXPECT_EQ(at_start.status, 0) << at_start.err;
     std::vector<uint32_t> message = MessageWindowPixels(dir / "at_start.png");
     ASSERT_FALSE(message.empty());
@@ -438,7 +447,7 @@ TEST_F(EnvironmentTest, DocumentThatCannotBeReadHalfWay) {
 
     struct Case {
         const char* name;
-        std::string row;  // as written; 100 rows of it
+        std::string row;    // as written; 100 rows of it
         std::string shown;  // its first row as the store holds it
     };
     const Case cases[] = {
@@ -452,10 +461,11 @@ TEST_F(EnvironmentTest, DocumentThatCannotBeReadHalfWay) {
         WriteAll(work / "BROKEN.TXT", text);
         size_t half = text.size() / 2;
         std::remove((dir / "broken.png").c_str());
-        Result r = RunBinary(dir, "BROKEN.TXT",
-                             "snapshot ../broken.png\ncells ../cells\nkey Esc\nkey End\nkey PgUp\nkey q\nkey Enter\n",
-                       {"LD_PRELOAD=" YT_FAILING_READ, "YT_TEST_FAIL_NAME=/BROKEN.TXT",
-                        "YT_TEST_FAIL_AFTER=" + std::to_string(half), "ASAN_OPTIONS=verify_asan_link_order=0"});
+        Result r = RunBinary(
+            dir, "BROKEN.TXT",
+            "snapshot ../broken.png\ncells ../cells\nkey Esc\nkey End\nkey PgUp\nkey q\nkey Enter\n",
+            {"LD_PRELOAD=" YT_FAILING_READ, "YT_TEST_FAIL_NAME=/BROKEN.TXT",
+             "YT_TEST_FAIL_AFTER=" + std::to_string(half), "ASAN_OPTIONS=verify_asan_link_order=0"});
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
         std::vector<std::string> rows = DumpRows(dir / "cells");
         ASSERT_GT(rows.size(), 10u) << c.name;
@@ -477,10 +487,11 @@ TEST_F(EnvironmentTest, ChosenDocumentWithoutReadPermission) {
     WriteAll(work / "SECRET.TXT", "not for you\r\n");
     fs::permissions(work / "SECRET.TXT", fs::perms::none);
     // F, Down to SECRET.TXT (after DOC.TXT), Enter.
-    Result r = RunBinary(dir, "DOC.TXT",
-                         "key f\nkey Down\nkey Enter\nwait 200\nsnapshot ../secret.png\nkey Esc\nkey End\ncells ../cells\n"
-                         "key q\nkey Enter\n",
-                         {}, geteuid() == 0);
+    Result r = RunBinary(
+        dir, "DOC.TXT",
+        "key f\nkey Down\nkey Enter\nwait 200\nsnapshot ../secret.png\nkey Esc\nkey End\ncells ../cells\n"
+        "key q\nkey Enter\n",
+        {}, geteuid() == 0);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(DumpRows(dir / "cells"), std::vector<std::string>{""});
     std::vector<uint32_t> message = MessageWindowPixels(dir / "secret.png");

@@ -10,8 +10,8 @@
 #include "display/display_fixture.h"
 #include "fonts/font_substitution.h"
 #include "printing/printing.h"
-#include "support/temp_directory.h"
 #include "support/host_records.h"
+#include "support/temp_directory.h"
 
 using namespace display_test;
 
@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override {
         DisplayTest::SetUp();
-        fonts = {};  // the loader sets them
+        fonts = {};                             // the loader sets them
         machine_settings.data_dir = directory;  // no other font to find
         ResetMachine();
         HostReset();

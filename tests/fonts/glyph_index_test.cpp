@@ -18,6 +18,7 @@ struct IndexCase {
 
 // Per range: first code, last code, and one past each end.
 constexpr IndexCase BOUNDARY_CASES[] = {
+    // clang-format off
     {0x8140, 0},    {0x817E, 62},   {0x813F, 95},  {0x817F, 95},   {0x8180, 63},  {0x81AC, 107},
     {0x81AD, 95},   {0x81B7, 95},   {0x81B8, 108}, {0x81BF, 115},  {0x81C0, 95},  {0x81C7, 95},
     {0x81C8, 116},  {0x81CE, 122},  {0x81CF, 95},  {0x81D9, 95},   {0x81DA, 123}, {0x81E8, 137},
@@ -36,6 +37,7 @@ constexpr IndexCase BOUNDARY_CASES[] = {
     {0x989F, 3571}, {0x9FFC, 4980}, {0xA040, 95},  {0xDFFF, 95},   {0xE03F, 95},  {0xE040, 4981},
     {0xEAA2, 6958}, {0xEAA3, 95},   {0xFFFF, 95},  {0x0000, 95},   {0x8041, 95},  {0xA041, 95},
     {0x81A0, 95},  // the white square is itself glyph 95
+    // clang-format on
 };
 
 TEST(GlyphIndexTest, RangeBoundaries) {

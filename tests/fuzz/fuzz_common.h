@@ -42,7 +42,8 @@ inline void StartMachine(const char* adapter, const char* ems_kb, const char* co
     setenv("YT_EMS_KB", ems_kb, 1);
     setenv("YT_CONV_KB", conv_kb, 1);
     setenv("YT_DATA_DIR", pattern, 1);
-    for (const char* name : {"YT_SCRIPT", "YT_SCALE", "YT_LPT1", "YT_LPT2", "YT_LPT3", "YT_LPT4"}) unsetenv(name);
+    for (const char* name : {"YT_SCRIPT", "YT_SCALE", "YT_LPT1", "YT_LPT2", "YT_LPT3", "YT_LPT4"})
+        unsetenv(name);
     EnsureMachineStarted();
 }
 

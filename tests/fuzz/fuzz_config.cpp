@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WritePrinterConfig();
         if (printer_status.settings_in_memory != 0) fuzz::Fail("YT3.CFG could not be written back");
         print_settings = {};
-        if (ReadPrinterConfig() != 1 || print_settings.model != read.model || print_settings.port != read.port)
+        if (ReadPrinterConfig() != 1 || print_settings.model != read.model ||
+            print_settings.port != read.port)
             fuzz::Fail("the settings written back read differently");
     }
     DosCloseAll();

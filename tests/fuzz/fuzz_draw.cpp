@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Screen(after);
     if (row <= display_info.last_row && std::memcmp(before.data(), after.data(), 4 * before.size()) != 0) {
         for (uint32_t i = 0; i < 0x10000; ++i)
-            if (before[i] != after[i] && !InsideRow(i, row)) fuzz::Fail("DrawString wrote outside the pen's row");
+            if (before[i] != after[i] && !InsideRow(i, row))
+                fuzz::Fail("DrawString wrote outside the pen's row");
     }
     return 0;
 }

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t body_size = size - HEADER_BYTES;
 
     bool screen_font = MakeFile("YT31.FNT", choice, length_word, FONT_FILE_BYTES, body, body_size);
-    bool printer_font = MakeFile("YT32.FNT", choice >> 2, length_word, PRINTER_FONT_FILE_BYTES, body, body_size);
+    bool printer_font =
+        MakeFile("YT32.FNT", choice >> 2, length_word, PRINTER_FONT_FILE_BYTES, body, body_size);
 
     ResetMachine();
     fonts = {};
@@ -91,14 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     print_settings.model = MODELS[(choice >> 4) & 3];
     if (print_settings.model != EPSON9PIN) {
         print_buffers.printer_font = DosOpen("YT32.FNT", "rb");
-        if ((print_buffers.printer_font != nullptr) != printer_font) fuzz::Fail("YT32.FNT opened against the file");
+        if ((print_buffers.printer_font != nullptr) != printer_font)
+            fuzz::Fail("YT32.FNT opened against the file");
     }
     std::memset(print_buffers.band_buffer, 0, BAND_BUFFER_BYTES);
     for (size_t i = 0; i + 1 < text.size() && i < 80; i += 2) {
         int16_t column = static_cast<int16_t>(i);
-        uint16_t code = static_cast<uint16_t>(static_cast<uint8_t>(text[i]) << 8 | static_cast<uint8_t>(text[i + 1]));
+        uint16_t code =
+            static_cast<uint16_t>(static_cast<uint8_t>(text[i]) << 8 | static_cast<uint8_t>(text[i + 1]));
         RasterizeFullWidth(GlyphIndex(code), column);
-        RasterizeHalfWidth(static_cast<uint8_t>(text[i + 1]) % HALF_WIDTH_GLYPHS, static_cast<int16_t>(column + 1));
+        RasterizeHalfWidth(static_cast<uint8_t>(text[i + 1]) % HALF_WIDTH_GLYPHS,
+                           static_cast<int16_t>(column + 1));
     }
     if (print_buffers.printer_font) {
         DosClose(print_buffers.printer_font);

@@ -37,7 +37,8 @@ void CheckRow(uint16_t row, bool last_row) {
             // A lead byte that the file ends after stands alone, as the last cell.
             if (CellKind(next) != KIND_SECOND && !last_row) fuzz::Fail("a first half without its second");
         }
-        if (kind == KIND_SECOND && (c == 0 || CellKind(ReadCell(static_cast<uint16_t>(c - 1), row)) != KIND_FIRST))
+        if (kind == KIND_SECOND &&
+            (c == 0 || CellKind(ReadCell(static_cast<uint16_t>(c - 1), row)) != KIND_FIRST))
             fuzz::Fail("a second half without its first");
     }
 }
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t r = 0; r < stale_rows; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, static_cast<uint16_t>(r), STALE_CELL);
     uint16_t loaded = LoadDocument(view_state.doc_column, view_state.doc_row);
-    if (loaded != LOAD_WHOLE && loaded != LOAD_CUT) fuzz::Fail("a readable document was not loaded whole or cut");
+    if (loaded != LOAD_WHOLE && loaded != LOAD_CUT)
+        fuzz::Fail("a readable document was not loaded whole or cut");
     if (document_info.final_row > page_table.row_capacity) fuzz::Fail("final_row beyond the store");
     // Only a document that filled the store ends on row row_capacity.
     if ((loaded == LOAD_CUT) != (document_info.final_row == page_table.row_capacity))
@@ -77,11 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint16_t r = 0; r <= document_info.final_row; ++r) CheckRow(r, r == document_info.final_row);
     // Row row_capacity itself is written only by a load that fills the store.
     for (uint32_t r = document_info.final_row + 1u; r < page_table.row_capacity; ++r)
-        if (CellByte(ReadCell(0, static_cast<uint16_t>(r))) != 0) fuzz::Fail("a row past the document is not empty");
+        if (CellByte(ReadCell(0, static_cast<uint16_t>(r))) != 0)
+            fuzz::Fail("a row past the document is not empty");
     // The loader clears no further than the mark: nothing may lie beyond it.
     for (uint32_t r = page_table.written_rows; r <= page_table.row_capacity; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c)
-            if (ReadCell(c, static_cast<uint16_t>(r)) != 0) fuzz::Fail("a cell beyond the mark of written rows");
+            if (ReadCell(c, static_cast<uint16_t>(r)) != 0)
+                fuzz::Fail("a cell beyond the mark of written rows");
     DosCloseAll();
     return 0;
 }

@@ -3,9 +3,9 @@
 // driver and the keyboard BIOS in turns as the viewer's loop does, writing
 // every keystroke word and every new mouse cell and button word to a log
 // file, until Esc. It looks at the close command (interrupt 2Fh AX=168Fh)
-// as the viewer does, and leaves through the program's Quit when asked. Run headless with a script and in a window with real
-// (xdotool) input, both logs and screens must match.
-// Usage: yt_draw_and_poll LOG          run, logging to LOG
+// as the viewer does, and leaves through the program's Quit when asked. Run headless with a script and in a
+// window with real (xdotool) input, both logs and screens must match. Usage: yt_draw_and_poll LOG run,
+// logging to LOG
 //        yt_draw_and_poll --same-png A B   exit 0 when A and B have the same pixels
 #include <png.h>
 
@@ -79,8 +79,8 @@ int SamePng(const char* a, const char* b) {
         if (std::memcmp(&pa.rgb[i], &pb.rgb[i], 3) != 0) {
             size_t pixel = i / 3;
             std::printf("first different pixel x=%zu y=%zu: %02X%02X%02X in %s, %02X%02X%02X in %s\n",
-                        pixel % pa.width, pixel / pa.width, pa.rgb[i], pa.rgb[i + 1], pa.rgb[i + 2], a, pb.rgb[i],
-                        pb.rgb[i + 1], pb.rgb[i + 2], b);
+                        pixel % pa.width, pixel / pa.width, pa.rgb[i], pa.rgb[i + 1], pa.rgb[i + 2], a,
+                        pb.rgb[i], pb.rgb[i + 1], pb.rgb[i + 2], b);
             return 1;
         }
     }
@@ -100,17 +100,15 @@ int main(int argc, char** argv) {
 
     EnsureMachineStarted();
     switch (machine_settings.adapter) {
-    case ADAPTER_HERCULES:
-        DrawHercules();
-        break;
-    case ADAPTER_EGA:
-        Call(Int10, 0x0010);
-        DrawPlanar(350);
-        break;
-    default:
-        Call(Int10, 0x0012);
-        DrawPlanar(480);
-        break;
+        case ADAPTER_HERCULES: DrawHercules(); break;
+        case ADAPTER_EGA:
+            Call(Int10, 0x0010);
+            DrawPlanar(350);
+            break;
+        default:
+            Call(Int10, 0x0012);
+            DrawPlanar(480);
+            break;
     }
     bool mouse = Call(Int33, 0x0000).ax == 0xFFFF;
     Call(Int2F, 0x168F, 0, 0x0001);  // enable the close command

@@ -16,13 +16,13 @@
 
 #include "document/document.h"
 #include "host/host.h"
-#include "support/host_records.h"
-#include "support/png_file.h"
-#include "support/temp_directory.h"
 #include "platform/debug_view.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/host_records.h"
+#include "support/png_file.h"
+#include "support/temp_directory.h"
 
 class HostTest : public ::testing::Test {
 protected:

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Names, KeyNameTest, ::testing::ValuesIn(KEY_CASES),
                          });
 
 TEST(KeyName, RefusesWhatNoKeyIs) {
-    for (const char* name : {"Nope", "qq", "Alt+", "Ctrl+Nope", "0x12", "0x12345", "0xGGGG", "KP", "F13",
-                             "\xC3\xA9", "Alt-q"}) {
+    for (const char* name :
+         {"Nope", "qq", "Alt+", "Ctrl+Nope", "0x12", "0x12345", "0xGGGG", "KP", "F13", "\xC3\xA9", "Alt-q"}) {
         ScriptCommand command;
         EXPECT_FALSE(ScriptKeyName(name, command)) << name;
     }
@@ -158,7 +158,8 @@ constexpr BadLine BAD_LINES[] = {
     {"key_without_name", "key\n", "t.script line 1: key takes one key name"},
     {"key_with_two_names", "key q w\n", "t.script line 1: key takes one key name"},
     {"type_without_text", "type\n", "t.script line 1: type needs the text to type"},
-    {"type_no_code_page_932", "type caf\xC3\xA9\n", "t.script line 1: type: '\xC3\xA9' has no code page 932 code"},
+    {"type_no_code_page_932", "type caf\xC3\xA9\n",
+     "t.script line 1: type: '\xC3\xA9' has no code page 932 code"},
     {"type_not_utf8", "type a\xFF\n", "t.script line 1: type: '\\xFF' is not UTF-8"},
     {"type_cut_utf8", "type \xE6\x9C\n", "t.script line 1: type: '\\xE6' is not UTF-8"},
     {"type_control", "type a\tb\n", "t.script line 1: type: '\\x09' has no key on the US layout"},

@@ -103,15 +103,9 @@ TEST_P(ScriptIdleTest, SnapshotWaitsUntilTheProgramIsIdle) {
     for (const char* p = GetParam().polls; *p != 0 && !std::filesystem::exists(shot); p++) {
         poll++;
         switch (*p) {
-            case 'K':
-                HostPoll(POLL_KEYBOARD);
-                break;
-            case 'M':
-                HostPoll(POLL_MOUSE);
-                break;
-            case 'W':
-                HostPoll(POLL_KEY_WAIT);
-                break;
+            case 'K': HostPoll(POLL_KEYBOARD); break;
+            case 'M': HostPoll(POLL_MOUSE); break;
+            case 'W': HostPoll(POLL_KEY_WAIT); break;
             case 'k':
                 MachineKeyStroke(0x1C0D);
                 HostPoll(POLL_KEYBOARD);

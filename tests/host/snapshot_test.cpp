@@ -1,8 +1,8 @@
 // Snapshots and the cells dump: a known pattern in display memory comes back
 // from the PNG pixel for pixel, at each adapter's native size, as 8-bit RGB;
 // the dump holds rows 0 to final_row as 80 upper-case hex words each.
-#include "document/document.h"
 #include "core/core.h"
+#include "document/document.h"
 #include "host_fixture.h"
 
 namespace {
@@ -101,10 +101,10 @@ TEST_F(SnapshotTest, EveryPixelComesBackWhateverTheRuns) {
 
 TEST_F(SnapshotTest, HerculesIsWhiteOnBlackAtItsOwnSize) {
     Rebuild(ADAPTER_HERCULES);
-    WritePortByte(0x3BF, 0x01);  // graphics allowed
-    WritePortByte(0x3B8, 0x0A);  // graphics, video on, page 0
-    HerculesStore(0x0000, 0x80);            // line 0, dot 0
-    HerculesStore(0x2000 + 89, 0x01);       // line 1 (bank 1), dot 719
+    WritePortByte(0x3BF, 0x01);        // graphics allowed
+    WritePortByte(0x3B8, 0x0A);        // graphics, video on, page 0
+    HerculesStore(0x0000, 0x80);       // line 0, dot 0
+    HerculesStore(0x2000 + 89, 0x01);  // line 1 (bank 1), dot 719
     std::string path = Path("herc.png");
     ASSERT_TRUE(WriteSnapshot(path));
     Picture p;

@@ -47,7 +47,9 @@ TEST_F(TextInputTest, ACommitLongerThanTheBufferArrivesWholeAndInOrder) {
 
 TEST_F(TextInputTest, CharactersWithoutACodeAndControlsAreDropped) {
     // "é", a tab, "ｶ", an emoji, "A", a stray continuation byte.
-    TextInputCommit("\xC3\xA9\t\xEF\xBD\xB6\xF0\x9F\x98\x80" "A\x80");
+    TextInputCommit(
+        "\xC3\xA9\t\xEF\xBD\xB6\xF0\x9F\x98\x80"
+        "A\x80");
     TextInputFeed();
     EXPECT_EQ(Read(), 0x00B6);
     EXPECT_EQ(Read(), 0x1E41);

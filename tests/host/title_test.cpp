@@ -61,7 +61,7 @@ const TitleTextCase TITLE_TEXT_CASES[] = {
     {"ascii_name", "SAMPLE.TXT", "SAMPLE.TXT - Yomitoria 3.0"},
     {"no_title_is_the_machine_alone", "", "Yomitoria 3.0"},
     {"kanji_name", "\x93\xfa\x96\x7b.TXT", "日本.TXT - Yomitoria 3.0"},  // 日本.TXT
-    {"half_width_katakana", "\xb6\xc5.TXT", "ｶﾅ.TXT - Yomitoria 3.0"},    // ｶﾅ.TXT
+    {"half_width_katakana", "\xb6\xc5.TXT", "ｶﾅ.TXT - Yomitoria 3.0"},   // ｶﾅ.TXT
     {"lead_byte_at_the_end", "A\x93", "A\uFFFD - Yomitoria 3.0"},
     {"bad_trail_byte", "\x81\x20X", "\uFFFD X - Yomitoria 3.0"},
 };

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest, ::testing::ValuesIn(WINDOW_KEY_CAS
                          [](const ::testing::TestParamInfo<WindowKeyCase>& info) { return info.param.name; });
 
 TEST(WindowKeys, ModifiersAndLocksQueueNoKeystroke) {
-    for (SDL_Scancode sdl : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK,
-                             SDL_SCANCODE_NUMLOCKCLEAR, SDL_SCANCODE_LGUI}) {
+    for (SDL_Scancode sdl : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT,
+                             SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_NUMLOCKCLEAR, SDL_SCANCODE_LGUI}) {
         bool grey = true;
         EXPECT_EQ(WindowScanCode(sdl, grey), 0) << "SDL scancode " << static_cast<int>(sdl);
     }

@@ -24,12 +24,14 @@ std::vector<uint32_t> Scale(const std::vector<uint32_t>& source, int width, int 
 TEST(WindowScaleTest, AWholeFactorCopiesEveryPixel) {
     constexpr int W = 64, H = 48;
     std::vector<uint32_t> source(W * H);
-    for (int i = 0; i < W * H; i++) source[static_cast<size_t>(i)] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    for (int i = 0; i < W * H; i++)
+        source[static_cast<size_t>(i)] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
     for (int factor : {1, 2, 3, 5}) {
         std::vector<uint32_t> target = Scale(source, W, H, W * factor, H * factor);
         for (int y = 0; y < H * factor; y++)
             for (int x = 0; x < W * factor; x++)
-                ASSERT_EQ(target[static_cast<size_t>(y) * W * factor + x], source[(y / factor) * W + x / factor])
+                ASSERT_EQ(target[static_cast<size_t>(y) * W * factor + x],
+                          source[(y / factor) * W + x / factor])
                     << "factor " << factor << " at " << x << "," << y;
     }
 }
@@ -57,7 +59,8 @@ TEST(WindowScaleTest, EveryOneLineStrokeHasTheSameWeight) {
                 solid += pixel == 0xFFFFFF;
                 touched += pixel != 0;
             }
-            EXPECT_NEAR(weight, stretch, 0.15) << "stroke at line " << stroke << ", " << target_height << " lines";
+            EXPECT_NEAR(weight, stretch, 0.15)
+                << "stroke at line " << stroke << ", " << target_height << " lines";
             EXPECT_GE(solid, 1) << "stroke at line " << stroke << ", " << target_height << " lines";
             EXPECT_LE(touched, whole + 3) << "stroke at line " << stroke << ", " << target_height << " lines";
         }

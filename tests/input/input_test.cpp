@@ -3,17 +3,18 @@
 // keystroke in the BIOS keyboard buffer wherever its head stood, the mouse's
 // text cells and their clamping on the three adapters, the delays on the
 // run-time clock, and the wait for a key or a click.
+#include "input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "display/display.h"
 #include "host/host.h"
-#include "support/host_records.h"
-#include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/host_records.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ TEST_P(KeyWordTest, PeekLeavesItReadTakesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, KeyWordTest, ::testing::ValuesIn(KEY_CASES),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // InjectKey replaces whatever was typed ahead, wherever the buffer's head
 // had got to in its ring of sixteen slots.
@@ -183,7 +186,9 @@ TEST_P(MouseTest, ReadMouseGivesTheTextCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, MouseTest, ::testing::ValuesIn(MOUSE_CASES),
-                         [](const ::testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MouseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(InputTest, LimitsArePixel4OfTheLimitCells) {
     ASSERT_EQ(MouseReset(), 1);

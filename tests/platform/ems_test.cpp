@@ -120,10 +120,12 @@ struct ErrorCase {
 };
 
 constexpr ErrorCase ERROR_CASES[] = {
+    // clang-format off
     {"allocate_zero_pages", 0x4300, 0, 0, 0x89},       {"allocate_more_than_exist", 0x4300, 5, 0, 0x87},
     {"allocate_more_than_free", 0x4300, 3, 0, 0x88},   {"map_unknown_handle", 0x4400, 0, 7, 0x83},
     {"map_system_handle", 0x4400, 0, 0, 0x83},         {"map_logical_out_of_range", 0x4400, 2, 1, 0x8A},
     {"map_physical_out_of_range", 0x4404, 0, 1, 0x8B}, {"deallocate_unknown_handle", 0x4500, 0, 9, 0x83},
+    // clang-format on
 };
 
 class EmsError : public Ems, public ::testing::WithParamInterface<ErrorCase> {};

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
-#include "support/host_records.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
+#include "support/host_records.h"
 
 class MachineTest : public ::testing::Test {
 protected:

@@ -32,9 +32,7 @@ protected:
         MachineTest::SetUp();
         machine_settings.lpt[1] = dir + "/LPT2.PRN";
     }
-    void TearDown() override {
-        FlushPrinters();
-    }
+    void TearDown() override { FlushPrinters(); }
     std::string Contents() const {
         std::ifstream in(dir + "/LPT2.PRN", std::ios::binary);
         std::stringstream s;
@@ -44,7 +42,9 @@ protected:
     static uint8_t Print(uint8_t byte, uint16_t port) {
         return HighByte(CallInt(Int17, Registers{.ax = byte, .dx = port}).ax);
     }
-    static uint8_t Status(uint16_t port) { return HighByte(CallInt(Int17, Registers{.ax = 0x0200, .dx = port}).ax); }
+    static uint8_t Status(uint16_t port) {
+        return HighByte(CallInt(Int17, Registers{.ax = 0x0200, .dx = port}).ax);
+    }
     // Sends count bytes 'a', 'b', ... to LPT2; the status of the first that
     // came back with an error, or 90h.
     static uint8_t PrintMany(int count) {
@@ -54,7 +54,9 @@ protected:
         }
         return 0x90;
     }
-    void WriteEarlierJobs(const std::string& bytes) const { std::ofstream(dir + "/LPT2.PRN", std::ios::binary) << bytes; }
+    void WriteEarlierJobs(const std::string& bytes) const {
+        std::ofstream(dir + "/LPT2.PRN", std::ios::binary) << bytes;
+    }
     std::string MakeFifo() const {
         std::string path = dir + "/fifo";
         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -73,7 +75,8 @@ struct FifoReader {
         : thread([this, path] {
               int fd = open(path.c_str(), O_RDONLY);
               char chunk[4096];
-              for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<size_t>(n));
+              for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+                  got.append(chunk, static_cast<size_t>(n));
               close(fd);
           }) {}
     std::string Join() {

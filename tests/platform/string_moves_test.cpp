@@ -18,6 +18,7 @@ struct StringCase {
 };
 // clang-format off
 constexpr StringCase STRING_CASES[] = {
+    // clang-format off
     {"write mode 1, rows apart, all planes",     1, 0x00, 0xFF, 0x0F, 3040, 4560, 1520},
     {"write mode 1, target below, overlapping",  1, 0x00, 0xFF, 0x0F, 100, 180, 400},
     {"write mode 1, target above, overlapping",  1, 0x00, 0xFF, 0x0F, 180, 100, 400},
@@ -26,6 +27,7 @@ constexpr StringCase STRING_CASES[] = {
     {"write mode 2, XOR, mask 3Ch",              2, 0x18, 0x3C, 0x0F, 500, 9000, 64},
     {"write mode 0, rotate 3, AND",              0, 0x0B, 0xF0, 0x0F, 7000, 7100, 50},
     {"write mode 3, OR, planes 1 and 3",         3, 0x10, 0xAA, 0x0A, 12000, 300, 90},
+    // clang-format on
 };
 // clang-format on
 
@@ -73,12 +75,11 @@ TEST_P(StringMoves, FillIsByteByByte) {
     EXPECT_EQ(vga_memory.latch, 0x12345678u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StringMoves, ::testing::ValuesIn(STRING_CASES),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, StringMoves, ::testing::ValuesIn(STRING_CASES), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
 
 }  // namespace

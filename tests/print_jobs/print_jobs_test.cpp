@@ -38,7 +38,6 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-
 // Prints the document with the settings of "YT3.CFG", then waits a long
 // while (virtual time: polls go on) so that a signal meant for the job
 // cannot find the run already over.
@@ -62,20 +61,23 @@ protected:
         temp.Write("work/YT3.CFG", "EPSON9PIN\r\nLPT1\r\n");
         temp.Write("work/SMALL.TXT", "An earlier job, printed whole.\r\n");
         std::string big;
-        for (int row = 0; row < 10000; ++row) big += "Row " + std::to_string(row) + " of a long job \x93\xfa\x96\x7b\r\n";
+        for (int row = 0; row < 10000; ++row)
+            big += "Row " + std::to_string(row) + " of a long job \x93\xfa\x96\x7b\r\n";
         temp.Write("work/BIG.TXT", big);
     }
 
     // Starts the binary on the document with the script; before_exec runs
     // in the child (limits, signal dispositions).
-    Child Start(const std::string& document, const std::string& script,
-              const std::function<void()>& before_exec = [] {}) {
+    Child Start(
+        const std::string& document, const std::string& script,
+        const std::function<void()>& before_exec = [] {}) {
         temp.Write("script", script);
         Child run;
         run.pid = fork();
         if (run.pid == 0) {
             if (chdir(work.c_str()) != 0) _exit(127);
-            for (const char* name : {"YT_ADAPTER", "YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_LPT2"}) unsetenv(name);
+            for (const char* name : {"YT_ADAPTER", "YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_LPT2"})
+                unsetenv(name);
             setenv("YT_VIDEO", "headless", 1);
             setenv("YT_DATA_DIR", YT_DATA_BUILD_DIR, 1);
             setenv("YT_SCRIPT", "../script", 1);
@@ -139,8 +141,9 @@ TEST_F(PrintJobTest, ASignalMidJobCutsTheJobBackAndEndsTheRunByThatSignal) {
         ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status) << "; " << run.err;
         EXPECT_EQ(WTERMSIG(run.status), c.signal_number);
         EXPECT_EQ(128 + WTERMSIG(run.status), c.shell_status);
-        EXPECT_TRUE(ReadAll(port) == earlier) << "the port file holds " << ReadAll(port).size() << " bytes, not the "
-                                              << earlier.size() << " of the earlier job";
+        EXPECT_TRUE(ReadAll(port) == earlier)
+            << "the port file holds " << ReadAll(port).size() << " bytes, not the " << earlier.size()
+            << " of the earlier job";
         EXPECT_EQ(run.err, "yomitoria: LPT1: the print job was stopped and taken out of ../lpt1.prn again\n");
     }
 }
@@ -181,8 +184,9 @@ TEST_F(PrintJobTest, AJobTheDiskCannotHoldIsToldAndCutBack) {
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     EXPECT_TRUE(ReadAll(port) == earlier) << "the port file holds " << ReadAll(port).size() << " bytes";
-    EXPECT_EQ(run.err,
-              "yomitoria: LPT1: ../lpt1.prn: File too large; the print job failed and was taken out of it again\n");
+    EXPECT_EQ(
+        run.err,
+        "yomitoria: LPT1: ../lpt1.prn: File too large; the print job failed and was taken out of it again\n");
 }
 
 TEST_F(PrintJobTest, APipeThatIsReadGetsTheWholeJob) {

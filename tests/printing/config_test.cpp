@@ -44,10 +44,9 @@ const ReadCase READ_CASES[] = {
     {"LPT1 followed by a colon", "EPSON9PIN\nLPT1:\n", 1, EPSON9PIN, 0},
     {"LPT5", "EPSON9PIN\nLPT5\n", 2, 0, 0},
     {"PRN", "EPSON9PIN\nPRN\n", 2, 0, 0},
-    {"25-character first line: its rest is read as the port",
-     "EPSON24PIN123456789012345\nLPT1\n", 2, 0, 0},
-    {"25-character first line whose 20th character starts a port",
-     "EPSON24PIN123456789LPT2XX\nLPT1\n", 1, EPSON24PIN, 1},
+    {"25-character first line: its rest is read as the port", "EPSON24PIN123456789012345\nLPT1\n", 2, 0, 0},
+    {"25-character first line whose 20th character starts a port", "EPSON24PIN123456789LPT2XX\nLPT1\n", 1,
+     EPSON24PIN, 1},
     {"1Ah ends a text file before the port", "EPSON9PIN\r\n\x1ALPT1\r\n", 2, 0, 0},
 };
 

@@ -9,8 +9,8 @@
 
 #include "printing/texts.h"
 #include "printing_fixture.h"
-#include "support/screen.h"
 #include "support/host_records.h"
+#include "support/screen.h"
 
 using namespace printing_test;
 
@@ -44,7 +44,8 @@ protected:
         // A screen of text for the dialogs to cover and restore.
         for (uint16_t row = 0; row <= display_info.last_row; ++row) {
             text_pen = {0, row, static_cast<uint8_t>(row % 7 + 1), static_cast<uint8_t>(row % 2)};
-            DrawString("The quick brown fox \x8A\xBF\x8E\x9A jumps over the lazy dog, 0123456789 ABCDEFGH ++");
+            DrawString(
+                "The quick brown fox \x8A\xBF\x8E\x9A jumps over the lazy dog, 0123456789 ABCDEFGH ++");
         }
         DrawKeyWord(62, " Printer ");
         SetDocument({"abc", "def", "ghi"});
@@ -64,8 +65,8 @@ protected:
 
     // The snapshot shows text at (column, row) in these colours: the same
     // text is drawn there now and the cells compared.
-    void ExpectShows(const Screen& snapshot, uint16_t column, uint16_t row, const std::string& text, uint8_t ink,
-                     uint8_t paper) {
+    void ExpectShows(const Screen& snapshot, uint16_t column, uint16_t row, const std::string& text,
+                     uint8_t ink, uint8_t paper) {
         ASSERT_FALSE(snapshot.pixels.empty()) << "no snapshot";
         text_pen = {column, row, ink, paper};
         DrawString(text.c_str());
@@ -96,7 +97,8 @@ protected:
         for (uint16_t i = 0; i < 8; ++i) {
             SCOPED_TRACE("item " + std::to_string(i + 1));
             bool highlighted = i + 1 == selection;
-            ExpectShows(snapshot, items[i].column, items[i].row, items[i].is_current ? items[i].current : items[i].other,
+            ExpectShows(snapshot, items[i].column, items[i].row,
+                        items[i].is_current ? items[i].current : items[i].other,
                         highlighted ? INK_GREY : INK_BLACK, highlighted ? PAPER_BLUE : PAPER_GREY);
         }
     }
@@ -118,12 +120,14 @@ TEST_F(PrintDialogsTest, SettingsDialogKeys) {
         {"Down, Enter on item 2, Esc", "key Down\nkey Enter\nkey Esc\n", EPSON24PIN, 3},
         {"Up on item 1 stays on item 1", "key Up\nkey Up\nkey Enter\nkey Esc\n", EPSON9PIN, 3},
         {"Down on item 8 stays on item 8, Enter closes",
-         "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n",
+         "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey "
+         "Enter\n",
          LASERJET, 3},
         {"a port, then the exit item; the port stays chosen",
-         "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Enter\n", LASERJET, 1},
-        {"other keys are read and change nothing", "key a\nkey Tab\nkey Space\nkey Left\nkey Enter\nkey Esc\n",
-         EPSON9PIN, 3},
+         "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Enter\n",
+         LASERJET, 1},
+        {"other keys are read and change nothing",
+         "key a\nkey Tab\nkey Space\nkey Left\nkey Enter\nkey Esc\n", EPSON9PIN, 3},
         {"model and port in one visit",
          "key Down\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nkey Esc\n", EPSON24PIN, 2},
     };
@@ -190,7 +194,8 @@ TEST_F(PrintDialogsTest, SettingsDialogClicks) {
 // The print command.
 
 TEST_F(PrintDialogsTest, FirstPrintWithoutConfigAsksForTheSettingsFirst) {
-    ScriptLoadText("key Tab\nsnapshot settings.png\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nkey Esc\n");
+    ScriptLoadText(
+        "key Tab\nsnapshot settings.png\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nkey Esc\n");
     PrintCommand();
     ExpectSettingsItems(ReadPng(Snapshot("settings.png")), EPSON9PIN, 0, 1);
     EXPECT_EQ(ReadFileBytes(dir_.path() / "YT3.CFG"), S("EPSON9PIN\r\r\nLPT2\r\r\n"));
@@ -295,7 +300,8 @@ TEST_F(PrintDialogsTest, SettingsThatCannotBeStoredStayInMemory) {
     ScriptLoadText("snapshot print.png\nkey Esc\n");
     PrintCommand();
     EXPECT_TRUE(MachineKeyboardEmpty()) << "no further re-trigger";
-    ExpectShows(ReadPng(Snapshot("print.png")), 31, 3, std::string(PRINT_MODEL_LABEL) + " Epson 24-pin", 0, 7);
+    ExpectShows(ReadPng(Snapshot("print.png")), 31, 3, std::string(PRINT_MODEL_LABEL) + " Epson 24-pin", 0,
+                7);
     EXPECT_EQ(print_settings.model, EPSON24PIN);
 }
 

@@ -18,15 +18,17 @@ const Bytes BLANK_24PIN_BAND = B({ESC, '3', 24}) + CRLF + B({ESC, '3', 16}) + CR
 class DriversTest : public PrintingFixture {
 protected:
     void SetDot9(int line, int dot) { band()[line * 80 + dot / 8] |= static_cast<uint8_t>(0x80 >> dot % 8); }
-    void SetDot24(int line, int dot) { band()[line * 160 + dot / 8] |= static_cast<uint8_t>(0x80 >> dot % 8); }
+    void SetDot24(int line, int dot) {
+        band()[line * 160 + dot / 8] |= static_cast<uint8_t>(0x80 >> dot % 8);
+    }
 };
 
 TEST_F(DriversTest, Epson9PinInkInByteZeroOfLineZero) {
     print_settings.model = EPSON9PIN;
     band()[0] = 0xA4;  // dots 0, 2 and 5: the last printer column is 5, so n = 6
     SendEpson9PinBand();
-    Bytes want = MARGIN_9 + B({ESC, '*', 6, 6, 0}) + B({0x80, 0, 0x80, 0, 0, 0x80}) + B({ESC, 'A', 8}) + CRLF +
-                 B({ESC, 'A', 8}) + CRLF + B({ESC, 'A', 2}) + CRLF;
+    Bytes want = MARGIN_9 + B({ESC, '*', 6, 6, 0}) + B({0x80, 0, 0x80, 0, 0, 0x80}) + B({ESC, 'A', 8}) +
+                 CRLF + B({ESC, 'A', 8}) + CRLF + B({ESC, 'A', 2}) + CRLF;
     Bytes got = Capture();
     EXPECT_EQ(got, want) << FirstDifference(got, want);
 }
@@ -82,7 +84,8 @@ TEST_F(DriversTest, Epson24PinDotAtTheRightEdge) {
     SendEpson24PinBand();
     Bytes data(3 * 1280, 0);
     data[3 * 1279] = 0x80;
-    Bytes want = MARGIN_24 + B({ESC, '*', 39, 0, 5}) + data + B({ESC, '3', 24}) + CRLF + B({ESC, '3', 16}) + CRLF;
+    Bytes want =
+        MARGIN_24 + B({ESC, '*', 39, 0, 5}) + data + B({ESC, '3', 24}) + CRLF + B({ESC, '3', 16}) + CRLF;
     Bytes got = Capture();
     EXPECT_EQ(got, want) << FirstDifference(got, want);
 }
@@ -181,8 +184,10 @@ TEST_F(DriversTest, LaserJetYPositions) {
         SetDot24(c.ink_line, 100);
         SendLaserJetBand(c.line_on_page);
         std::vector<int> y = YPositions(Capture());
-        ASSERT_EQ(y.size(), static_cast<size_t>(c.ink_line + 1)) << "lines 0 to H, blank lines above H included";
-        for (size_t i = 0; i < c.first_positions.size(); ++i) EXPECT_EQ(y[i], c.first_positions[i]) << "line " << i;
+        ASSERT_EQ(y.size(), static_cast<size_t>(c.ink_line + 1))
+            << "lines 0 to H, blank lines above H included";
+        for (size_t i = 0; i < c.first_positions.size(); ++i)
+            EXPECT_EQ(y[i], c.first_positions[i]) << "line " << i;
         EXPECT_EQ(y.back(), c.last_position);
     }
 }

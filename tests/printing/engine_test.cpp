@@ -3,8 +3,8 @@
 // model's page ends, form feeds (in row 12, in row 40, twice in one row),
 // a lead byte in column 79, half-width katakana, the reset after a job, the
 // missing "YT32.FNT", the progress counter, and a printer that fails.
-#include "printing_fixture.h"
 #include "printing/texts.h"
+#include "printing_fixture.h"
 
 using namespace printing_test;
 
@@ -63,7 +63,10 @@ TEST_F(EngineTest, LaserJet85RowsEjectTwoSheetsOnTheWay) {
     SetRows(85);
     // Blank rows send nothing; each full page ends with a reset, the last
     // is left to the reset after the job.
-    ExpectStream(S("\x1B""E\x1B""E"));
+    ExpectStream(
+        S("\x1B"
+          "E\x1B"
+          "E"));
 }
 
 struct FormFeedCase {
@@ -76,7 +79,13 @@ struct FormFeedCase {
 
 TEST_F(EngineTest, FormFeeds) {
     const FormFeedCase cases[] = {
-        {"in row 12 of the page", {{11, "ab\x0C" "cd"}}, 20, {12}, 8},
+        {"in row 12 of the page",
+         {{11,
+           "ab\x0C"
+           "cd"}},
+         20,
+         {12},
+         8},
         {"in row 40 of the page: one page end", {{39, "\x0C"}}, 45, {40}, 5},
         {"two in one row: one page end", {{2, "\x0C\x0C"}}, 5, {3}, 2},
         {"in row 12 of the second page", {{51, "\x0C"}}, 53, {40, 12}, 1},
@@ -220,7 +229,8 @@ protected:
         RenderScreen(pixels.data(), width, height);
         std::vector<uint32_t> out;
         for (int y = 19 * row; y < 19 * row + 19; ++y)
-            for (int x = 8 * left; x < 8 * (right + 1); ++x) out.push_back(pixels[static_cast<size_t>(y) * width + x]);
+            for (int x = 8 * left; x < 8 * (right + 1); ++x)
+                out.push_back(pixels[static_cast<size_t>(y) * width + x]);
         return out;
     }
     // The counter's cells hold exactly this text (one cell a byte).

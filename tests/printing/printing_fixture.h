@@ -25,13 +25,13 @@
 #include "fonts/font_substitution.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
-#include "support/host_records.h"
 #include "input/input.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "printing/printing.h"
+#include "support/host_records.h"
 #include "support/temp_directory.h"
 
 namespace printing_test {
@@ -64,8 +64,9 @@ inline std::string FirstDifference(const Bytes& got, const Bytes& want) {
     while (i < n && got[i] == want[i]) ++i;
     if (i == n && got.size() == want.size()) return "equal";
     char text[160];
-    std::snprintf(text, sizeof text, "sizes %zu (got) and %zu (want); first difference at byte %zu: got %s, want %s",
-                  got.size(), want.size(), i, i < got.size() ? std::to_string(got[i]).c_str() : "end",
+    std::snprintf(text, sizeof text,
+                  "sizes %zu (got) and %zu (want); first difference at byte %zu: got %s, want %s", got.size(),
+                  want.size(), i, i < got.size() ? std::to_string(got[i]).c_str() : "end",
                   i < want.size() ? std::to_string(want[i]).c_str() : "end");
     return text;
 }
@@ -179,7 +180,8 @@ protected:
     void WritePrinterFont(const std::vector<std::pair<uint32_t, Record24>>& records, uint32_t record_count) {
         Bytes file(static_cast<size_t>(record_count) * PRINTER_FONT_RECORD_BYTES, 0);
         for (const auto& [number, record] : records)
-            StoreRecord(record, number >= HALF_WIDTH_GLYPHS, file.data() + number * PRINTER_FONT_RECORD_BYTES);
+            StoreRecord(record, number >= HALF_WIDTH_GLYPHS,
+                        file.data() + number * PRINTER_FONT_RECORD_BYTES);
         WriteFileBytes(dir_.path() / "YT32.FNT", file);
     }
 

@@ -4,10 +4,11 @@
 // the bundled sample printed on the 9-pin printer against the screen that
 // shows it; the language detection and the captures it refuses; the PNG
 // and PDF files.
+#include "tools/printout/printout.h"
+
 #include <random>
 
 #include "printing_fixture.h"
-#include "tools/printout/printout.h"
 
 using namespace printing_test;
 
@@ -18,8 +19,9 @@ protected:
     // A band of pseudo-random dots over the model's raster lines.
     void FillBand(int lines, int line_bytes, uint32_t seed) {
         std::mt19937 random(seed);
-        for (int i = 0; i < lines * line_bytes; ++i) band()[i] = static_cast<uint8_t>(random() & random() & 0xFF);
-        band()[0] |= 0x80;                                     // the first dot
+        for (int i = 0; i < lines * line_bytes; ++i)
+            band()[i] = static_cast<uint8_t>(random() & random() & 0xFF);
+        band()[0] |= 0x80;                                       // the first dot
         band()[(lines - 1) * line_bytes + line_bytes - 1] |= 1;  // and the last
     }
     bool BandDot(int line, int dot, int line_bytes) {
@@ -35,7 +37,9 @@ void ExpectSheet(const printout::Page& page, Expected expected) {
     for (int y = 0; y < page.height_dots; ++y) {
         for (int x = 0; x < page.width_dots; ++x) {
             if (printout::PageDot(page, x, y) == expected(x, y)) continue;
-            if (++wrong <= 5) ADD_FAILURE() << "dot x " << x << ", y " << y << " should be " << (expected(x, y) ? "ink" : "blank");
+            if (++wrong <= 5)
+                ADD_FAILURE() << "dot x " << x << ", y " << y << " should be "
+                              << (expected(x, y) ? "ink" : "blank");
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -54,7 +58,8 @@ TEST_F(PrintoutTest, Epson9PinBandRoundTrip) {
     EXPECT_EQ(out.pages[0].width_dots, 765);
     EXPECT_EQ(out.pages[0].height_dots, 792);
     // The 0.4-inch margin is 36 dots at 90 dpi; the pin rows are 1/72 inch.
-    ExpectSheet(out.pages[0], [&](int x, int y) { return y < 18 && x >= 36 && x < 36 + 640 && BandDot(y, x - 36, 80); });
+    ExpectSheet(out.pages[0],
+                [&](int x, int y) { return y < 18 && x >= 36 && x < 36 + 640 && BandDot(y, x - 36, 80); });
 }
 
 TEST_F(PrintoutTest, Epson24PinBandRoundTrip) {
@@ -68,8 +73,9 @@ TEST_F(PrintoutTest, Epson24PinBandRoundTrip) {
     EXPECT_EQ(out.pages[0].width_dots, 1530);
     EXPECT_EQ(out.pages[0].height_dots, 1980);
     // The 0.6-inch margin is 108 dots at 180 dpi.
-    ExpectSheet(out.pages[0],
-                [&](int x, int y) { return y < 40 && x >= 108 && x < 108 + 1280 && BandDot(y, x - 108, 160); });
+    ExpectSheet(out.pages[0], [&](int x, int y) {
+        return y < 40 && x >= 108 && x < 108 + 1280 && BandDot(y, x - 108, 160);
+    });
 }
 
 TEST_F(PrintoutTest, LaserJetBandRoundTrip) {
@@ -203,7 +209,8 @@ TEST_F(PrintoutJobTest, AJobCutShortKeepsTheSheetsBeforeIt) {
         const printout::Page& last = whole.pages.back();
         const printout::Page& same = out.pages[whole.pages.size() - 1];
         for (size_t i = 0; i < last.bits.size(); ++i)
-            ASSERT_EQ(same.bits[i] & last.bits[i], last.bits[i]) << "the last whole sheet lost dots at byte " << i;
+            ASSERT_EQ(same.bits[i] & last.bits[i], last.bits[i])
+                << "the last whole sheet lost dots at byte " << i;
     }
 }
 
@@ -264,13 +271,26 @@ TEST(PrintoutRefusals, SaysWhatItCannotRead) {
         {"empty", "", "empty"},
         {"plain text", "Hello", "does not start with an ESC/P or PCL command"},
         {"ESC/P with printer text", "\x1B@Hello", "text or control byte 48h 'H' at byte 2"},
-        {"ESC/P command cut off", "\x1B" "A", "cut off"},
+        {"ESC/P command cut off",
+         "\x1B"
+         "A",
+         "cut off"},
         {"ESC/P bit-image mode 5", std::string("\x1B*\x05\x01\x00\xFF", 6), "bit-image mode 5"},
         {"ESC/P bit image cut off", std::string("\x1B*\x06\x0A\x00\xFF\xFF", 7), "cut off"},
-        {"ESC/P mixing 9- and 24-pin images", std::string("\x1B*\x06\x01\x00\x80\x1B*\x27\x01\x00\x80\x00\x00", 14), "mixes"},
-        {"ESC/P command it does not know", "\x1B@\x1B" "E", "ESC 45h 'E'"},
-        {"PCL command it does not know", "\x1B" "E\x1B&l1O", "ESC &l1O"},
-        {"PCL with printer text", "\x1B" "EHi", "text or control byte 48h"},
+        {"ESC/P mixing 9- and 24-pin images",
+         std::string("\x1B*\x06\x01\x00\x80\x1B*\x27\x01\x00\x80\x00\x00", 14), "mixes"},
+        {"ESC/P command it does not know",
+         "\x1B@\x1B"
+         "E",
+         "ESC 45h 'E'"},
+        {"PCL command it does not know",
+         "\x1B"
+         "E\x1B&l1O",
+         "ESC &l1O"},
+        {"PCL with printer text",
+         "\x1B"
+         "EHi",
+         "text or control byte 48h"},
         {"PCL compressed rows", "\x1B*b2M", "compressed"},
         {"PCL raster data cut off", "\x1B*b10W\x01\x02", "cut off"},
         {"PCL raster resolution 200", "\x1B*t200R", "resolution"},
@@ -292,10 +312,22 @@ TEST(PrintoutLanguages, TellsTheStreamsApart) {
         size_t pages;
     };
     const LanguageCase cases[] = {
-        {"blank 9-pin band", "\x1B" "A\x08\r\n\x1B" "A\x08\r\n\x1B" "A\x02\r\n", printout::LANGUAGE_ESCP_9PIN, 1},
-        {"blank 24-pin band", "\x1B" "3\x18\r\n\x1B" "3\x10\r\n", printout::LANGUAGE_ESCP_24PIN, 1},
+        {"blank 9-pin band",
+         "\x1B"
+         "A\x08\r\n\x1B"
+         "A\x08\r\n\x1B"
+         "A\x02\r\n",
+         printout::LANGUAGE_ESCP_9PIN, 1},
+        {"blank 24-pin band",
+         "\x1B"
+         "3\x18\r\n\x1B"
+         "3\x10\r\n",
+         printout::LANGUAGE_ESCP_24PIN, 1},
         {"only the Epson reset", "\x1B@", printout::LANGUAGE_ESCP_9PIN, 0},
-        {"only the LaserJet reset", "\x1B" "E", printout::LANGUAGE_PCL, 0},
+        {"only the LaserJet reset",
+         "\x1B"
+         "E",
+         printout::LANGUAGE_PCL, 0},
         {"a PCL row never ejected", "\x1B*t300R\x1B*r0A\x1B*b1W\xFF\x1B*rB", printout::LANGUAGE_PCL, 1},
         {"a form feed on an Epson", "\x1B@\x0C\x0C", printout::LANGUAGE_ESCP_9PIN, 2},
     };
@@ -309,7 +341,9 @@ TEST(PrintoutLanguages, TellsTheStreamsApart) {
 }
 
 TEST_F(PrintoutTest, PclAtLowerResolutionsScalesTheDots) {
-    std::string capture = "\x1B*t75R\x1B*p100x40Y\x1B*r1A\x1B*b1W\x80\x1B*rB\x1B" "E";
+    std::string capture =
+        "\x1B*t75R\x1B*p100x40Y\x1B*r1A\x1B*b1W\x80\x1B*rB\x1B"
+        "E";
     printout::Printout out = printout::RenderCapture(Bytes(capture.begin(), capture.end()));
     ASSERT_EQ(out.error, "");
     ASSERT_EQ(out.pages.size(), 1u);
@@ -335,7 +369,8 @@ TEST_F(PrintoutTest, WritesPngAndPdf) {
     for (Shape shape : {Shape{printout::PNG_SQUARE_PIXELS, 3060, 3960, 4, 5},
                         Shape{printout::PNG_DOT_PIXELS, 765, 792, 1, 1}}) {
         std::string png = (dir_.path() / "sheet.png").string();
-        ASSERT_TRUE(printout::WritePagePng(out.pages[0], out.dpi_x, out.dpi_y, shape.pixels, png, error)) << error;
+        ASSERT_TRUE(printout::WritePagePng(out.pages[0], out.dpi_x, out.dpi_y, shape.pixels, png, error))
+            << error;
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
         ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));

@@ -19,8 +19,10 @@ protected:
         PrintingFixture::SetUp();
         std::memset(band(), MARK, BAND_BUFFER_BYTES);
         // Every screen-font byte differs from its neighbours and from MARK.
-        for (size_t i = 0; i < half_.size(); ++i) half_[i] = static_cast<uint8_t>(i * 7 + 1) == MARK ? 1 : static_cast<uint8_t>(i * 7 + 1);
-        for (size_t i = 0; i < full_.size(); ++i) full_[i] = static_cast<uint8_t>(i * 13 + 3) == MARK ? 3 : static_cast<uint8_t>(i * 13 + 3);
+        for (size_t i = 0; i < half_.size(); ++i)
+            half_[i] = static_cast<uint8_t>(i * 7 + 1) == MARK ? 1 : static_cast<uint8_t>(i * 7 + 1);
+        for (size_t i = 0; i < full_.size(); ++i)
+            full_[i] = static_cast<uint8_t>(i * 13 + 3) == MARK ? 3 : static_cast<uint8_t>(i * 13 + 3);
     }
     void TearDown() override {
         if (print_buffers.printer_font) DosClose(print_buffers.printer_font);

@@ -94,10 +94,10 @@ std::string Document(const std::string& kind) {
 // The random part of a session: `inputs` inputs, each one script line (a
 // click is two script steps, a `type` one a character); returns the steps.
 long RandomInputs(std::ostream& out, long inputs, std::mt19937& random, int last_row, bool printing) {
-    static const char* const KEYS[] = {"Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn",
-                                       "Enter", "Esc", "Tab", "Space", "KP8", "KP2", "KP4", "KP6",
-                                       "f", "d", "F", "D", "a", "z", "1", "9", "Alt+f", "Ctrl+d",
-                                       "s", "n", "b", "g", "S", "N", "Backspace"};
+    static const char* const KEYS[] = {
+        "Up",    "Down", "Left",  "Right",  "Home", "End", "PgUp", "PgDn", "Enter", "Esc", "Tab",
+        "Space", "KP8",  "KP2",   "KP4",    "KP6",  "f",   "d",    "F",    "D",     "a",   "z",
+        "1",     "9",    "Alt+f", "Ctrl+d", "s",    "n",   "b",    "g",    "S",     "N",   "Backspace"};
     constexpr size_t KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     long steps = 0;
@@ -200,10 +200,12 @@ Run RunBinary(const Options& options, const fs::path& top, const std::string& sc
         // in its quarantine (up to 256 MB), and the peak memory would measure
         // that instead of what the program holds.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        std::string asan_options = std::string(asan && *asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0";
+        std::string asan_options =
+            std::string(asan && *asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0";
         setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
         for (int n = 1; n <= 4; ++n)
-            setenv(("YT_LPT" + std::to_string(n)).c_str(), ("../lpt" + std::to_string(n) + ".prn").c_str(), 1);
+            setenv(("YT_LPT" + std::to_string(n)).c_str(), ("../lpt" + std::to_string(n) + ".prn").c_str(),
+                   1);
         if (!freopen("/dev/null", "r", stdin) || !freopen("../stdout", "w", stdout) ||
             !freopen("../stderr", "w", stderr))
             _exit(127);
@@ -283,12 +285,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: soak_runner BINARY DATA_DIR ADAPTER DOCUMENT INPUTS SEED\n");
         return 2;
     }
-    Options options{argv[1], argv[2], argv[3], argv[4], std::atol(argv[5]),
-                    static_cast<unsigned>(std::strtoul(argv[6], nullptr, 10)), "", ""};
+    Options options{argv[1],
+                    argv[2],
+                    argv[3],
+                    argv[4],
+                    std::atol(argv[5]),
+                    static_cast<unsigned>(std::strtoul(argv[6], nullptr, 10)),
+                    "",
+                    ""};
     options.binary = fs::absolute(options.binary).string();
     options.self = fs::read_symlink("/proc/self/exe").string();
     options.data_dir = fs::absolute(options.data_dir).string();
-    if (const char* inputs = std::getenv("SOAK_INPUTS"); inputs && *inputs) options.inputs = std::atol(inputs);
+    if (const char* inputs = std::getenv("SOAK_INPUTS"); inputs && *inputs)
+        options.inputs = std::atol(inputs);
     if (const char* wrapper = std::getenv("SOAK_WRAPPER")) options.wrapper = wrapper;
     int last_row = LastRow(options.adapter);
     bool printing = options.document != "limit";
@@ -316,8 +325,8 @@ int main(int argc, char** argv) {
     Ending(long_script);
     std::mt19937 short_random(options.seed);
     std::ostringstream short_script;
-    long short_steps = RandomInputs(short_script, std::min(options.inputs, SHORT_INPUTS), short_random,
-                                    last_row, printing);
+    long short_steps =
+        RandomInputs(short_script, std::min(options.inputs, SHORT_INPUTS), short_random, last_row, printing);
     for (long k = short_steps; k < steps; ++k) short_script << "wait 1\n";
     Ending(short_script);
 
@@ -331,11 +340,13 @@ int main(int argc, char** argv) {
         std::string why = std::string("the ") + names[n] + " session (" + options.adapter + ", " +
                           options.document + ", seed " + std::to_string(options.seed) + ")";
         if (run.status != 3 || run.stderr_text != ended)
-            return Fail(top, why + " ended with status " + std::to_string(run.status) + ": " + run.stderr_text +
-                                 ReadAll(top / "stdout"));
+            return Fail(top, why + " ended with status " + std::to_string(run.status) + ": " +
+                                 run.stderr_text + ReadAll(top / "stdout"));
         for (const char* snapshot : {"session.png", "reload.png"}) {
-            std::string difference = ComparePng(top / "fresh.png", top / snapshot, options.adapter == "hercules");
-            if (!difference.empty()) return Fail(top, why + ": " + snapshot + " is not the fresh start: " + difference);
+            std::string difference =
+                ComparePng(top / "fresh.png", top / snapshot, options.adapter == "hercules");
+            if (!difference.empty())
+                return Fail(top, why + ": " + snapshot + " is not the fresh start: " + difference);
         }
         rss_kb[n] = run.max_rss_kb;
     }
@@ -344,8 +355,8 @@ int main(int argc, char** argv) {
                              std::to_string(options.inputs) + " inputs, " + std::to_string(rss_kb[0]) +
                              " KB after " + std::to_string(SHORT_INPUTS));
     std::printf("soak: %s, %s: %ld inputs (%ld script steps) passed; peak memory %ld KB, %ld KB after %ld\n",
-                options.adapter.c_str(), options.document.c_str(), options.inputs, steps, rss_kb[1], rss_kb[0],
-                SHORT_INPUTS);
+                options.adapter.c_str(), options.document.c_str(), options.inputs, steps, rss_kb[1],
+                rss_kb[0], SHORT_INPUTS);
     fs::remove_all(top);
     return 0;
 }

@@ -11,10 +11,10 @@
 namespace yt_test {
 
 struct Picture {
-    uint32_t width  = 0;
+    uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t format = 0;          // the PNG's own colour type, as libpng reads it
-    std::vector<uint8_t> rgb;     // row by row
+    uint32_t format = 0;       // the PNG's own colour type, as libpng reads it
+    std::vector<uint8_t> rgb;  // row by row
     uint32_t At(uint32_t x, uint32_t y) const {
         size_t i = (static_cast<size_t>(y) * width + x) * 3;
         return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);

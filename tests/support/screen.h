@@ -16,7 +16,7 @@
 namespace yt_test {
 
 struct Screen {
-    int width  = 0;
+    int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

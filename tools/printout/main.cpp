@@ -65,7 +65,8 @@ void PrintUsage(FILE* to) {
 std::string DefaultPrefix(const std::string& capture) {
     size_t slash = capture.find_last_of('/');
     size_t dot = capture.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return capture.substr(0, dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        return capture.substr(0, dot);
     return capture;
 }
 
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %s\n", capture_path.c_str(), printout::LanguageName(result.language));
     if (!result.error.empty() && result.pages.empty()) {
-        std::fprintf(stderr, "yomitoria-printout: %s: refused: %s\n", capture_path.c_str(), result.error.c_str());
+        std::fprintf(stderr, "yomitoria-printout: %s: refused: %s\n", capture_path.c_str(),
+                     result.error.c_str());
         return STATUS_REFUSED;
     }
     // A job cut short (by a full disk or a stop, in an older capture): what
@@ -143,8 +145,10 @@ int main(int argc, char** argv) {
                      result.cut_page ? ", the last only as far as the stream came" : "");
     std::printf("%zu sheet%s\n", result.pages.size(), result.pages.size() == 1 ? "" : "s");
     if (result.clipped_dots)
-        std::printf("warning: %llu dots fell outside the sheet\n", static_cast<unsigned long long>(result.clipped_dots));
-    if (result.unejected_page) std::printf("warning: the last sheet was never ejected (no ESC E or FF after it)\n");
+        std::printf("warning: %llu dots fell outside the sheet\n",
+                    static_cast<unsigned long long>(result.clipped_dots));
+    if (result.unejected_page)
+        std::printf("warning: the last sheet was never ejected (no ESC E or FF after it)\n");
     if (result.pages.empty()) return STATUS_OK;
 
     std::string error;

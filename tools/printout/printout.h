@@ -36,7 +36,7 @@ struct Printout {
     int dpi_x = 0;
     int dpi_y = 0;
     std::vector<Page> pages;
-    uint64_t clipped_dots = 0;  // ink that fell outside the sheet
+    uint64_t clipped_dots = 0;    // ink that fell outside the sheet
     bool unejected_page = false;  // PCL: the last page had ink but was never ejected
     bool cut_page = false;        // the last page is the one the stream broke off on
     // Where and why the stream breaks off (a job cut short, bytes this

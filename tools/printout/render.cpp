@@ -16,8 +16,6 @@
 //             CR  LF  FF  blank
 //     PCL     ESC E   ESC *t#R   ESC *p#X   ESC *p#Y   ESC *r#A   ESC *rB|C
 //             ESC *b#W data   ESC *b0M   CR  LF  FF
-#include "tools/printout/printout.h"
-
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <png.h>
@@ -27,6 +25,8 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+
+#include "tools/printout/printout.h"
 
 namespace printout {
 
@@ -65,13 +65,23 @@ Page MakePage(int dpi_x, int dpi_y) {
 // ---------------------------------------------------------------------------
 // ESC/P.
 
-enum EscpKind : uint8_t { ESCP_INIT, ESCP_PITCH_10, ESCP_SPACING_72, ESCP_SPACING_3, ESCP_IMAGE, ESCP_CR, ESCP_LF, ESCP_FF, ESCP_BLANK };
+enum EscpKind : uint8_t {
+    ESCP_INIT,
+    ESCP_PITCH_10,
+    ESCP_SPACING_72,
+    ESCP_SPACING_3,
+    ESCP_IMAGE,
+    ESCP_CR,
+    ESCP_LF,
+    ESCP_FF,
+    ESCP_BLANK
+};
 
 struct EscpCommand {
     EscpKind kind = ESCP_INIT;
-    uint8_t value = 0;      // n of ESC A / ESC 3, mode of ESC *
-    uint16_t columns = 0;   // ESC *: nL + 256 nH
-    size_t data = 0;        // ESC *: offset of the first data byte
+    uint8_t value = 0;     // n of ESC A / ESC 3, mode of ESC *
+    uint16_t columns = 0;  // ESC *: nL + 256 nH
+    size_t data = 0;       // ESC *: offset of the first data byte
 };
 
 constexpr uint8_t MODE_9PIN = 6;    // 90 dpi, 8 pins, one byte a column
@@ -101,8 +111,14 @@ bool Tokenize(const std::vector<uint8_t>& in, std::vector<EscpCommand>& out, std
         if (!need(2, "ESC command")) return false;
         uint8_t c = in[i + 1];
         switch (c) {
-            case '@': command.kind = ESCP_INIT; i += 2; break;
-            case 'P': command.kind = ESCP_PITCH_10; i += 2; break;
+            case '@':
+                command.kind = ESCP_INIT;
+                i += 2;
+                break;
+            case 'P':
+                command.kind = ESCP_PITCH_10;
+                i += 2;
+                break;
             case 'A':
             case '3':
                 if (!need(3, c == 'A' ? "ESC A" : "ESC 3")) return false;
@@ -161,7 +177,7 @@ Language EscpFamily(const std::vector<EscpCommand>& commands, std::string& error
 // The fanfold: sheets appended as the paper moves on.
 struct Fanfold {
     Printout& out;
-    int64_t width = 0;   // dots of one sheet
+    int64_t width = 0;  // dots of one sheet
     int64_t height = 0;
     void Plot(int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= width) {
@@ -192,7 +208,8 @@ void RenderEscp(const std::vector<uint8_t>& in, const std::vector<EscpCommand>& 
     const int pins = pins24 ? 24 : 8;
     const int bytes_per_column = pins / 8;
 
-    Fanfold fanfold{out, std::lround(PAPER_WIDTH_INCHES * out.dpi_x), std::lround(PAPER_HEIGHT_INCHES * out.dpi_y)};
+    Fanfold fanfold{out, std::lround(PAPER_WIDTH_INCHES * out.dpi_x),
+                    std::lround(PAPER_HEIGHT_INCHES * out.dpi_y)};
     int64_t x = 0;
     int64_t y = 0;
     int64_t spacing = DEFAULT_SPACING;
@@ -203,8 +220,14 @@ void RenderEscp(const std::vector<uint8_t>& in, const std::vector<EscpCommand>& 
             case ESCP_SPACING_72: spacing = spacing_72 * c.value; break;
             case ESCP_SPACING_3: spacing = spacing_3 * c.value; break;
             case ESCP_CR: x = 0; break;
-            case ESCP_LF: y += spacing; x = 0; break;
-            case ESCP_FF: y = (y / form_length + 1) * form_length; x = 0; break;
+            case ESCP_LF:
+                y += spacing;
+                x = 0;
+                break;
+            case ESCP_FF:
+                y = (y / form_length + 1) * form_length;
+                x = 0;
+                break;
             case ESCP_BLANK: x += PITCH_10; break;
             case ESCP_IMAGE: {
                 int64_t top = y / y_per_dot;
@@ -275,7 +298,8 @@ void RasterRow(PclState& s, Printout& out, const uint8_t* data, size_t count) {
             if (!(data[i] & (0x80 >> k))) continue;
             int64_t dot = static_cast<int64_t>(8 * i + k);
             for (int dy = 0; dy < scale; ++dy)
-                for (int dx = 0; dx < scale; ++dx) PlotPcl(s, out, s.raster_left + dot * scale + dx, s.y + dy);
+                for (int dx = 0; dx < scale; ++dx)
+                    PlotPcl(s, out, s.raster_left + dot * scale + dx, s.y + dy);
         }
     }
     s.y += scale;
@@ -288,9 +312,24 @@ bool ReadPcl(const std::vector<uint8_t>& in, Printout& out, PclState& s) {
     size_t i = 0;
     while (i < in.size()) {
         uint8_t b = in[i];
-        if (b == CR) { s.x = 0; ++i; continue; }
-        if (b == LF) { s.y += PCL_LINE_DOTS; ++i; continue; }
-        if (b == FF) { Eject(s, out); s.x = 0; s.y = 0; s.raster = false; ++i; continue; }
+        if (b == CR) {
+            s.x = 0;
+            ++i;
+            continue;
+        }
+        if (b == LF) {
+            s.y += PCL_LINE_DOTS;
+            ++i;
+            continue;
+        }
+        if (b == FF) {
+            Eject(s, out);
+            s.x = 0;
+            s.y = 0;
+            s.raster = false;
+            ++i;
+            continue;
+        }
         if (b != ESC) {
             out.error = "text or control byte " + ByteName(b) + " " + At(i) +
                         ": only PCL raster graphics can be shown, not the printer's own characters";
@@ -365,7 +404,8 @@ bool ReadPcl(const std::vector<uint8_t>& in, Printout& out, PclState& s) {
                 s.raster = false;
             } else if (c == '*' && group == 'b' && key == 'M') {
                 if (value != 0) {
-                    out.error = name + " " + At(start) + ": compressed raster data is not one this viewer reads";
+                    out.error =
+                        name + " " + At(start) + ": compressed raster data is not one this viewer reads";
                     return false;
                 }
             } else if (c == '*' && group == 'b' && key == 'W') {
@@ -413,10 +453,10 @@ void SetPageDot(Page& page, int x, int y) {
 
 const char* LanguageName(Language language) {
     switch (language) {
-        case LANGUAGE_ESCP_9PIN:  return "Epson ESC/P, 9-pin bit images (ESC * 6, 90 x 72 dpi)";
+        case LANGUAGE_ESCP_9PIN: return "Epson ESC/P, 9-pin bit images (ESC * 6, 90 x 72 dpi)";
         case LANGUAGE_ESCP_24PIN: return "Epson ESC/P, 24-pin bit images (ESC * 39, 180 x 180 dpi)";
-        case LANGUAGE_PCL:        return "HP PCL raster graphics (300 dpi)";
-        default:                  return "unknown";
+        case LANGUAGE_PCL: return "HP PCL raster graphics (300 dpi)";
+        default: return "unknown";
     }
 }
 
@@ -432,7 +472,8 @@ Language DetectLanguage(const std::vector<uint8_t>& capture, std::string& why) {
         return LANGUAGE_UNKNOWN;
     }
     if (capture[i] != ESC || i + 1 >= capture.size()) {
-        why = "the capture does not start with an ESC/P or PCL command (first byte " + ByteName(capture[i]) + ")";
+        why = "the capture does not start with an ESC/P or PCL command (first byte " + ByteName(capture[i]) +
+              ")";
         return LANGUAGE_UNKNOWN;
     }
     uint8_t c = capture[i + 1];
@@ -492,7 +533,8 @@ bool WriteDotBlocks(const Page& page, int repeat_x, int repeat_y, int pixel_dpi_
     png_init_io(png, file);
     // 1-bit grey, 0 black: ink is written as 0, paper as 1.
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(pixel_dpi_x / 0.0254)),
                  static_cast<png_uint_32>(std::lround(pixel_dpi_y / 0.0254)), PNG_RESOLUTION_METER);
     png_write_info(png, info);
@@ -541,7 +583,8 @@ bool WritePdf(const Printout& printout, const std::string& path, std::string& er
     for (const Page& page : printout.pages) {
         // Cairo's A1 pixels: 32-bit words in the machine's byte order, the
         // first pixel in the low bit on a little-endian machine.
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, page.width_dots, page.height_dots);
+        cairo_surface_t* mask =
+            cairo_image_surface_create(CAIRO_FORMAT_A1, page.width_dots, page.height_dots);
         cairo_surface_flush(mask);
         uint8_t* data = cairo_image_surface_get_data(mask);
         int stride = cairo_image_surface_get_stride(mask);
