@@ -9,6 +9,9 @@
 # Exits 77 (skipped) when Xvfb, xauth or xdotool is missing.
 # Usage: draw_and_poll_test.sh YT_DRAW_AND_POLL [CLOSE_WINDOW]
 set -eu
+YT_TEST_SUPPORT=$(cd "$(dirname "$0")/../support" && pwd)
+export YT_TEST_SUPPORT
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 close_window=${2:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-draw-and-poll-XXXXXX")
@@ -69,19 +72,14 @@ for adapter in vga ega hercules; do
 done
 echo "headless runs: logs as expected"
 
-for tool in Xvfb xvfb-run xauth xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools Xvfb xvfb-run xauth xdotool
 
-# A sanitizer build finds leaks at exit in the X11, D-Bus and GL libraries
-# SDL loads (some unloaded again, so no suppression can name them); the
-# window runs leave leak checking to the headless runs above.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
+leave_leaks_to_headless_runs
 
 # The window half runs inside xvfb-run, which gives it a display of its own.
 cat > window.sh <<'EOF'
 set -eu
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 adapter=$2
 # Window pixels of the cell centres the headless script moved to: the
@@ -98,8 +96,7 @@ pid=$!
 # The window is looked up once the program polls (its snapshot is written):
 # SDL may replace the first window it makes while it sets up the renderer,
 # and a busy machine would otherwise hand xdotool the one that went away.
-i=0
-while [ ! -s window.png ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
+file_written_within window.png 400
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Yomitoria 3.0$' | tail -n 1)
 [ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
 sleep 0.5
@@ -120,9 +117,7 @@ sleep 0.05
 xdotool key Return
 sleep 0.05
 xdotool key Escape
-i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
-if kill -0 $pid 2>/dev/null; then kill $pid; echo "the program did not end after Esc"; exit 1; fi
+ended_within $pid 200 || { kill $pid; echo "the program did not end after Esc"; exit 1; }
 wait $pid
 EOF
 
@@ -147,6 +142,7 @@ done
 if [ -n "$close_window" ]; then
     cat > close.sh <<'EOF'
 set -eu
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$1
 close_window=$2
 printf 'snapshot window.png\n' > window.script
@@ -155,14 +151,11 @@ pid=$!
 # The window is looked up once the program polls (its snapshot is written):
 # SDL may replace the first window it makes while it sets up the renderer,
 # and a busy machine would otherwise hand xdotool the one that went away.
-i=0
-while [ ! -s window.png ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
+file_written_within window.png 400
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Yomitoria 3.0$' | tail -n 1)
 [ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
 "$close_window" "$window"
-i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
-if kill -0 $pid 2>/dev/null; then kill $pid; echo "the program did not end when its window closed"; exit 1; fi
+ended_within $pid 200 || { kill $pid; echo "the program did not end when its window closed"; exit 1; }
 wait $pid
 EOF
     rm -f close.log window.png

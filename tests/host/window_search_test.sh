@@ -9,6 +9,9 @@
 # Exits 77 (skipped) when Xvfb, xauth, xdotool or ImageMagick is missing.
 # Usage: window_search_test.sh YOMITORIA DATA_DIR SAMPLE
 set -eu
+YT_TEST_SUPPORT=$(cd "$(dirname "$0")/../support" && pwd)
+export YT_TEST_SUPPORT
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$2
 sample=$3
@@ -32,22 +35,18 @@ SCRIPT
 YT_VIDEO=headless YT_SCRIPT=headless.script "$program" SAMPLE.TXT > headless.out \
     || fail "the headless run ended with status $?"
 
-for tool in Xvfb xvfb-run xauth xdotool import compare; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-# A sanitizer build finds leaks at exit in the X11 libraries SDL loads.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
+require_tools Xvfb xvfb-run xauth xdotool import compare
+leave_leaks_to_headless_runs
 
 cat > window.sh <<'WINDOW'
 set -eu
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$1
 printf 'snapshot ready.png\n' > window.script
 # The input method's text comes from the locale's input context.
 LANG=C.UTF-8 YT_VIDEO=window YT_SCALE=1 YT_SCRIPT=window.script "$program" SAMPLE.TXT > window.out &
 pid=$!
-i=0
-while [ ! -s ready.png ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
+file_written_within ready.png 400
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | tail -n 1)
 [ -n "$window" ] || { kill $pid; echo "no window appeared"; exit 1; }
 sleep 0.3
@@ -65,9 +64,7 @@ import -window "$window" shown.png
 xdotool key q
 sleep 0.2
 xdotool key Return
-i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
-if kill -0 $pid 2>/dev/null; then kill $pid; echo "the program did not end after Q and Enter"; exit 1; fi
+ended_within $pid 200 || { kill $pid; echo "the program did not end after Q and Enter"; exit 1; }
 wait $pid
 WINDOW
 

@@ -6,25 +6,24 @@
 # overlap. Exits 77 (skipped) when Xvfb or xauth is missing.
 # Usage: window_stop_test.sh YOMITORIA DATA_DIR
 set -eu
+YT_TEST_SUPPORT=$(cd "$(dirname "$0")/../support" && pwd)
+export YT_TEST_SUPPORT
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$(cd "$2" && pwd)
-for tool in Xvfb xvfb-run xauth; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools Xvfb xvfb-run xauth
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-stop-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 unset YT_ADAPTER YT_MOUSE YT_SCALE YT_SCRIPT YT_VIDEO YT_EMS_KB YT_CONV_KB
 export YT_DATA_DIR="$data_dir"
-# Leaks at exit in the X11 libraries SDL loads are not ours (see
-# tests/host/draw_and_poll_test.sh).
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
+leave_leaks_to_headless_runs
 # 20000 rows of kanji and ASCII, about 1.2 MB.
 awk 'BEGIN { for (i = 0; i < 20000; i++) printf "\x93\xfa\x96\x7b\x8c\xea row %d of the long document\r\n", i }' \
     >"$work/LONG.TXT"
 
 cat >"$work/stop.sh" <<'INNER'
 set -eu
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$1 work=$2
 cd "$work"
 failed=0
@@ -36,9 +35,7 @@ for signal in TERM HUP; do
         pid=$!
         sleep "$moment"
         kill -s "$signal" $pid
-        i=0
-        while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
-        if kill -0 $pid 2>/dev/null; then
+        if ! ended_within $pid 200; then
             kill -s KILL $pid
             echo "FAIL: SIG$signal after $moment: the program did not end"
             failed=1

@@ -14,21 +14,19 @@
 # missing.
 # Usage: window_test.sh YOMITORIA DATA_DIR CASE_DIR
 set -eu
+YT_TEST_SUPPORT=$(cd "$(dirname "$0")/../support" && pwd)
+export YT_TEST_SUPPORT
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$(cd "$2" && pwd)
 case_dir=$(cd "$3" && pwd)
-for tool in Xvfb xvfb-run xauth xdotool import; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools Xvfb xvfb-run xauth xdotool import
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 unset YT_ADAPTER YT_MOUSE YT_SCRIPT YT_VIDEO YT_EMS_KB YT_CONV_KB
 export YT_DATA_DIR="$data_dir" YT_SCALE=1
-# Leaks at exit in the X11 libraries SDL loads are not ours (see
-# tests/host/draw_and_poll_test.sh).
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
+leave_leaks_to_headless_runs
 document=$(cat "$case_dir/args")
 
 # The keys of the case without comments and blank lines.
@@ -50,6 +48,7 @@ mkdir "$work/window"
 cp -R "$case_dir/files/." "$work/window/"
 cat >"$work/window.sh" <<'INNER'
 set -eu
+. "$YT_TEST_SUPPORT/window_runs.sh"
 program=$1 document=$2 work=$3
 cd "$work/window"
 YT_VIDEO=window YT_ADAPTER=vga "$program" "$document" >"$work/window.out" 2>"$work/window.err" &
@@ -94,9 +93,7 @@ xdotool getwindowname "$window" >"$work/title"
 xdotool key q
 sleep 0.1
 xdotool key Return
-i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
-if kill -0 $pid 2>/dev/null; then kill $pid; echo "Q and Enter did not end the program"; exit 1; fi
+ended_within $pid 100 || { kill $pid; echo "Q and Enter did not end the program"; exit 1; }
 wait $pid
 INNER
 xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/window.sh" "$program" "$document" "$work" ||
