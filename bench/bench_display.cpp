@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of glyph drawing, the program's inner loop: DrawString of a full
 // row of kanji on VGA, in glyphs per second, and a full redraw of the VGA
 // document area (22 rows of 80 half-width characters), in pages per second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of loading a document: LoadDocument of a 4 MB Shift-JIS file into a
 // store of conventional and expanded memory, beside a plain read of the same
 // file through the same DOS text stream, both in MB/s. Loading should stay

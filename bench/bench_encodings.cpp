@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of loading a document that is converted as it is read: LoadDocument
 // of the same 4 MB of Japanese text saved as Shift-JIS (read as it stands),
 // UTF-8, EUC-JP, ISO-2022-JP and UTF-16LE (without a mark, recognised by its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's per-frame cost: turning display memory into the window's
 // pixels (RenderScreen) for one frame on each adapter, and the snapshot
 // (the same pixels, packed and compressed to PNG). A window presents at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole print job of a 2000-row document on each printer model: the page
 // loop, the rasterisers (the 24-dot ones reading "YT32.FNT" a record per
 // glyph) and the drivers sending every byte through the printer BIOS into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host converts display memory to pixels every frame it presents; its
 // target is 1 ms a frame. Mode 12h on VGA (four planes, 640 x 480) and the
 // Hercules graphics page (720 x 348), over display memory full of dots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A search through the whole store: a 4 MB document fills all 51200 rows,
 // and N looks for a text that is not there, from the first row to the last
 // and round again to the cursor, then shows its message (closed by a

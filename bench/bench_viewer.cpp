@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's two kinds of screen change on each adapter: a full-page
 // redraw (PgDn: clear the text area, draw a page of Shift-JIS text) and a
 // one-row scroll (the down arrow on the bottom text row: the text area's

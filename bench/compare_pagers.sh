@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Side by side with the pagers people read Shift-JIS with today, in one run,
 # on the two files of bench/make_corpus.sh. Times, with hyperfine:
 #   yomitoria headless from its start to its first screen (an input script

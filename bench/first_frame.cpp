@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times a windowed program from its start to the first frame the X server
 // shows of its settled first screen: the program is started, the newest
 // top-level window mapped on the display is read back (MIT-SHM, so that the

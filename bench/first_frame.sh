@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The window's first frame beside a terminal pager's, on a private Xvfb
 # server (1280 x 1024, no window manager): from the start of the command to
 # the first picture of its window, read back from the X server, that equals

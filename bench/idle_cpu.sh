@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # An idle viewer's CPU use: starts PROGRAM ARGS in a window on a private
 # Xvfb server, lets it settle, then reads its process CPU time (user +
 # system, /proc/PID/stat) before and after SECONDS of doing nothing, and

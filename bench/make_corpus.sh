@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the two Shift-JIS files the side-by-side timings read, from text
 # that Debian ships: the readings of kanjidic (EUC-JP) and the sources of
 # the Japanese manual pages of manpages-ja (UTF-8), both turned into CP932

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run at install time (install(CODE) in packaging.cmake): writes the desktop
 # entry and yomitoria(1) for the prefix being installed into and installs
 # them. CMAKE_INSTALL_PREFIX is that prefix here (cpack's DEB generator sets

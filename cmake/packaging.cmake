@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation of the manual pages, the desktop entry and its opener, and the
 # Debian package (CPack's DEB generator). The program, the printout viewer and
 # the data files install themselves where they are built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application core: the program's entry and its one way out
 // (Terminate), the viewer's run and command dispatch, the cursor and the
 // view with the eight movement commands, the screen frame (status line,

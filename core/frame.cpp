@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed frame around the document: the status line in row 0 (product
 // name, document title, line and column counters), the column ruler in row
 // 1 and the key bar in the bottom row. The two counters and the ruler's

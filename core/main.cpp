@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: checks the command line (one path), turns it into
 // the DOS form the program keeps, has the adapter put into graphics mode,
 // the fonts loaded and the cell store set up, makes sure the document can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's message window: a small framed window at the top of the
 // screen, its red title bar saying "error message" and up to three lines of
 // Shift-JIS text, shown until any key or click. The Dict command shows it

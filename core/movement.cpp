@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor and the view: the eight movement commands of the key bar and
 // the two operations that draw document rows into the text area (screen
 // rows 2 to last_row - 1). The view never scrolls sideways; the top of the

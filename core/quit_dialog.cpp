@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Quit dialog: a small framed window over the top of the screen with two
 // buttons, " ＹＴを終了 " (leave) and " 文書に戻る " (back to the document),
 // chosen with the arrow keys, Enter, Esc or the mouse. It draws its buttons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every record of the program, listed once: what a fresh process holds
 // before start-up, put back by ResetProgramRecords for the tests and
 // benchmarks that start the program again in one process (after the

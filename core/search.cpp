@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding text and going to a row. The search window takes up to 40 bytes
 // of text, typed as ASCII, or as Japanese through the front-end processor
 // (keystrokes of scan code 0 carrying half-width katakana bytes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the fonts and the memory behind the document, in the order
 // that decides what is left for the document: allocates the half-width
 // font, the printing buffers and the full-width font (before the cell store

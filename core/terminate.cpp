@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one way out, Terminate. It puts the
 // display back into text mode, prints the reason's message (or, after Quit,
 // the closing box) on the DOS console in code page 437, gives back expanded

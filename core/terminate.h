@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one way out, as exit() is a C program's: every layer of the
 // program may end the run here with an ExitReason, so this header names
 // nothing of the program but the reasons (core/terminate.cpp restores the

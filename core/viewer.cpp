@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the viewer for one document: mouse reset, loading, the first
 // screen, then the poll loop that moves the mouse pointer while no key
 // waits and dispatches every keystroke on its scan code alone. A click on a

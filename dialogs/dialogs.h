@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogs: the file dialog that lists the current directory's ordinary
 // files ten at a time and sets a new document, and the kanji dictionary
 // window that shows a character enlarged with its Shift-JIS, JIS and kuten

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kanji dictionary window: the full-width character under the text
 // cursor four times enlarged, its Shift-JIS, JIS and kuten codes, and for a
 // level-1 kanji its on and kun readings from "YT3.DIC". The file is opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DictionarySubstitution: the byte table through which every byte of
 // "YT3.DIC" is stored; entry s is the plain byte of stored byte s. 21h ("!",
 // the record end) stands for itself and no other stored byte gives 21h, so

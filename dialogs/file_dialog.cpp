@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file dialog: a window at the top right that lists the ordinary files
 // of the current directory ten at a time (two columns of five), as the DOS
 // directory search (find-first/find-next, "*.*", attribute 0) returns them.

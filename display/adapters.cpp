@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds the display adapter (VGA, then EGA, then a Hercules card by its
 // retrace bit) and enters its graphics mode, and keeps the three small
 // services beside it: resetting the EGA/VGA graphics controller, clearing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics display: adapter detection and the three graphics modes,
 // the text pen and glyph drawing straight into display memory, scrolling,
 // saving and framing screen regions, key-bar highlights, the XOR text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws 8 x 16 and 16 x 16 glyphs at the text pen's cell, straight into
 // display memory, and walks Shift-JIS strings across a row. On EGA/VGA each
 // glyph programs write mode 2 and the replace function, paints the cell in

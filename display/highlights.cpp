@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-bar words, plain (black on brown) and highlighted (light grey on
 // brown) while their command runs, and the text cursor's blocks: one or two
 // cells XORed, so the same call shows and hides them (the view chooses the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's own mouse pointer: a block over the text cell the mouse is
 // on, as wide as the document character under it (two cells over a
 // full-width one, one on the key bar or inside a dialog window), drawn and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves, saves and paints whole groups of text cells: one-row scrolls of the
 // document area, the save and restore of the screen under a dialog window,
 // the framed light-grey window every dialog starts from, and blanking inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paged cell store: the document's rows of 80 16-bit cells as one linear
 // run of cells cut into 16 KB pages (8192 cells). Slot 0 is a page inside the
 // data area, then far blocks of conventional memory until DOS refuses, then

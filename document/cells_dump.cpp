@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells dump the program registers with the machine at start-up, for
 // the host's `cells` script command: the document's rows as the cell store
 // holds them, read through ReadCell as a debugger would. Reading may map

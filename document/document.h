@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document store: rows of exactly 80 16-bit cells in 16 KB pages taken
 // from the data area, from far blocks of conventional memory and from LIM
 // expanded memory (the PageTable), reached only through ReadCell and

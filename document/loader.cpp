@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays a text file out into the cell store as rows of 80 cells: one cell a
 // byte, a double-byte Shift-JIS character as a first and a second half, a
 // newline ends a row (000Ah in column 79), a tab runs to the next multiple

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of the screen fonts: opens "YT31.FNT" (open for the whole
 // run), reads the half-width font as it stands and unscrambles the
 // full-width font into the blocks start-up allocated for them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FontSubstitution: the byte table through which the full-width glyphs of
 // "YT31.FNT" and "YT32.FNT" are stored. It exchanges eight byte values among
 // themselves, one cycle through the values below, and passes the other 248

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character codes and fonts: the two screen fonts loaded from "YT31.FNT"
 // (half-width 8 x 16, full-width 16 x 16) and the mapping of a Shift-JIS
 // code to the number of its full-width glyph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number of the full-width glyph of a Shift-JIS code. The font holds
 // JIS X 0208 (the 1983 repertoire) and 82 NEC characters of row 13 packed
 // without gaps, range after range of fonts/glyph_ranges.h: the non-kanji of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full-width font's glyphs as ranges of Shift-JIS codes, in glyph
 // order: the non-kanji of JIS X 0208 rows 1 to 8, NEC row 13, then the
 // level-1 and level-2 kanji. GlyphIndex (fonts/glyph_index.cpp) maps a code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host front ends: the SDL2 window and the headless machine, the input
 // script that feeds either, PNG snapshots and the cells dump. Answers the
 // platform's seam (platform/host_seam.h). Only this folder knows SDL.

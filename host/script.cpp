@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input script: a text file of commands that stands in for the user's
 // hands. It is parsed whole when the host starts, so a bad line stops the
 // run before the program has drawn anything. Commands run from HostPoll,

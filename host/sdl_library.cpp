@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading SDL2 at run time (record in host/sdl_library.h). The library is
 // found by its soname, as the dynamic linker would have found it.
 // Ref: dlopen(3), dlsym(3).

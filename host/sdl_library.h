@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL2 as the window uses it, loaded when the first window opens instead of
 // linked: the library and the sound, input and display libraries it brings
 // take about ten milliseconds to load and bind at every start, which a

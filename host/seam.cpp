@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's answer to the machine's seam: start (the script, then the
 // window or headless mode), the polls, the service calls of long jobs, the
 // clock and the exit. Headless, the screen lives in display memory only and

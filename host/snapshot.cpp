@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host writes for scripts and tests: a PNG of the screen at the
 // adapter's native resolution (one PNG pixel per screen pixel, 8-bit RGB,
 // the same pixels the window shows before scaling), and the cells dump, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed text as a DOS front-end processor delivered it to programs: the
 // committed text of the desktop's input method (SDL text input) and the
 // characters of the script's `type`. An ASCII character is the keystroke

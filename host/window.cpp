@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window: the emulated screen (RenderScreen) scaled into the
 // window's own surface, sharp bilinear (host/window_scale.cpp), EGA and
 // Hercules stretched to 4:3 as their monitors showed them, presented only

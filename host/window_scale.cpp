@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen scaled to the window as PC emulators do it ("sharp bilinear"):
 // each axis is stretched by the largest whole factor first, pixel for
 // pixel, and only what remains of the stretch is filtered, on the rows or

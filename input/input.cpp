@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // All input of the program: keystrokes from the keyboard BIOS (interrupt
 // 16h), the mouse from the mouse driver (interrupt 33h) in text cells of 8 x
 // 19 driver pixels on every adapter, keystrokes stored straight into the

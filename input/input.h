@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input: keystrokes from the BIOS keyboard service, the mouse from the
 // mouse driver in text cells, keystrokes written into the BIOS keyboard
 // buffer by the program itself (so a click takes the path of its key), the

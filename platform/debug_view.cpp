@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registered cells dump (platform/debug_view.h). Kept apart from the
 // machine's reset: the program registers once, for the whole process.
 #include "platform/debug_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells dump: the one sanctioned view from the host into the program.
 // The machine cannot know what the program keeps in its memory, so the
 // program tells it, as one tells a debugger: once at start-up it registers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rest of DOS for the program: interrupt 21h (only the vector query is
 // asked for), the run-time library's clock in timer ticks, console output
 // and process exit, and the reset that empties every DOS record. The

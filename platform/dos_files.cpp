@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file streams as a C run-time library gives them: a pool of stream
 // records, each with a 16 KB buffer, over host file descriptors. Text mode
 // reads CR LF as LF (looking past a buffer refill for the LF), keeps a lone

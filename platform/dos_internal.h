@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the machine's start-up and reset need from the DOS part of the
 // virtual PC, and what its files share among themselves: the memory arena
 // (dos_memory.cpp), the streams (dos_files.cpp), the DOS view of host names

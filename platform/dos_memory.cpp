@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS memory for the program: far blocks carved in order from the
 // conventional memory left after the program loaded (segment 1000h up, as
 // many kilobytes as machine_settings.conv_kb says), and near blocks from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host directory as DOS sees it. A host name that is a valid 8.3 name
 // (after UTF-8 Japanese is turned into Shift-JIS; a name in raw Shift-JIS,
 // as old archives unpack, as it stands) is shown upper-cased on its single

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expanded memory manager, interrupt 67h (record in platform/ems.h).
 // Only installed when YT_EMS_KB is not 0: then the vector of 67h points at
 // a device header named "EMMXXXX0" (platform/machine.cpp); without it the

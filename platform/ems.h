@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LIM 4.0 expanded memory manager behind interrupt 67h, functions 40h
 // to 45h. Expanded memory is a host memfd of YT_EMS_KB kilobytes; the page
 // frame is the 64 KB at E000:0000 inside the first megabyte, four physical

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Hercules card's ports and memory (record in platform/hercules.h). The
 // status port's bit 7 toggles every few reads, the way a program polling a
 // real card sees the vertical retrace come and go; with YT_ADAPTER=none the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Hercules Graphics Card: a 6845 CRT controller, the display mode
 // control and configuration switch, the status port whose bit 7 follows the
 // vertical retrace, and 64 KB of display memory at B000h (page 0 at B000h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one seam between the virtual PC and the host it runs on. The machine
 // declares what it needs from outside (HostStart ... HostExit, defined once
 // by host/ for both the window and the headless front end) and what the

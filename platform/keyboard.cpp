@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard BIOS: interrupt 16h and the keyboard interrupt's translation
 // of a key press into a keystroke word. The buffer is the BIOS data area's
 // own: head at 0040:001Ah, tail at 0040:001Ch, sixteen slots from 001Eh

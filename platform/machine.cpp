@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine as a whole: its start at the program's first call, its reset
 // to power-on state, and the first megabyte of memory. The megabyte is one
 // host mapping, so that the EMS page frame at E000h inside it can be remapped

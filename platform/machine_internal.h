@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the hardware blocks of the virtual PC share among themselves: the host
 // mapping of the first megabyte, the BIOS data area's addresses, the video
 // BIOS state, the reset of each block and the loud stop for an unmodelled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse driver, interrupt 33h (record in platform/mouse.h), and the
 // mouse hardware the host moves. The reset puts the pointer at the centre
 // of the mode's virtual screen (640 x 480 in mode 12h, 640 x 350 in 10h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse driver behind interrupt 33h: the pointer position in the
 // driver's pixels of the current mode, the buttons, the limits the program
 // set and the mickey ratio. Installed when YT_MOUSE=on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupt 2Fh, the multiplex interrupt, with the two services of Windows
 // a DOS program in a window used: naming its window and closing cleanly.
 // The title is read from the program's memory at ES:DI and handed to the

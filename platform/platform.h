@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC as the program sees it: CPU registers for interrupt calls,
 // I/O ports, the first megabyte of memory, display memory, and the DOS
 // services a C run-time library would give (streams, far memory, directory

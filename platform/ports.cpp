@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The I/O port space of the virtual PC: each port goes to the block that
 // decodes it. A word write is two byte writes, low byte to the port and high
 // byte to the next, as OUT DX, AX does on an 8-bit bus (so 3CEh gets the

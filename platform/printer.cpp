@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer BIOS, interrupt 17h, over host files (record in
 // platform/printer.h). A print job sends its bytes one call at a time and
 // never polls, so every few thousand bytes the host gets a turn to keep its

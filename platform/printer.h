@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer ports LPT1 to LPT4 behind the printer BIOS (interrupt 17h).
 // Each port's bytes are appended to the host file of YT_LPTn: the file is
 // opened at the first byte of a job and closed when the job has ended,

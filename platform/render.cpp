@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display memory turned into the picture the monitor shows, for the window
 // and the snapshots alike. EGA/VGA graphics: a pixel's colour is the 4-bit
 // value of its bits in the four planes, through the default palette.

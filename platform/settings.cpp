@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC's settings, read from the environment once when the machine
 // starts. Each variable is checked against what it accepts; a value that is
 // not understood ends the process at once with one line naming the variable

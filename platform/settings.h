@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC's settings, read once from the environment when the
 // machine starts. They configure the machine, never the program. A value
 // that is not understood ends the process with one line on standard error

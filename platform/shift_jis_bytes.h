@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte classes of code page 932 as host files and file names hold it: a
 // double-byte character is a lead byte 81h-9Fh or E0h-FCh and a trail byte
 // 40h-FCh other than 7Fh. (The viewer's layout is wider and takes every byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clean stop of a run from outside the program. SIGTERM, SIGINT and
 // SIGHUP are caught and only noted (an async handler may do no more); the
 // machine checks the note at every poll and service call and then stops:

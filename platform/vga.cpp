@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EGA/VGA graphics controller and sequencer registers behind ports
 // 3CEh/3CFh and 3C4h/3C5h, and display memory's one instance. The data path
 // through them is inline in platform/vga.h; this file holds the register

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EGA/VGA display memory at A000h and the graphics controller in front of
 // it: four planes of 64 KB as one 32-bit word per offset (plane p in byte
 // p), so one store or latched copy works on all four planes at once. The

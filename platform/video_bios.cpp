@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video BIOS, interrupt 10h, answering as the BIOS of the adapter that
 // YT_ADAPTER names: a VGA BIOS knows function 1Ah and modes 12h and 10h; an
 // EGA BIOS knows 12h/BL=10h and mode 10h but not 1Ah; a Hercules machine has

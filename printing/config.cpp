@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer settings (model and port) and their file "YT3.CFG" in the
 // current directory: two text lines, a model keyword and a port keyword.
 // The reader looks only at the first 8 and 4 characters of its lines, so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer drivers: each turns the band buffer of one document row into
 // the command language of its printer and sends it a byte at a time through
 // the BIOS printer service (interrupt 17h) to the port of print_settings.

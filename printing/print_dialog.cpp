@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print command: makes sure valid printer settings exist (the settings
 // dialog first, the first time), then the print dialog with the printer and
 // port and three buttons: start, settings, cancel. After the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page loop: every document row becomes one band of dots, built by the
 // rasterisers from the row's characters and sent by the model's driver; 40
 // rows make a page, and a form feed ends the page early. The Epson models

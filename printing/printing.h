@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing: the printer settings and "YT3.CFG", the settings and print
 // dialogs, the page loop, the glyph rasterisers into the band buffer (from
 // the screen fonts or from "YT32.FNT") and the ESC/P and PCL drivers that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws one character of a document row into the band buffer at a
 // half-width column. The 9-pin printer takes the 16-dot screen fonts (80
 // band bytes a raster line, one byte a column, 18 lines); the 24-dot

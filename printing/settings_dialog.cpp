@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer settings dialog: a modal window of eight items, three models,
 // four ports and the exit, chosen with the arrow keys and Enter or with a
 // click, which selects the item under the pointer and injects Enter so that

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The layers of the tree, each including only from itself and from the
 # folders below it; a quoted include names its folder first
 # ("display/display.h"). Any other folder fails the test, naming the file

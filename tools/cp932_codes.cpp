@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time table of the double-byte codes code page 932 assigns: one bit
 // per code (lead byte in the high byte), set when iconv's CP932 table turns
 // the code into one character. The program's encoding recognition reads it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The data files "YT31.FNT", "YT32.FNT" and "YT3.DIC", made at build time
 # into ${YT_DATA_BUILD_DIR} by the target yt_data from Debian's fonts and
 # KANJIDIC (data/README names every source and its licence), and installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assembles the glyph sets: every half-width and full-width glyph taken
 // from its source font and placed into its cell by the font's baseline, or
 // drawn by rule for the line-drawing glyphs. A glyph a source must have and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph sets of the two font files, assembled from their source fonts
 // before they are written: 191 half-width glyphs and 6959 full-width
 // glyphs in GlyphIndex order, as cells of dots. The screen set ("YT31.FNT")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads glyphs through FreeType. Bitmap fonts (PCF) come with one strike
 // and one charmap: the font's own encoding (JIS X 0208 as row * 256 +
 // cell, JIS X 0201 as the byte) or Unicode for ISO10646 fonts. Outline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph bitmaps from the fonts the data files are made of, read with
 // FreeType: the X11 bitmap fonts (PCF, gzip-compressed as Debian installs
 // them), indexed by their own codes (JIS X 0208 row and cell, JIS X 0201

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character of every full-width glyph: the ranges of Shift-JIS codes
 // in glyph order (the same table GlyphIndex follows), turned around into
 // one code per glyph index, with the code's JIS row and cell and its

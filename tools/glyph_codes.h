@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which character every glyph of the full-width font stands for, for the
 // tools that fill "YT31.FNT" and "YT32.FNT". The fonts hold JIS X 0208
 // (rows 1 to 8 and the kanji of rows 16 to 84) and 82 NEC characters of

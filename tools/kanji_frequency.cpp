@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time table of how often each kanji of JIS X 0208 is written, from
 // KANJIDIC's frequency field (F: the rank among the 2501 kanji met most in
 // newspapers). The recognition of a document's encoding weighs with it how

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line-drawing glyphs from their arms. Each glyph has up to four arms (up,
 // down, left, right) that reach the cell's edges, so that neighbouring
 // pieces meet; a double glyph draws every arm as two strokes. Around the

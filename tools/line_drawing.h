@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The half-width line-drawing glyphs 08h to 1Dh, drawn by rule rather than
 // taken from a font: the X fonts keep their line drawing at the DEC
 // terminal's codes, and the viewer's window frames need pieces that join

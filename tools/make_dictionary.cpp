@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time writer of the viewer's kanji dictionary "YT3.DIC" from
 // KANJIDIC (Debian package kanjidic, EUC-JP): the on readings in katakana
 // and the kun readings in hiragana of the 2965 level-1 kanji of JIS X 0208,

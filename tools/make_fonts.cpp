@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time writer of the viewer's two font files from Debian's fonts:
 // "YT31.FNT", the screen fonts (8 x 16 half-width, 16 x 16 full-width),
 // and "YT32.FNT", the 24-dot printer font (16 x 24 half-width, 24 x 24

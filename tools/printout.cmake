@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # yomitoria-printout, the printout viewer: renders a capture of printer-port
 # bytes (ESC/P or PCL) as PNG sheets and a PDF. Host-side, independent of
 # the program; its renderer is a library so the tests can run it in-process.

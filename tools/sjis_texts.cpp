@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time converter of the program's texts: reads a texts.txt of lines
 //     NAME "text in UTF-8"
 // (blank lines and lines starting with # skipped; \xHH stands for a raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a data file under "NAME.tmp" and renames it to NAME (rename
 // replaces the old file in one step on POSIX file systems).
 #include "tools/tool_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the data tools write their files: the whole file is made in memory,
 // written under a temporary name beside the final one and renamed into
 // place only when every byte is on disk, so that a failed or interrupted

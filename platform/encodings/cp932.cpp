@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The way from Unicode to code page 932, built once from iconv's CP932 table
 // when a document is first converted, with the characters whose Unicode form
 // differs between the JIS and the Microsoft tables mapped to the one code

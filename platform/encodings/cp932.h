@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 932, the Shift-JIS of Japanese PCs, as the converters of
 // documents need it: which double-byte codes it assigns (a table made at
 // build time), the way from a Unicode code point to its code, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream glue of converted documents: the first 64 KB read once for
 // recognition, then the host file read on in 16 KB pieces behind the bytes
 // not yet converted, each piece turned into Shift-JIS by its encoding's

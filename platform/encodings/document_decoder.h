@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter behind the DOS text stream of a document not written in
 // Shift-JIS (UTF-8, UTF-16, EUC-JP, ISO-2022-JP): recognition
 // (recognition.h) on the file's first bytes, then, at every refill of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter of EUC-JP documents, through iconv (EUC-JP-MS to UCS-4) and
 // code page 932's table. An invalid sequence becomes one 〓 and the rest of
 // the document still converts.

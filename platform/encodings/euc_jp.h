@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EUC-JP: its byte classes, as recognition and the ISO-2022-JP converter
 // also use them, and the converter of an EUC-JP document into Shift-JIS,
 // which goes through iconv's EUC-JP-MS (it knows the NEC and IBM rows) to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ISO-2022-JP into EUC-JP: each two-byte set's pair gets its high bits set
 // (JIS X 0212 behind SS3), katakana go behind SS2, and what EUC-JP-MS cannot
 // hold (another two-byte set, a byte with its high bit set, half a pair)

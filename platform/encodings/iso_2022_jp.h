@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ISO-2022-JP, the 7-bit Japanese of mail and news: escape sequences switch
 // between ASCII, JIS X 0201 katakana and the two-byte sets. A document in it
 // is turned into EUC-JP here and then converted as EUC-JP is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recognition of a document's encoding from its first 64 KB (up to a 1Ah,
 // after which the text stream never reads). First which readings are valid:
 // a reading that breaks leaves the others. Where Shift-JIS and another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which encoding a document is in, judged from its first bytes alone: a
 // pure function over bytes, so that the open of a document, the tests and
 // the benchmarks all ask the same thing. Shift-JIS is also the answer for

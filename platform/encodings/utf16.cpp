@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 documents: units of two bytes in the file's byte order, a pair of
 // surrogates for a character above U+FFFF, each character written in code
 // page 932 (〓 for what it cannot hold, for a surrogate without its partner

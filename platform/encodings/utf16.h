@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 as "Unicode" text of Windows editors holds it, little- or
 // big-endian: the recognition of a file without a byte-order mark by its
 // pattern of zero bytes, and the converter into Shift-JIS.

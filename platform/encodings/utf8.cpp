@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter of UTF-8 documents: ASCII bytes copied, every other
 // sequence decoded and written in code page 932 (〓 for what it cannot
 // hold and for each invalid sequence).

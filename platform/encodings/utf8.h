@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 as documents and host names hold it: one sequence decoded at a time
 // (inline, as recognition and the converter take every character through
 // it), and the converter of a UTF-8 document into Shift-JIS.

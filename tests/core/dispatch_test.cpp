@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's dispatch and its mouse, driven through its own loop: the
 // keypad with NumLock, keystrokes with scan code 0, clicks in the text area
 // (a shown row moves the cursor, an empty one does nothing), every key-bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message window as its callers use it: the lines it is given, drawn
 // at column 32 of rows 4 to 6 and cut to 24 bytes without splitting a
 // double-byte character; the key that closes it consumed; the screen under

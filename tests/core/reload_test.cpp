@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every reader of the store shows after a shorter document, an empty
 // one and one that cannot be opened are loaded over a long one with kanji
 // everywhere in expanded memory: the viewer's screens (first screen, End,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding text and going to a row: the matching over the laid-out document
 // (a wrap runs on, a newline does not, never at a second half, case and
 // width folding, the round trip, backward), then the commands through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's way out and its title: Terminate's console text and exit
 // status for every reason (only the low byte counts), the closing box's
 // shape, and BuildTitle's split of a DOS path with the status line's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared set-up of the application core's tests: a machine reset to power-on
 // on a chosen adapter, a fresh temporary working directory holding the test's
 // own Shift-JIS document, the start-up of the program up to the viewer's

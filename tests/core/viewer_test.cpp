@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's screens read back from display memory on the three adapters:
 // the first screen of a run, and the screen after every movement command
 // and its limits (first and last row, a single-row document, full-width

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readers of the data files of this build, written from the file formats
 // for the tests (the program's own readers are tested against them where
 // they exist): "YT31.FNT" unscrambled into the two in-memory fonts,

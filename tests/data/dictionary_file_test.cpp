@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "YT3.DIC" of this build: one record per level-1 kanji after the preface,
 // each kanji's readings in its own record, and every record split into its
 // on and kun parts the way the dictionary window splits it (the on part

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two font files of this build: their sizes, every glyph read back
 // through the file formats and compared with the glyph its source font
 // draws, the glyphs that may and may not be blank, a few glyphs checked dot

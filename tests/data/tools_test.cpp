@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data tools refuse, with a message that names what is wrong, when a
 // source font or KANJIDIC is missing, unreadable or not what it should be,
 // and they leave neither a partial file nor their temporary file behind: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared set-up of the dialog tests: a freshly reset machine on a chosen
 // adapter with the fonts of this build loaded, a screen full of coloured
 // text to restore, a temporary working directory made current, and small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kanji dictionary window: the codes of a Shift-JIS character, the
 // split of a "YT3.DIC" record into its on and kun parts (over records and
 // small dictionary files the tests write themselves, stored through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file dialog over temporary directories with a chosen number of files:
 // moving the highlight, turning pages forward and back, the return state,
 // Enter and Esc, the mouse zones, host names shown under aliases and in

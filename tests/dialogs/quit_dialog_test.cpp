@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Quit dialog driven by scripted keys and clicks: going back restores
 // the screen exactly (the key-bar word plain again), leaving ends the
 // process with status 0 and the closing box, ignored keys and clicks

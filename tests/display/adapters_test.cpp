@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adapter detection and the modes it enters, the graphics controller reset
 // and the clearing of the document rows.
 #include "display/display_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-bar words, the XOR text cursor and the XOR mouse pointer, read
 // back from display memory: their colours, their width from the document
 // cell under them, and that a second toggle gives back every byte.

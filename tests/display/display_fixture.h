@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the display tests: a machine reset to power-on with the
 // chosen adapter detected and in its graphics mode, two synthetic fonts in
 // place of "YT31.FNT" (every glyph byte different, so a wrong glyph, row or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph drawing read back from display memory on each adapter: ink and
 // paper of the dots, the gap scanlines, the gap extension of the
 // line-drawing and box-drawing glyphs, Hercules inverse video, and the

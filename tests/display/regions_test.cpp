@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolls, saves and restores, frames and blanks, read back from display
 // memory on each adapter: whole rows move with their gap scanlines, the save
 // area gives back the exact bytes, overlapping saves share their cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paged cell store: page and offset arithmetic across page boundaries,
 // the row capacity, positions outside the store, the lazy EMS mapping and
 // the release of expanded memory.

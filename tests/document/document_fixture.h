@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the document tests: a machine reset with the chosen
 // expanded and conventional memory, a temporary directory made current for
 // the documents the tests write, and the store set up as start-up does it.

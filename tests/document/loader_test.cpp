@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text loader: small files and the cells they must give, what loading
 // clears and what it leaves (also over earlier documents: the high-water
 // mark of written rows), and whole stores filled by a 4 MB file with and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS streams: text-mode reading and writing, line reads, positioning,
 // refusing what is no ordinary file, failed writes reported at close, and
 // the limit of open files.

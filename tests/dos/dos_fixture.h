@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the DOS tests: a machine reset to power-on and a fresh
 // temporary directory made the current one, so that DOS names are looked
 // up in a directory holding only what the test put there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current directory as DOS sees it: which host files the directory
 // search shows, under which 8.3 names or aliases, in which order, and that
 // every name shown opens its own host file; the argument's DOS path.

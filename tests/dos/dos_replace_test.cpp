@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file DOS creates over an existing one is replaced whole or not at all:
 // the old file's permissions and a symbolic link kept, the temporary never
 // listed by the directory search and never left behind, the old contents

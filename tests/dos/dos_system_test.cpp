@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS memory blocks, the interrupt vector query, the clock, the console's
 // code page 437 translation and the process exit that flushes open files.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one end-to-end case: the real yomitoria binary, headless, in a fresh
 // working directory holding a copy of the case's files/, with the case's
 // arguments, environment and input script; then compares the exit status,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Documents in UTF-8, EUC-JP and ISO-2022-JP read through DosOpen(..., "r, ccs=932")
 // as Shift-JIS: which files are recognised as what (above all, which are
 // left alone), the bytes the conversion gives (the JIS and Microsoft forms

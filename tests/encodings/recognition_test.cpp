@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recognition of short notes, as RecognizeEncoding judges the bytes alone: a
 // table of phrases of one to fifteen characters as people write them
 // (greetings, names, places, dates with full-width digits, prices, words with

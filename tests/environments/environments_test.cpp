@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary, headless, in environments that go wrong: data files
 // missing, unreadable or truncated, a current directory it cannot write, a
 // printer file it cannot write, a document that is no ordinary file or

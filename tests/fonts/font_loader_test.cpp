@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadFontsAndStore on font files the tests write themselves (through the
 // writer's side of the scrambling): the two fonts as they land in memory,
 // short files, the failure paths, the waiting message on the screen right

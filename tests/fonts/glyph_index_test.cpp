@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GlyphIndex against its range table, and against the system's CP932
 // table: every code that names a character of the font's repertoire must
 // give that character's place in JIS order, every other code glyph 95.

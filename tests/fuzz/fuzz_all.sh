@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target side by side: fuzz_all.sh BINARY_DIR SEED_ROOT SECONDS name:max_len...
 # FUZZ_SECONDS in the environment (or on make's command line) overrides
 # SECONDS. Exit status 1 when any target had a finding.

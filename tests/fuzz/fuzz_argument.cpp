@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the command-line argument: any bytes as the host path the
 // program is started with, through DosPathOfArgument (the DOS path: the
 // directory part as given, the name as DOS shows it) into buffers of several

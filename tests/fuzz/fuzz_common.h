@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: a machine started headless with no input
 // script, inside a temporary directory of its own made current (the data
 // directory points at it too, so that a file the target did not write is

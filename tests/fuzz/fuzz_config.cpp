@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the printer configuration reader: any "YT3.CFG". A file
 // read as valid must give a known model and port, and what the writer then
 // makes of them must read back as the same settings; a file read as invalid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the dictionary reader: any "YT3.DIC", read for the record
 // of an ordinal taken from the input's first two bytes (the rest is the
 // file), and the on/kun split over the same bytes as a plain 160-byte

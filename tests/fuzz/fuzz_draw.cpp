@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of DrawString: any byte string at any pen position and in any
 // colours, on each of the three adapters, over synthetic fonts of exactly
 // the fonts' sizes (so a glyph number past the font is a heap overflow).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the font loaders: "YT31.FNT" through LoadFontsAndStore and
 // "YT32.FNT" through the 24-dot rasteriser, each short, exact, long or
 // missing, their first 8 KB the input's bytes repeated. Then text is drawn from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the text loader: any bytes, any length, as the document
 // LoadDocument reads through DosOpen(..., "r, ccs=932") (which may take it for UTF-8,
 // EUC-JP or ISO-2022-JP and convert it). The store is small (the data-area

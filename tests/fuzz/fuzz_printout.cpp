@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the printout viewer's renderer: any capture of printer
 // bytes, complete, cut short or not a printer stream at all. A capture of
 // no language renders nothing; one read to its end says nothing of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the input-script parser: any text as a script file. It
 // must either give commands, each naming a line of the text, or refuse with
 // one line of explanation that names the file and a line.

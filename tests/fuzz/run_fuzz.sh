@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # One fuzz campaign: run_fuzz.sh BINARY SEED_CORPUS WORK_DIR SECONDS [libFuzzer flags...]
 # New inputs go to WORK_DIR/corpus (the repository's seed corpus is only
 # read), a finding to WORK_DIR as crash-*/leak-*/timeout-*, and the last

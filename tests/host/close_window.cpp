@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks an X11 window to close the way a window manager's close button does:
 // a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. For the window
 // test, which runs on a bare Xvfb server with no window manager.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small stand-in for the viewer: it draws a pattern through the graphics
 // controller's ports and VgaStore (or Hercules memory), then polls the mouse
 // driver and the keyboard BIOS in turns as the viewer's loop does, writing

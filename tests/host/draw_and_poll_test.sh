@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs yt_draw_and_poll twice on each adapter: headless with an input
 # script, and in a window on a private Xvfb server with the same input typed
 # and moved by xdotool. Both runs must log the same keystroke words and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the host's tests: a headless machine reset to power-on with
 // the adapter a test asks for, the host's records (script, virtual clock)
 // back at their start, and a fresh directory for the files a test writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input script's reader: every key name form as the scan code and shift
 // flags the BIOS keyboard interrupt is given, every command with its
 // arguments, and the lines it must refuse with the line number named.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input script as it runs against the machine: a command only at a poll
 // with the keyboard buffer empty, keys arriving as the BIOS words the
 // program reads, mouse steps waiting until the program has read the mouse,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots and the cells dump: a known pattern in display memory comes back
 // from the PNG pixel for pixel, at each adapter's native size, as 8-bit RGB;
 // the dump holds rows 0 to final_row as 80 upper-case hex words each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Committed text of the desktop's input method as the window takes it: the
 // queue that waits for room in the 15-keystroke BIOS buffer, characters
 // without a code page 932 code dropped whole, the ASCII of a commit as its

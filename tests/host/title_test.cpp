@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's title: the program names it through interrupt 2Fh AX=168Eh
 // with ES:DI at a string in the machine's memory, and the host shows it
 // converted from Shift-JIS beside the machine's name.

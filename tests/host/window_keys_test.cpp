@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keyboard: host keys (SDL scancodes, by position) as PC scan
 // codes of set 1, and SDL's modifier state as the BIOS shift flags. The grey
 // keys of the enhanced keyboard drop NumLock and Shift, as the BIOS ignores

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's scaling, sharp bilinear: a whole factor copies every pixel
 // exactly; an uneven one (EGA's 350 lines to 4:3) gives every one-line
 // stroke the same weight, solid in its middle, blended only at its edges.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Japanese typed into the search window of a real window, as the desktop's
 # input method commits it: on a private Xvfb server xdotool types kanji (SDL
 # receives them as committed text while the window has text input on), an

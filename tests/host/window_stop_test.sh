@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # SIGTERM and SIGHUP end a run in a window by that signal (status 143, 129)
 # whenever they come: at once, while the window is still being opened beside
 # the program's start, and once the viewer is up, on a private Xvfb server.

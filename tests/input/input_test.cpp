@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard, mouse and injection against the virtual PC: the keystroke words
 // the keyboard BIOS gives the program, InjectKey leaving exactly one
 // keystroke in the BIOS keyboard buffer wherever its head stood, the mouse's

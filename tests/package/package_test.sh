@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the build tree, checks what it holds and
 # what it depends on, installs it with dpkg into a fresh directory tree and
 # runs the installed program headless on the installed sample: it must find

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expanded memory manager as the cell store uses it: found through the
 // vector of interrupt 67h, pages allocated, mapped into the frame at E000h
 // by remapping (two physical pages of one logical page show the same

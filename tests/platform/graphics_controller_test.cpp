@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EGA/VGA data path as a VGA carries it out: each case programs the
 // graphics controller and sequencer through their ports, loads the latches
 // with a read at a source offset and stores one byte at a destination

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard BIOS over the real BIOS data area buffer: the wrap of head
 // and tail at 003Eh, a keystroke stored directly into the buffer by the
 // program, a full buffer, and the keystroke words the keyboard interrupt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the virtual PC's tests: every test starts from a machine
 // rebuilt from the environment's settings (YT_VIDEO=headless in the test
 // run), with the adapter, mouse and EMS a test asks for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first megabyte as real-mode code sees it: segment:offset arithmetic,
 // the power-on vectors and BIOS data area, and a clean slate after a reset.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse driver as the program uses it: the reset's answer and the
 // pointer at the centre of the mode's screen, limits that clamp the position
 // the host sets, the reading of position and buttons, no answer at all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupt 2Fh's close command as a close-aware DOS program sees it, and
 // the host's side: a request the program does not take up within the wait
 // (or that it never enabled) stops the machine with status 0.

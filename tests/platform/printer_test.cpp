@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer BIOS over host files: bytes appended to the file of the port,
 // written out when the job ends (the next keyboard poll or FlushPrinters)
 // or when the status is read, appended again by the next job, the error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as the host shows it, from known patterns in display memory:
 // the colour of a pixel from its four plane bits through the default
 // palette, the corners of each resolution, the Hercules bank interleave and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's settings from the environment: values understood, the
 // default of YT_VIDEO from the display variables, and the refusal of a
 // value not understood with one line naming the variable and status 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // REP MOVSB and REP STOSB within display memory (VgaMoveBytes,
 // VgaFillBytes) against the same bytes stored one at a time through
 // VgaLoad and VgaStore: their whole-run shortcuts must leave every plane

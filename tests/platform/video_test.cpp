@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video BIOS and the Hercules card as a program detecting its adapter
 // meets them: the answers of interrupt 10h functions 1Ah and 12h/BL=10h, the
 // Hercules status bit, the BIOS mode byte, which modes each adapter takes,

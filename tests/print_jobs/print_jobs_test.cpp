@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary, headless, printing to ports that fail on the way out
 // and stopped in the middle of a job: a job cut short by a file-size limit
 // (a disk that fills up) or by SIGTERM, SIGINT or SIGHUP leaves the port

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "YT3.CFG": the reader over a table of files (line ends, prefixes, case,
 // overlong lines, a missing second line), the writer's exact bytes with its
 // 0D 0D 0A line ends, reading back what was written, a file that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer settings dialog and the print command, driven by scripted
 // keys and clicks: the items' marks and highlight (from snapshots taken
 // while a dialog is open, against the same texts drawn afterwards), the

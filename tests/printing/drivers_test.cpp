@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three band drivers over small bands, byte for byte: the pin
 // transposition, the last inked column, blank passes, the margins and line
 // spacings of the Epson passes, the LaserJet's widths, absolute Y positions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page loop over documents of blank rows with a few marked glyphs, so
 // that the whole byte stream can be written out: pages of 40 rows and the
 // model's page ends, form feeds (in row 12, in row 40, twice in one row),

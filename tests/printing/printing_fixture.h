@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared set-up of the printing tests: a freshly reset machine whose
 // printer ports write into a temporary directory that is also the current
 // one, an empty data directory (so no installed "YT32.FNT" is found unless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printout viewer against the drivers: the bytes a driver sends for a
 // band, rendered by the viewer, compared dot for dot with the band that
 // produced them on each model; whole jobs cut into sheets at the page ends;

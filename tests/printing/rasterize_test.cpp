@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rasterisers: which band bytes a glyph writes in the 16-dot and the
 // 24-dot geometry (checked as the exact set of changed bytes over a band
 // prefilled with a marker), the box-drawing extensions, the right edge, a

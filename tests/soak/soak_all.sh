@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Every soak session side by side: soak_all.sh RUNNER BINARY DATA_DIR INPUTS
 # SOAK_INPUTS in the environment (or on make's command line) overrides
 # INPUTS. Exit status 1 when any session failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long random session: runs the real binary headless over a generated
 // input script of many random keystrokes and clicks across every command
 // and dialog, then checks that the program is still whole:

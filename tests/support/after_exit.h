@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state a process ends in, for death tests: every way out of the
 // program ends in std::exit (Terminate, DosExit, MachineStop), so the child
 // of EXPECT_EXIT never returns to the test. ReportAtExit has the child write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell store set up as start-up sets it up (conventional pages, then
 // expanded memory when a manager answers, then the capacity), and the large
 // Shift-JIS document the tests and benchmarks of loading share.

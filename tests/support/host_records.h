@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's records as the tests and benchmarks set them, for runs of the
 // machine in-process: an input script given as text, and the host put back
 // to its start state between runs.

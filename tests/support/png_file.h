@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG file read back as 8-bit RGB, for the tests and the test runners that
 // compare snapshots: libpng's simplified reader, three bytes a pixel.
 #pragma once

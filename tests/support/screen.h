@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as a test reads it back: RGB pixels of the adapter's native
 // resolution, live from display memory (RenderScreen, as the window and the
 // snapshots see it) or from a snapshot PNG written by an input script.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary directory for one test, made the current directory unless
 // asked not to, and removed (the old current directory back) when it goes.
 #pragma once

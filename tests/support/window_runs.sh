@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shell functions of the tests that run a program in a window on a private
 # Xvfb server. Sourced by the test script, and by the half it runs inside
 # xvfb-run through YT_TEST_SUPPORT, this folder, which the script exports:

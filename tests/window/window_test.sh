@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real viewer in a window: runs a case's keys twice, headless as an
 # input script and in a window on a private Xvfb server typed by xdotool,
 # and compares the window's picture with the headless snapshot pixel for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // yomitoria-printout: shows what a printer would have printed from a
 // capture of its port (the file of YT_LPTn). Reads Epson ESC/P bit-image
 // streams (9-pin and 24-pin) and HP PCL raster streams, says which it

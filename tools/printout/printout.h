@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printout viewer's renderer: reads a capture of the bytes a program
 // sent to a printer port, tells whether it is Epson ESC/P or HP PCL, and
 // lays its bit images out on pages of US Letter paper (8.5 x 11 inches) at

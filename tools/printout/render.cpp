@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays a printer capture out on sheets of US Letter paper, one dot per
 // pixel at the printer's dot pitch. ESC/P: the print head's position is
 // tracked in 1/720 inch across and 1/1080 inch down (units in which every
