@@ -12,10 +12,7 @@
 // Ref: Lotus/Intel/Microsoft Expanded Memory Specification 4.0, functions 1 to 6.
 #include "platform/ems.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,33 +37,55 @@ uint8_t* FrameAddress(int physical) {
     return first_megabyte.base + (static_cast<uint32_t>(EMS_FRAME_SEGMENT) << 4) + physical * EMS_PAGE_BYTES;
 }
 
-// Switching a logical page in remaps the frame's memory, as the hardware's
-// mapping registers do; nothing is copied. MAP_POPULATE fills the page
-// tables at once: the program walks the whole page right after mapping it,
-// and one prefault costs far less than sixteen-odd faults.
-void MapFrame(int physical, uint16_t memfd_page) {
-    void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE,
-                     MAP_SHARED | MAP_FIXED | MAP_POPULATE, ems_manager.memfd,
-                     static_cast<off_t>(memfd_page) * EMS_PAGE_BYTES);
-    if (got == MAP_FAILED) MachineFault("cannot map expanded memory page %u into the page frame", memfd_page);
+uint8_t* PageAddress(uint16_t page) { return ems_manager.memory + static_cast<size_t>(page) * EMS_PAGE_BYTES; }
+
+// The frame's page goes back to the expanded memory page it shows, so that
+// what the program wrote there is kept while the page is out of the frame.
+void WriteBack(int physical) {
+    uint16_t handle = ems_manager.mapped_handle[physical];
+    if (handle == 0 || !ems_manager.frame_copy_kept[physical]) return;
+    uint16_t page = ems_manager.handles[handle].pages[ems_manager.mapped_logical[physical]];
+    std::memcpy(PageAddress(page), FrameAddress(physical), EMS_PAGE_BYTES);
+    ems_manager.page_written[page] = 1;
+}
+
+// Switching a logical page in copies the page the frame showed back out and
+// the new one in: 32 KB of copying, cheaper than remapping the frame's host
+// memory (a system call, then a page fault per 4 KB the program touches, and
+// the kernel's accounting of each), and it needs no memory mapping service
+// of the host at all. A page never written since it was taken is known to
+// be zeros and is cleared in place, so fresh expanded memory is never read.
+// The program maps one physical page at a time; a logical page shown in two
+// physical pages at once is copied into both, and the later mapping is the
+// one whose writes are kept when it is mapped out.
+void MapFrame(int physical, uint16_t handle, uint16_t logical) {
+    uint16_t page = ems_manager.handles[handle].pages[logical];
+    WriteBack(physical);
+    for (int other = 0; other < EMS_PHYSICAL_PAGES; other++)
+        if (other != physical && ems_manager.mapped_handle[other] == handle &&
+            ems_manager.mapped_logical[other] == logical) {
+            WriteBack(other);
+            ems_manager.frame_copy_kept[other] = 0;
+        }
+    if (ems_manager.page_written[page])
+        std::memcpy(FrameAddress(physical), PageAddress(page), EMS_PAGE_BYTES);
+    else
+        std::memset(FrameAddress(physical), 0, EMS_PAGE_BYTES);
+    ems_manager.mapped_handle[physical] = handle;
+    ems_manager.mapped_logical[physical] = logical;
+    ems_manager.frame_copy_kept[physical] = 1;
 }
 
 // An unmapped physical page reads as fresh memory again.
 void UnmapFrame(int physical) {
-    void* got = mmap(FrameAddress(physical), EMS_PAGE_BYTES, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    if (got == MAP_FAILED) MachineFault("cannot unmap physical page %d of the page frame", physical);
+    WriteBack(physical);
+    std::memset(FrameAddress(physical), 0, EMS_PAGE_BYTES);
     ems_manager.mapped_handle[physical] = 0;
     ems_manager.mapped_logical[physical] = EMS_NO_PAGE;
 }
 
-// Gives the page's memory back to the host, so that it reads as zeros
-// again wherever it is mapped; a page never written costs nothing to take.
-void EmptyPage(uint16_t memfd_page) {
-    if (fallocate(ems_manager.memfd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                  static_cast<off_t>(memfd_page) * EMS_PAGE_BYTES, EMS_PAGE_BYTES) != 0)
-        MachineFault("cannot empty expanded memory page %u", memfd_page);
-}
+// A page given back and taken again reads as zeros, as a fresh one does.
+void EmptyPage(uint16_t page) { ems_manager.page_written[page] = 0; }
 
 bool ValidHandle(uint16_t handle) {
     return handle >= 1 && handle <= EMS_HANDLES && ems_manager.handles[handle].open;
@@ -105,9 +124,7 @@ uint8_t MapPage(uint8_t physical, uint16_t logical, uint16_t handle) {
     }
     const EmsHandle& h = ems_manager.handles[handle];
     if (logical >= h.page_count) return EMS_LOGICAL_OUT;
-    MapFrame(physical, h.pages[logical]);
-    ems_manager.mapped_handle[physical] = handle;
-    ems_manager.mapped_logical[physical] = logical;
+    MapFrame(physical, handle, logical);
     return EMS_OK;
 }
 
@@ -127,24 +144,25 @@ void SetStatus(Registers& r, uint8_t status) { r.ax = MakeWord(status, LowByte(r
 
 }  // namespace
 
-// Called after the first megabyte has been mapped afresh, so the frame
-// holds no page of the old memfd any more.
+// Called after the first megabyte has been cleared, so the frame shows no
+// page any more.
 void ResetEms() {
     for (EmsHandle& h : ems_manager.handles) std::free(h.pages);
     std::free(ems_manager.page_used);
-    if (ems_manager.memfd >= 0) close(ems_manager.memfd);
+    std::free(ems_manager.page_written);
+    std::free(ems_manager.memory);
     ems_manager = {};
     uint32_t pages = machine_settings.ems_kb / 16;
     if (pages == 0) return;
-    ems_manager.memfd = memfd_create("yomitoria-ems", MFD_CLOEXEC);
-    if (ems_manager.memfd < 0 ||
-        ftruncate(ems_manager.memfd, static_cast<off_t>(pages) * EMS_PAGE_BYTES) != 0)
+    // calloc of this size takes pages the host has not touched yet: only the
+    // pages the program fills cost anything.
+    ems_manager.memory = static_cast<uint8_t*>(std::calloc(pages, EMS_PAGE_BYTES));
+    ems_manager.page_used = static_cast<uint8_t*>(std::calloc(pages, 1));
+    ems_manager.page_written = static_cast<uint8_t*>(std::calloc(pages, 1));
+    if (ems_manager.memory == nullptr || ems_manager.page_used == nullptr || ems_manager.page_written == nullptr)
         MachineFault("cannot create %u KB of expanded memory", machine_settings.ems_kb);
     ems_manager.total_pages = static_cast<uint16_t>(pages);
     ems_manager.free_pages = static_cast<uint16_t>(pages);
-    ems_manager.page_used = static_cast<uint8_t*>(std::calloc(pages, 1));
-    if (ems_manager.page_used == nullptr)
-        MachineFault("cannot create %u KB of expanded memory", machine_settings.ems_kb);
 }
 
 void Int67(Registers& r) {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The machine as a whole: its start at the program's first call, its reset
 // to power-on state, and the first megabyte of memory. The megabyte is one
-// host mapping, so that the EMS page frame at E000h inside it can be remapped
-// page by page from expanded memory (platform/ems.cpp) the way an EMS board
-// switches its frame. Below it: the interrupt vectors, the BIOS data area
+// host allocation at one address for the whole run; the EMS page frame at
+// E000h inside it is filled page by page from expanded memory
+// (platform/ems.cpp) the way an EMS board switches its frame. Below it: the interrupt vectors, the BIOS data area
 // at 0040h, a fake EMM device header, and the DOS arena from 1000h upward.
 // Ref: IBM PC/AT Technical Reference; Ralf Brown's Interrupt List (INT 67h).
 #include <signal.h>
-#include <sys/mman.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -44,14 +43,16 @@ constexpr uint8_t EMM_HEADER[18] = {
 };
 constexpr uint16_t EMM_VECTOR_OFFSET = sizeof(EMM_HEADER);
 
-// Whatever anyone has mapped into the megabyte (the EMS frame) goes back to
-// fresh zeroed memory at the same host address.
-void MapFreshMegabyte() {
-    void* want = first_megabyte.base;
-    int flags = MAP_PRIVATE | MAP_ANONYMOUS | (want ? MAP_FIXED : 0);
-    void* got = mmap(want, REAL_MEMORY_BYTES, PROT_READ | PROT_WRITE, flags, -1, 0);
-    if (got == MAP_FAILED) MachineFault("cannot map the first megabyte");
-    first_megabyte.base = static_cast<uint8_t*>(got);
+// The megabyte reads as fresh zeroed memory again, at the same host address.
+// The first allocation takes pages the host has not touched: a run pays only
+// for the memory the program uses.
+void ClearMegabyte() {
+    if (first_megabyte.base == nullptr) {
+        first_megabyte.base = static_cast<uint8_t*>(std::calloc(1, REAL_MEMORY_BYTES));
+        if (first_megabyte.base == nullptr) MachineFault("cannot allocate the first megabyte");
+        return;
+    }
+    std::memset(first_megabyte.base, 0, REAL_MEMORY_BYTES);
 }
 
 void SetVector(uint8_t number, uint16_t segment, uint16_t offset) {
@@ -137,7 +138,7 @@ void ResetMachine() {
         return;
     }
     ResetPrinters();  // flushes and closes the files of a job in progress first
-    MapFreshMegabyte();
+    ClearMegabyte();
     ResetVectors();
     ResetBiosDataArea();
     ResetVideo();

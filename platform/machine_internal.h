@@ -11,7 +11,7 @@
 #include <cstdint>
 
 // The first megabyte (plus the 64 KB above it that FFFF:FFFF reaches), one
-// host mapping so that the EMS page frame inside it can be remapped.
+// host allocation; the EMS page frame lies inside it.
 constexpr uint32_t REAL_MEMORY_BYTES = 0x110000;
 
 struct FirstMegabyte {

@@ -303,16 +303,15 @@ TEST_F(EnvironmentTest, PrinterFileProblems) {
 // ---------------------------------------------------------------------------
 // Limits of the host process.
 
-// Expanded memory is a host file; under a file-size limit smaller than it
-// the virtual PC cannot create it: one line, status 1, not SIGXFSZ.
-TEST_F(EnvironmentTest, ExpandedMemoryTheFileSizeLimitRefusesIsAFault) {
+// Expanded memory is host memory, not a file: a file-size limit smaller
+// than it (ulimit -f) does not keep the viewer from starting.
+TEST_F(EnvironmentTest, AFileSizeLimitBelowTheExpandedMemoryStillRuns) {
     Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", {"YT_EMS_KB=8192"}, false, [] {
         rlimit limit = {1 << 20, 1 << 20};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "yomitoria: virtual PC: cannot create 8192 KB of expanded memory\n");
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }
 
 // Under every address-space limit from a few megabytes up to one the run

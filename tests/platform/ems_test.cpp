@@ -73,12 +73,20 @@ TEST_F(Ems, PagesKeepTheirContentsAcrossRemaps) {
     EXPECT_EQ(ems_manager.map_calls, 5u);
 }
 
-TEST_F(Ems, OneLogicalPageInTwoPhysicalPagesIsOneMemory) {
-    uint16_t handle = Allocate(1);
+// The frame holds copies: a logical page mapped into two physical pages
+// shows in both what it held, and what is written through the later
+// mapping reaches the page when that physical page is mapped out.
+TEST_F(Ems, OneLogicalPageInTwoPhysicalPagesShowsItsContentsInBoth) {
+    uint16_t handle = Allocate(2);
     ASSERT_EQ(Map(0, 0, handle), 0);
-    ASSERT_EQ(Map(1, 0, handle), 0);
     PokeByte(0xE000, 0x0010, 0x5C);
-    EXPECT_EQ(PeekByte(0xE000, 0x4010), 0x5C);
+    ASSERT_EQ(Map(1, 0, handle), 0);
+    EXPECT_EQ(PeekByte(0xE000, 0x4010), 0x5C) << "what physical page 0 held reached the second mapping";
+    PokeByte(0xE000, 0x4011, 0x6D);
+    ASSERT_EQ(Map(1, 1, handle), 0);
+    ASSERT_EQ(Map(0, 1, handle), 0);
+    ASSERT_EQ(Map(2, 0, handle), 0);
+    EXPECT_EQ(PeekByte(0xE000, 0x8011), 0x6D) << "the write through physical page 1 was kept";
 }
 
 TEST_F(Ems, DeallocateFreesThePagesAndTheHandle) {
