@@ -53,6 +53,9 @@ uint16_t ViewerPass();
 void DrawTextArea(uint16_t first_row);
 void ToggleTextCursor();
 void DrawCursorRow(uint16_t row);
+// Document row `row` on screen row screen_row, plain, the rest of the
+// screen row blanked (DrawCursorRow draws it on the cursor's screen row).
+void DrawRowAt(uint16_t row, uint16_t screen_row);
 void MoveLeft();
 void MoveRight();
 void MoveUp();
@@ -61,6 +64,11 @@ void PageUp();
 void PageDown();
 void GoHome();
 void GoEnd();
+// The view by up to `rows` rows (positive towards the end), the cursor kept
+// on its screen row, as the mouse wheel scrolls: towards the end no further
+// than PgDn goes, towards the start no further than the first row; nothing
+// moves at either. Rows that stay on the screen are moved, not redrawn.
+void ScrollView(int16_t rows);
 // The cursor to (column, row) of the document, for a found match and the
 // go-to-row window: where the row is on the screen the view stays; else
 // the text area is redrawn with the row about its middle (top = row - text

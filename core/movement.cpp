@@ -43,7 +43,9 @@ void DrawTextArea(uint16_t first_row) {
     }
 }
 
-void DrawCursorRow(uint16_t row) {
+void DrawCursorRow(uint16_t row) { DrawRowAt(row, view_state.screen_row); }
+
+void DrawRowAt(uint16_t row, uint16_t screen_row) {
     text_pen.ink = TEXT_INK;
     text_pen.paper = TEXT_PAPER;
     // Blanks after the row's text overwrite what the screen row showed.
@@ -56,7 +58,7 @@ void DrawCursorRow(uint16_t row) {
         text[j] = static_cast<char>(CellByte(cell));
     }
     text_pen.column = 0;
-    text_pen.row = view_state.screen_row;
+    text_pen.row = screen_row;
     DrawString(text);
 }
 
@@ -169,6 +171,46 @@ void GoEnd() {
     uint16_t new_top = rows > Page() ? static_cast<uint16_t>(rows - Page()) : 0;
     view_state.doc_row = static_cast<uint16_t>(new_top + view_state.screen_row - FIRST_TEXT_ROW);
     DrawTextArea(new_top);
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
+    UpdateCounters();
+}
+
+void ScrollView(int16_t rows) {
+    uint16_t top = ViewTop();
+    uint16_t page = Page();
+    // Towards the end the view stops where PgDn stops (the last document
+    // row, or the store's last row, on the bottom text row) and never goes
+    // back; towards the start it stops at the first row. Signed, as there.
+    int32_t new_top = int32_t{top} + rows;
+    if (rows > 0) {
+        int32_t document_limit = int32_t{document_info.final_row} - display_info.last_row + 3;
+        int32_t store_limit = int32_t{page_table.row_capacity} - display_info.last_row + 2;
+        if (new_top > document_limit) new_top = document_limit;
+        if (new_top > store_limit) new_top = store_limit;
+        if (new_top < top) new_top = top;
+    } else if (new_top < 0) {
+        new_top = 0;
+    }
+    int32_t moved = new_top - top;
+    if (moved == 0) return;
+    view_state.doc_row = static_cast<uint16_t>(view_state.doc_row + moved);
+    uint16_t bottom = static_cast<uint16_t>(display_info.last_row - 1);
+    if (moved >= page || -moved >= page) {
+        ClearTextArea();
+        DrawTextArea(static_cast<uint16_t>(new_top));
+    } else if (moved > 0) {
+        // As that many line moves at the bottom edge: the pixels go up a row
+        // at a time and only the rows that came into view are drawn.
+        for (int32_t i = 0; i < moved; ++i) ScrollRectUp(FIRST_TEXT_ROW, bottom);
+        for (int32_t i = 0; i < moved; ++i) {
+            uint16_t screen_row = static_cast<uint16_t>(bottom - moved + 1 + i);
+            DrawRowAt(static_cast<uint16_t>(new_top + screen_row - FIRST_TEXT_ROW), screen_row);
+        }
+    } else {
+        for (int32_t i = 0; i < -moved; ++i) ScrollTextAreaDown();
+        for (int32_t i = 0; i < -moved; ++i)
+            DrawRowAt(static_cast<uint16_t>(new_top + i), static_cast<uint16_t>(FIRST_TEXT_ROW + i));
+    }
     SetBiosCursor(view_state.screen_column, view_state.screen_row);
     UpdateCounters();
 }

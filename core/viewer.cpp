@@ -23,6 +23,7 @@ namespace {
 
 constexpr uint16_t DICT_ZONE_DELAY_MS = 36;
 constexpr uint16_t MESSAGE_DELAY_MS = 16;
+constexpr int16_t WHEEL_ROWS = 3;  // rows a notch of the wheel scrolls
 
 // End and PgDn act only on a document longer than the text area and one
 // row more; otherwise their keystrokes are read and ignored.
@@ -87,6 +88,17 @@ void StartViewerRun() {
 
 namespace {
 
+// The wheel scrolls the view three rows a notch, the cursor kept on its
+// screen row, in the frame of a movement command without a key-bar word.
+void WheelStep(int16_t notches) {
+    EndMatchHighlight();  // its cells are found by their place on the screen
+    EraseDrawnPointer();
+    ToggleTextCursor();
+    ScrollView(static_cast<int16_t>(notches * WHEEL_ROWS));
+    ToggleTextCursor();
+    DrawDrawnPointer();
+}
+
 // A left click in the text area on a row that shows a document row moves
 // the cursor there; on the key bar, within a word, it injects the word's
 // keystroke. Holding the button repeats at every poll.
@@ -98,6 +110,7 @@ void IdleMouseStep() {
         mouse_state.drawn_column = mouse_state.column;
         mouse_state.drawn_row = mouse_state.row;
     }
+    if (mouse_state.wheel != 0) WheelStep(mouse_state.wheel);
     if (mouse_state.buttons != BUTTONS_CLICK) return;
     EndMatchHighlight();  // a click ends it, then does what it does
     uint16_t top = ViewTop();

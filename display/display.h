@@ -58,6 +58,8 @@ struct MouseState {
     uint16_t drawn_column = 0;  // where the pointer was last drawn
     uint16_t drawn_row = 0;
     uint16_t pointer_state = 0;  // 100 not drawn, 200 drawn, 0 while no mouse was found
+    int16_t wheel = 0;           // wheel notches at the last reading: + towards the user, - away
+    uint16_t pointed_row = 0;    // the pointer's text row at the last reading before it was kept to 2..last_row
 };
 extern MouseState mouse_state;
 

@@ -23,6 +23,7 @@ constexpr uint8_t SCRIPT_MOVE_PRESS = 5;  // the first half of a click: move, th
 constexpr uint8_t SCRIPT_WAIT = 6;        // let wait_ms pass
 constexpr uint8_t SCRIPT_SNAPSHOT = 7;    // PNG of the screen to path
 constexpr uint8_t SCRIPT_CELLS = 8;       // cells dump to path
+constexpr uint8_t SCRIPT_WHEEL = 9;       // the mouse wheel turned by notches (+ down, - up)
 
 // One step of the script. `type` and `click` become several steps at parse
 // time (a key a character; move-and-press, then release), each carrying the
@@ -35,6 +36,7 @@ struct ScriptCommand {
     int x = 0;                // SCRIPT_MOVE, SCRIPT_MOVE_PRESS: driver pixels
     int y = 0;
     uint32_t wait_ms = 0;       // SCRIPT_WAIT
+    int notches = 0;            // SCRIPT_WHEEL: + towards the user (down), - away (up)
     std::string path;           // SCRIPT_SNAPSHOT, SCRIPT_CELLS
     int line = 0;               // line of the script file, from 1
     uint8_t click_release = 0;  // 1 for the release that ends a click

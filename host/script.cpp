@@ -275,6 +275,22 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
         out.push_back(command);
         return true;
     }
+    if (verb == "wheel") {
+        // wheel down|up [NOTCHES]: the wheel turned towards the user (down)
+        // or away (up), one notch unless a count 1 to 127 is given.
+        uint32_t count = 1;
+        bool down = words.size() >= 2 && SameText(words[1], "down");
+        bool up = words.size() >= 2 && SameText(words[1], "up");
+        if (words.size() < 2 || words.size() > 3 || (!down && !up) ||
+            (words.size() == 3 && (!ParseWhole(words[2], 127, count) || count == 0))) {
+            error = "wheel takes down or up and a count of notches 1 to 127, as in 'wheel down' or 'wheel up 2'";
+            return false;
+        }
+        command.op = SCRIPT_WHEEL;
+        command.notches = down ? static_cast<int>(count) : -static_cast<int>(count);
+        out.push_back(command);
+        return true;
+    }
     if (verb == "wait") {
         if (words.size() != 2 || !ParseWhole(words[1], WAIT_MS_MAX, command.wait_ms)) {
             error = "wait takes a whole number of milliseconds up to 3600000";
@@ -540,6 +556,10 @@ bool ScriptStep(uint8_t device) {
             return true;
         case SCRIPT_RELEASE:
             MachineMouseButtons(0);
+            MouseStepRan(device);
+            return true;
+        case SCRIPT_WHEEL:
+            MachineMouseWheel(command.notches);
             MouseStepRan(device);
             return true;
         case SCRIPT_WAIT: script.resume_ms = HostNowMs() + command.wait_ms; return true;

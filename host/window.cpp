@@ -337,6 +337,14 @@ void HandleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEMOTION: MoveMouseTo(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEWHEEL: {
+            // SDL counts away from the user as positive, the driver towards
+            // the user; a "natural scrolling" device says it is flipped.
+            int away = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) away = -away;
+            if (away != 0) MachineMouseWheel(-away);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             MoveMouseTo(event.button.x, event.button.y);

@@ -6,7 +6,8 @@
 // key, busy waits on the run-time clock, and the wait for any key or click
 // that message windows use.
 // Ref: Ralf Brown's Interrupt List, INT 16h/AH=00h,01h; INT 33h/AX=0000h,
-//      0003h, 0007h, 0008h, 000Fh; BIOS data area 0040:001Ah to 0040:003Dh;
+//      0003h, 0007h, 0008h, 000Fh; WheelAPI 1.0 (INT 33h AX=0011h, BH of
+//      0003h); BIOS data area 0040:001Ah to 0040:003Dh;
 //      INT 16h/AH=13h (DOS/V DBCS shift control of the front-end processor).
 #include "input/input.h"
 
@@ -66,6 +67,11 @@ uint16_t MouseReset() {
     r.cx = 8;
     r.dx = 16;
     Int33(r);
+    // A driver with the WheelAPI reports the wheel from now on in BH of
+    // function 0003h; one without it leaves AX as it was.
+    r = {};
+    r.ax = 0x0011;
+    Int33(r);
     return 1;
 }
 
@@ -87,13 +93,17 @@ void ReadMouse(uint16_t& column, uint16_t& row, uint16_t& buttons) {
     r.ax = 0x0003;  // position and buttons: BX buttons, CX x, DX y
     Int33(r);
     uint16_t cell_row = r.dx / MOUSE_CELL_HEIGHT;
+    mouse_state.pointed_row = cell_row;
     // The status line and the ruler are never the pointer's; a driver that
     // lets the pointer past its limits still gives a row of the screen.
     if (cell_row > display_info.last_row) cell_row = display_info.last_row;
     if (cell_row < FIRST_POINTER_ROW) cell_row = FIRST_POINTER_ROW;
     column = r.cx / MOUSE_CELL_WIDTH;
     row = cell_row;
-    buttons = r.bx;
+    // BL the buttons; BH the wheel's notches since the last reading, a
+    // signed byte (0 from a driver without the WheelAPI).
+    buttons = LowByte(r.bx);
+    mouse_state.wheel = static_cast<int8_t>(HighByte(r.bx));
 }
 
 void InjectKey(uint8_t scan, uint8_t ascii) {

@@ -102,6 +102,9 @@ bool MachineTextInputOn();
 // driver applies its limits). Buttons: bit 0 left, bit 1 right, bit 2 middle.
 void MachineMouseMoveTo(int x, int y);
 void MachineMouseButtons(uint16_t buttons);
+// The wheel turned by notches: positive towards the user (scrolling down),
+// negative away from the user (up).
+void MachineMouseWheel(int notches);
 // A screen pixel of the current mode as the driver's pixel: text cells are
 // 8 x 19 driver pixels on every adapter (Hercules rows are 20 scanlines).
 void MachineScreenToMouse(int screen_x, int screen_y, int& mouse_x, int& mouse_y);

@@ -5,7 +5,13 @@
 // 720 x 348 on a Hercules card in graphics, 640 x 200 in text modes) with
 // limits to its edges. Without a driver the vector leads to an IRET, so
 // every register comes back unchanged and the reset does not answer FFFFh.
-// Ref: Microsoft Mouse Programmer's Reference; Ralf Brown's Interrupt List (INT 33h).
+// The wheel is reported as the WheelAPI does: once the program has asked
+// for it (function 0011h), function 0003h gives the notches turned since the
+// last reading in BH, a signed byte, positive towards the user; a program
+// that never asks gets BH = 0, as from a driver without a wheel, so the
+// button word stays what older programs expect.
+// Ref: Microsoft Mouse Programmer's Reference; Ralf Brown's Interrupt List (INT 33h);
+//      "Wheel support in DOS real-mode mouse drivers", WheelAPI 1.0.
 #include "platform/mouse.h"
 
 #include <algorithm>
@@ -74,14 +80,22 @@ void Int33(Registers& r) {
             r.ax = 0xFFFF;
             r.bx = 2;
             break;
-        case 0x0003:  // position and buttons: BX buttons, CX x, DX y
+        case 0x0003: {  // position and buttons: BL buttons, BH wheel notches, CX x, DX y
             FlushPrinters();
             HostPoll(POLL_MOUSE);
             CheckMachineStop();
-            r.bx = mouse_driver.buttons;
+            // The counter is a signed byte: more notches than it holds
+            // between two readings are kept for the next.
+            int32_t notches = 0;
+            if (mouse_driver.wheel_enabled) {
+                notches = std::clamp(mouse_driver.wheel, int32_t{-128}, int32_t{127});
+                mouse_driver.wheel -= notches;
+            }
+            r.bx = static_cast<uint16_t>((static_cast<uint8_t>(notches) << 8) | (mouse_driver.buttons & 0xFF));
             r.cx = static_cast<uint16_t>(mouse_driver.x);
             r.dx = static_cast<uint16_t>(mouse_driver.y);
             break;
+        }
         case 0x0007:  // horizontal limits CX..DX
             SetRange(r, mouse_driver.min_x, mouse_driver.max_x);
             break;
@@ -92,6 +106,13 @@ void Int33(Registers& r) {
             mouse_driver.mickeys_x = r.cx;
             mouse_driver.mickeys_y = r.dx;
             break;
+        case 0x0011:  // WheelAPI: AX = 574Dh ("WM"), BX = 0, CX bit 0 = the device has a wheel
+            mouse_driver.wheel_enabled = 1;
+            mouse_driver.wheel = 0;
+            r.ax = 0x574D;
+            r.bx = 0x0000;
+            r.cx = 0x0001;
+            break;
         default: MachineFault("INT 33h AX=%04Xh is not modelled", r.ax);
     }
 }
@@ -101,6 +122,13 @@ void MachineMouseMoveTo(int x, int y) {
     mouse_driver.x = x;
     mouse_driver.y = y;
     ClampPosition();
+}
+
+void MachineMouseWheel(int notches) {
+    EnsureMachineStarted();
+    // Only a program that asked for the wheel is told of it; for any other
+    // the notches are lost, as on a driver without a wheel.
+    if (mouse_driver.wheel_enabled) mouse_driver.wheel += notches;
 }
 
 void MachineMouseButtons(uint16_t buttons) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The mouse driver behind interrupt 33h: the pointer position in the
 // driver's pixels of the current mode, the buttons, the limits the program
-// set and the mickey ratio. Installed when YT_MOUSE=on.
-// Ref: Microsoft Mouse Programmer's Reference; Ralf Brown's Interrupt List (INT 33h).
+// set and the mickey ratio, and the wheel of a wheel mouse as the WheelAPI
+// of DOS mouse drivers (CuteMouse) reports it. Installed when YT_MOUSE=on.
+// Ref: Microsoft Mouse Programmer's Reference; Ralf Brown's Interrupt List (INT 33h);
+//      "Wheel support in DOS real-mode mouse drivers", WheelAPI 1.0.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +19,7 @@ struct MouseDriver {
     int32_t max_y = 199;
     uint16_t mickeys_x = 8;  // function 000Fh: mickeys per 8 pixels
     uint16_t mickeys_y = 16;
+    int32_t wheel = 0;          // wheel notches since the last reading; + towards the user (down)
+    uint8_t wheel_enabled = 0;  // 1 once the program asked for the wheel (function 0011h)
 };
 extern MouseDriver mouse_driver;

@@ -157,10 +157,10 @@ protected:
     }
 
     // Runs the script through the viewer's loop until it has handled the
-    // keystroke the script is given to end with (F1, which the viewer ignores).
+    // keystroke the script is given to end with (F2, which the viewer ignores).
     static void Script(const std::string& script) {
-        constexpr uint16_t END_KEY = 0x3B00;
-        ScriptLoadText(script + "key 0x3B00\n");
+        constexpr uint16_t END_KEY = 0x3C00;
+        ScriptLoadText(script + "key 0x3C00\n");
         for (int pass = 0; pass < 200; ++pass)
             if (ViewerPass() == END_KEY) return;
         ADD_FAILURE() << "the script's last key was never read";

@@ -135,6 +135,17 @@ TEST(ScriptParse, EveryCommandWithItsLine) {
     EXPECT_EQ(c[12].line, 14);
 }
 
+TEST(ScriptParse, WheelNotches) {
+    std::vector<ScriptCommand> c = Parse("wheel down\nwheel up\nwheel DOWN 3\nwheel up 127\n");
+    ASSERT_EQ(c.size(), 4u);
+    for (const ScriptCommand& command : c) EXPECT_EQ(command.op, SCRIPT_WHEEL);
+    EXPECT_EQ(c[0].notches, 1);
+    EXPECT_EQ(c[1].notches, -1);
+    EXPECT_EQ(c[2].notches, 3);
+    EXPECT_EQ(c[3].notches, -127);
+    EXPECT_EQ(c[3].line, 4);
+}
+
 TEST(ScriptParse, TypeKeepsInnerBlanks) {
     std::vector<ScriptCommand> c = Parse("type a  b\n");
     ASSERT_EQ(c.size(), 4u);
@@ -176,6 +187,11 @@ constexpr BadLine BAD_LINES[] = {
     {"snapshot_without_file", "snapshot\n", "t.script line 1: snapshot needs a file name"},
     {"snapshot_not_png", "snapshot screen.bmp\n", "t.script line 1: snapshot writes a PNG"},
     {"cells_without_file", "cells  \n", "t.script line 1: cells needs a file name"},
+    {"wheel_without_direction", "wheel\n", "t.script line 1: wheel takes down or up"},
+    {"wheel_sideways", "wheel left\n", "t.script line 1: wheel takes down or up"},
+    {"wheel_no_notches", "wheel down 0\n", "t.script line 1: wheel takes down or up"},
+    {"wheel_too_many", "wheel up 128\n", "t.script line 1: wheel takes down or up"},
+    {"wheel_negative", "wheel down -2\n", "t.script line 1: wheel takes down or up"},
     {"case_of_commands", "Key q\n", "t.script line 1: unknown command 'Key'"},
 };
 

@@ -2,7 +2,8 @@
 // The mouse driver as the program uses it: the reset's answer and the
 // pointer at the centre of the mode's screen, limits that clamp the position
 // the host sets, the reading of position and buttons, no answer at all
-// without a driver, and the Hercules scaling of screen rows.
+// without a driver, the Hercules scaling of screen rows, and the wheel as
+// the WheelAPI reports it.
 #include "platform/mouse.h"
 
 #include "machine_fixture.h"
@@ -60,6 +61,55 @@ TEST_F(Mouse, ReadingGivesButtonsAndPosition) {
     EXPECT_EQ(read.bx, 1);
     EXPECT_EQ(read.cx, 100);
     EXPECT_EQ(read.dx, 200);
+}
+
+// Each case: notches turned before the program asked for the wheel, the
+// ask (function 0011h) or not, notches turned after, then two readings'
+// BX: BH the notches as a signed byte, BL the buttons (left held).
+struct WheelCase {
+    const char* name;
+    bool ask;
+    int before, after;
+    uint16_t first_bx, second_bx;
+};
+constexpr WheelCase WHEEL_CASES[] = {
+    {"not asked: BH stays 0, the notches are lost", false, 0, 3, 0x0001, 0x0001},
+    {"asked: one notch down", true, 0, 1, 0x0101, 0x0001},
+    {"asked: two notches up", true, 0, -2, 0xFE01, 0x0001},
+    {"notches before the ask are not counted", true, 5, 1, 0x0101, 0x0001},
+    {"more than a signed byte: the rest at the next reading", true, 0, 130, 0x7F01, 0x0301},
+    {"more than a signed byte up", true, 0, -200, 0x8001, 0xB801},
+};
+
+TEST_F(Mouse, WheelNotchesInBh) {
+    for (const WheelCase& c : WHEEL_CASES) {
+        SCOPED_TRACE(c.name);
+        CallInt(Int10, Registers{.ax = 0x0012});
+        CallInt(Int33, Registers{.ax = 0x0000});
+        MachineMouseWheel(c.before);
+        if (c.ask) {
+            Registers answer = CallInt(Int33, Registers{.ax = 0x0011});
+            EXPECT_EQ(answer.ax, 0x574D);
+            EXPECT_EQ(answer.cx & 1, 1) << "the device has a wheel";
+        }
+        MachineMouseWheel(c.after);
+        MachineMouseButtons(1);
+        MachineKeyStroke(0x011B);  // a waiting key: the host has no script command to run
+        EXPECT_EQ(CallInt(Int33, Registers{.ax = 0x0003}).bx, c.first_bx);
+        EXPECT_EQ(CallInt(Int33, Registers{.ax = 0x0003}).bx, c.second_bx);
+        MachineMouseButtons(0);
+    }
+}
+
+TEST_F(Mouse, ResetForgetsTheWheel) {
+    CallInt(Int10, Registers{.ax = 0x0012});
+    CallInt(Int33, Registers{.ax = 0x0000});
+    CallInt(Int33, Registers{.ax = 0x0011});
+    MachineMouseWheel(2);
+    CallInt(Int33, Registers{.ax = 0x0000});  // a program started anew has not asked
+    MachineMouseWheel(1);
+    MachineKeyStroke(0x011B);
+    EXPECT_EQ(CallInt(Int33, Registers{.ax = 0x0003}).bx, 0x0000);
 }
 
 TEST_F(Mouse, MickeyRatioIsStored) {

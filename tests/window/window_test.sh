@@ -8,8 +8,9 @@
 # A case is a folder:
 #   args            the document to open (a name in files/)
 #   files/          the documents, copied into a fresh working directory
-#   script          the keys, one a line, in the input script's words:
-#                   `key NAME` and `type TEXT` (ASCII); # starts a comment
+#   script          the keys and the mouse, one a line, in the input script's
+#                   words: `key NAME`, `type TEXT` (ASCII), `move COL ROW`,
+#                   `press`, `release`, `wheel down|up [N]`; # starts a comment
 #   expected_title  the window's title once the keys have been handled
 # Exits 77 (skipped) when Xvfb, xauth, xdotool or ImageMagick's import is
 # missing.
@@ -77,7 +78,22 @@ while read -r command rest; do
             esac
             xdotool key --delay 30 "$keysym" ;;
         type) xdotool type --delay 30 "$rest" ;;
-        *) echo "window runs take key and type only: $command"; kill $pid; exit 1 ;;
+        # The mouse at YT_SCALE=1: a cell's centre as the script puts it. Each
+        # step is left a moment, so that the program reads the mouse between
+        # a press, the moves and the release, as a hand would let it.
+        move)
+            set -- $rest
+            xdotool mousemove --window "$window" $((8 * $1 + 4)) $((19 * $2 + 9))
+            sleep 0.1 ;;
+        press) xdotool mousedown 1; sleep 0.1 ;;
+        release) xdotool mouseup 1; sleep 0.1 ;;
+        # X buttons 4 and 5 are the wheel away from the user and towards.
+        wheel)
+            set -- $rest
+            if [ "$1" = up ]; then button=4; else button=5; fi
+            xdotool click --repeat "${2:-1}" --delay 30 $button
+            sleep 0.1 ;;
+        *) echo "window runs take key, type, move, press, release and wheel only: $command"; kill $pid; exit 1 ;;
     esac
 done <"$work/keys"
 # Settled: two pictures 150 ms apart that are the same.
