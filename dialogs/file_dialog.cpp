@@ -6,7 +6,8 @@
 // search, turning back restarts it and skips ahead. Enter on a name stores
 // the bare name in document_info.path and asks the viewer to reload; Esc,
 // the return button, or Enter with nothing highlighted leaves all as it was.
-// Clicks become injected keystrokes, so every action takes the key's path.
+// Clicks become injected keystrokes, so every action takes the key's path;
+// a notch of the mouse wheel is three presses of the arrow key its way.
 #include <cstring>
 
 #include "dialogs/dialogs.h"
@@ -35,6 +36,7 @@ constexpr uint16_t SLOT_FIRST_ROW = 4;
 constexpr uint16_t BUTTON_ROW = 10;
 constexpr uint16_t TITLE_COLUMN = 50;
 constexpr uint16_t TITLE_ROW = 2;
+constexpr int16_t WHEEL_STEPS = 3;  // names a notch of the wheel moves the highlight
 
 constexpr uint8_t NAME_INK = COLOUR_BLACK;  // black on light grey
 constexpr uint8_t NAME_PAPER = COLOUR_LIGHT_GREY;
@@ -237,6 +239,19 @@ void ApplyClick(uint16_t column, uint16_t row) {
     }
 }
 
+// A notch towards the user moves the highlight three names on, away from
+// the user three back, turning the page where Down and Up turn it. Up stops
+// on the first name rather than go on into the return state, where a wheel
+// would leave nothing highlighted.
+void TurnWheel(int16_t notches) {
+    int32_t steps = int32_t{notches} * WHEEL_STEPS;
+    for (; steps > 0; --steps) KeyDown();
+    for (; steps < 0; ++steps) {
+        if (file_dialog.selection == 0 && file_list.slots[0].ordinal == 0) break;
+        KeyUp();
+    }
+}
+
 void TrackMouse() {
     ReadMouse(mouse_state.column, mouse_state.row, mouse_state.buttons);
     if (mouse_state.column != file_dialog.drawn_column || mouse_state.row != file_dialog.drawn_row) {
@@ -247,6 +262,7 @@ void TrackMouse() {
         file_dialog.drawn_column = mouse_state.column;
         file_dialog.drawn_row = mouse_state.row;
     }
+    if (mouse_state.wheel != 0) TurnWheel(mouse_state.wheel);
     if (mouse_state.buttons == BUTTONS_CLICK) ApplyClick(mouse_state.column, mouse_state.row);
 }
 

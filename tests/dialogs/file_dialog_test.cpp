@@ -188,6 +188,41 @@ TEST_F(FileDialogTest, HeldDownButtonRepeats) {
     EXPECT_STREQ(document_info.path, "F006.TXT");
 }
 
+// The wheel: three names a notch, the page turned where the arrow keys turn
+// it, up stopping on the first name of the first page.
+struct WheelCase {
+    const char* name;
+    int files;
+    std::string script;
+    int selection;
+    int slot0_ordinal;
+};
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
+const WheelCase WHEEL_CASES[] = {
+    {"a_notch_down_moves_three_names", 10, "wheel down\n", 3, 0},
+    {"down_stops_on_the_last_name", 7, "wheel down 3\n", 6, 0},
+    {"down_turns_the_page", 25, "wheel down 4\n", 2, 10},
+    {"up_turns_back", 25, "wheel down 4\nwheel up\n", 9, 0},
+    {"up_stops_on_the_first_name", 10, "key Down\nwheel up\n", 0, 0},
+    {"from_the_return_state_down_highlights", 10, "key Up\nwheel down\n", 2, 0},
+};
+
+class FileDialogWheel : public FileDialogTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(FileDialogWheel, MovesTheHighlight) {
+    const WheelCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 1));
+    MakeFiles(c.files);
+    std::strcpy(document_info.path, "OLD.TXT");
+    RunDialog(c.script + "key Esc\n");
+    EXPECT_EQ(file_dialog.selection, c.selection);
+    EXPECT_EQ(file_list.slots[0].ordinal, c.slot0_ordinal);
+    EXPECT_STREQ(document_info.path, "OLD.TXT");
+}
+INSTANTIATE_TEST_SUITE_P(Table, FileDialogWheel, ::testing::ValuesIn(WHEEL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Names as DOS shows them.
 
