@@ -179,6 +179,14 @@ void EndMatchHighlight();
 uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, TextMatch& match);
 
 // ---------------------------------------------------------------------------
+// The help window (help.cpp): every key and click, opened by F1 and by the
+// character "?" whatever key gives it, closed by any key or click (which is
+// consumed), the screen under it put back. The pointer is the command's to
+// take off and put back, as the viewer's other commands do.
+
+void HelpCommand();
+
+// ---------------------------------------------------------------------------
 // The Quit dialog (quit_dialog.cpp).
 
 void QuitDialog();

@@ -40,6 +40,7 @@ constexpr const char* USAGE =
     "  F opens another file, D the kanji dictionary, P prints, Q quits;\n"
     "  S searches for text (typed in Japanese through the desktop's input method),\n"
     "  N finds the next match, B the one before, G goes to a row by its number.\n"
+    "  F1 or ? lists every key and click.\n"
     "Mouse: a click on a key-bar word runs its command, a click on the text moves\n"
     "  the cursor there; the wheel scrolls three rows a notch.\n"
     "\n"

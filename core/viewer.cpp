@@ -243,6 +243,7 @@ void Dispatch(uint8_t scan) {
         case SCAN_N: SearchNextCommand(true); break;
         case SCAN_B: SearchNextCommand(false); break;
         case SCAN_G: GoToRowCommand(); break;
+        case SCAN_F1: HelpCommand(); break;
         case SCAN_HOME: RunMovement(KEY_WORD_HOME); break;
         case SCAN_UP: RunMovement(KEY_WORD_UP); break;
         case SCAN_PGUP: RunMovement(KEY_WORD_PGUP); break;
@@ -264,7 +265,12 @@ void Dispatch(uint8_t scan) {
 uint16_t ViewerPass() {
     WaitForKeystroke();
     uint16_t word = ReadKey();
-    Dispatch(HighByte(word));
+    // "?" opens the help by its character, on whichever key the keyboard's
+    // layout puts it; every other command goes by its scan code.
+    if (LowByte(word) == '?')
+        HelpCommand();
+    else
+        Dispatch(HighByte(word));
     return word;
 }
 

@@ -29,6 +29,8 @@ constexpr uint8_t SCAN_S = 0x1F;
 constexpr uint8_t SCAN_B = 0x30;
 constexpr uint8_t SCAN_N = 0x31;
 constexpr uint8_t SCAN_BACKSPACE = 0x0E;
+constexpr uint8_t SCAN_F1 = 0x3B;
+constexpr uint8_t SCAN_C = 0x2E;
 
 constexpr uint16_t BUTTONS_CLICK = 1;     // left button alone: the only click
 constexpr uint16_t BUTTONS_HANDLED = 16;  // stored by callers; the driver never reports it

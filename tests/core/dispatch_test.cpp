@@ -12,7 +12,7 @@
 namespace viewer_test {
 namespace {
 
-constexpr uint16_t F1 = 0x3B00;  // a key the viewer ignores
+constexpr uint16_t F2 = 0x3C00;  // a key the viewer ignores
 
 using DispatchTest = ViewerFixture;
 
@@ -41,7 +41,7 @@ TEST_F(DispatchTest, ScanCodeZeroIsDroppedAndTheWaitGoesOn) {
 
 TEST_F(DispatchTest, OtherKeysAreReadAndIgnored) {
     Start(ADAPTER_VGA, NumberedLines(30));
-    for (uint16_t word : {uint16_t{0x1E61}, uint16_t{0x3920}, F1, uint16_t{0x011B}, uint16_t{0x1C0D}})
+    for (uint16_t word : {uint16_t{0x1E61}, uint16_t{0x3920}, F2, uint16_t{0x011B}, uint16_t{0x1C0D}})
         Key(word);
     ExpectCursor(0, 0, 2);
     EXPECT_TRUE(MachineKeyboardEmpty());
@@ -111,9 +111,9 @@ const ZoneCase ZONE_CASES[] = {
     {"home_15", 15, 0x4700}, {"home_20", 20, 0x4700}, {"end_22", 22, 0x4F00},  {"end_26", 26, 0x4F00},
     {"up_28", 28, 0x4800},   {"up_31", 31, 0x4800},   {"down_33", 33, 0x5000}, {"down_36", 36, 0x5000},
     {"right_38", 38, 0x4D00}, {"right_41", 41, 0x4D00}, {"left_43", 43, 0x4B00}, {"left_46", 46, 0x4B00},
-    {"gap_0", 0, F1},   {"gap_7", 7, F1},   {"gap_14", 14, F1}, {"gap_21", 21, F1}, {"gap_27", 27, F1},
-    {"gap_32", 32, F1}, {"gap_37", 37, F1}, {"gap_42", 42, F1}, {"gap_47", 47, F1}, {"gap_54", 54, F1},
-    {"gap_61", 61, F1}, {"gap_71", 71, F1}, {"gap_78", 78, F1}, {"gap_79", 79, F1},
+    {"gap_0", 0, F2},   {"gap_7", 7, F2},   {"gap_14", 14, F2}, {"gap_21", 21, F2}, {"gap_27", 27, F2},
+    {"gap_32", 32, F2}, {"gap_37", 37, F2}, {"gap_42", 42, F2}, {"gap_47", 47, F2}, {"gap_54", 54, F2},
+    {"gap_61", 61, F2}, {"gap_71", 71, F2}, {"gap_78", 78, F2}, {"gap_79", 79, F2},
     // clang-format on
 };
 

@@ -201,7 +201,7 @@ TEST_F(SearchTest, AMatchAcrossAWrapIsHighlightedOnBothRows) {
     EXPECT_EQ(PaperOf(found, 74, 2), BLACK);
     EXPECT_EQ(PaperOf(found, 0, 3), YELLOW);
     EXPECT_EQ(PaperOf(found, 1, 3), BLACK);
-    ExpectScreenMatchesView();  // the F1 after the snapshot ended the highlight
+    ExpectScreenMatchesView();  // the F2 after the snapshot ended the highlight
 }
 
 // ---------------------------------------------------------------------------
