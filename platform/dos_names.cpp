@@ -262,17 +262,23 @@ static std::string HostDirectoryOf(const std::string& directory) {
     return directory.empty() ? "." : directory;
 }
 
-// The ordinary, not hidden files of a host directory with their DOS names,
-// sorted by host name. A real 8.3 name keeps its name unless an earlier
-// host name already showed as it; every other file gets the first free
-// alias of its stem, counting on from the last one handed out.
-static std::vector<DosDirEntry> ReadListing(const std::string& directory) {
+// Whether a listing holds the host dot-files too. They are hidden files to
+// DOS: a search never shows them, but a name looked up may be one of their
+// aliases (the only DOS name "..\X.TXT" can have).
+enum ListingKind : uint8_t { LISTED_ONLY = 0, WITH_HIDDEN = 1 };
+
+// The ordinary files of a host directory with their DOS names, sorted by
+// host name, the hidden ones (when asked for) after all the others, so that
+// they never change a name the search shows. A real 8.3 name keeps its name
+// unless an earlier host name already showed as it; every other file gets
+// the first free alias of its stem, counting on from the last one handed out.
+static std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind = LISTED_ONLY) {
     std::vector<DosDirEntry> entries;
     DIR* dir = opendir(HostDirectoryOf(directory).c_str());
     if (dir == nullptr) return entries;
     int dir_fd = dirfd(dir);
     while (dirent* found = readdir(dir)) {
-        if (found->d_name[0] == '.') continue;
+        if (found->d_name[0] == '.' && kind == LISTED_ONLY) continue;
         struct stat info = {};
         if (fstatat(dir_fd, found->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
         DosDirEntry entry;
@@ -281,8 +287,10 @@ static std::vector<DosDirEntry> ReadListing(const std::string& directory) {
         entries.push_back(std::move(entry));
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const DosDirEntry& a, const DosDirEntry& b) { return a.host_name < b.host_name; });
+    std::sort(entries.begin(), entries.end(), [](const DosDirEntry& a, const DosDirEntry& b) {
+        bool a_hidden = a.host_name[0] == '.', b_hidden = b.host_name[0] == '.';
+        return a_hidden != b_hidden ? b_hidden : a.host_name < b.host_name;
+    });
 
     std::unordered_set<std::string> taken;
     std::vector<uint8_t> needs_alias(entries.size(), 0);
@@ -314,25 +322,24 @@ static std::vector<DosDirEntry> ReadListing(const std::string& directory) {
     return listed;
 }
 
-// Splits a path after its last separator: the directory part (with its
-// separator, '\' turned into '/') and the last component. In a DOS name
-// (Shift-JIS) a 5Ch that is the second byte of a double-byte character is
-// no backslash, as DOS/V reads it; '/' is never such a second byte. A host
-// path (UTF-8) is split at every '/' and '\'.
-static void SplitPath(const char* path, bool shift_jis, std::string& directory, std::string& last) {
+// Splits a DOS path after its last separator: the directory part (with its
+// separator, '\' turned into '/') and the last component. A 5Ch that is the
+// second byte of a Shift-JIS double-byte character is no backslash, as
+// DOS/V reads it; '/' is never such a second byte.
+static void SplitPath(const char* path, std::string& directory, std::string& last) {
     size_t last_start = 0;
     for (size_t i = 0; path[i] != 0; i++) {
         uint8_t b = uint8_t(path[i]);
         if (b == '/' || b == '\\') {
             last_start = i + 1;
-        } else if (shift_jis && IsSjisLead(b) && path[i + 1] != 0 && path[i + 1] != '/') {
+        } else if (IsSjisLead(b) && path[i + 1] != 0 && path[i + 1] != '/') {
             i++;
         }
     }
     directory.clear();
     for (size_t i = 0; i < last_start; i++) {
         uint8_t b = uint8_t(path[i]);
-        if (shift_jis && IsSjisLead(b) && i + 1 < last_start && path[i + 1] != '/') {
+        if (IsSjisLead(b) && i + 1 < last_start && path[i + 1] != '/') {
             directory.push_back(char(b));
             directory.push_back(path[++i]);
             continue;
@@ -340,6 +347,15 @@ static void SplitPath(const char* path, bool shift_jis, std::string& directory, 
         directory.push_back(b == '\\' ? '/' : char(b));
     }
     last = path + last_start;
+}
+
+// Splits a host path after its last '/', the only separator a host path
+// has: a backslash there is a byte of a name ("..\X.TXT" is one file).
+static void SplitHostPath(const std::string& path, std::string& directory, std::string& last) {
+    size_t slash = path.rfind('/');
+    size_t last_start = slash == std::string::npos ? 0 : slash + 1;
+    directory = path.substr(0, last_start);
+    last = path.substr(last_start);
 }
 
 static std::string FoldDosName(const std::string& name) {
@@ -372,7 +388,7 @@ static std::string HostDirectoryOfDos(const std::string& directory) {
 
 std::string DosHostPathOf(const char* dos_name, bool& found) {
     std::string directory, last;
-    SplitPath(dos_name, true, directory, last);
+    SplitPath(dos_name, directory, last);
     directory = HostDirectoryOfDos(directory);
     found = false;
     if (last.empty()) return directory;
@@ -381,7 +397,7 @@ std::string DosHostPathOf(const char* dos_name, bool& found) {
         found = true;
         return directory + last;
     }
-    std::vector<DosDirEntry> entries = ReadListing(directory);
+    std::vector<DosDirEntry> entries = ReadListing(directory, WITH_HIDDEN);
     std::string folded = FoldDosName(last);
     for (const DosDirEntry& entry : entries) {
         if (folded == entry.dos_name) {
@@ -399,28 +415,46 @@ std::string DosHostPathOf(const char* dos_name, bool& found) {
     return directory + last;
 }
 
+// The first alias of a name's stem that no file of the listing shows as,
+// so that it opens nothing; empty when every number is taken.
+static std::string FreeAlias(const std::string& host_name, const std::vector<DosDirEntry>& entries) {
+    AliasParts parts = AliasPartsOf(host_name);
+    for (uint32_t number = 1; number <= ALIAS_MAX_NUMBER; number++) {
+        std::string alias = AliasName(parts, number);
+        bool taken = std::any_of(entries.begin(), entries.end(),
+                                 [&alias](const DosDirEntry& entry) { return alias == entry.dos_name; });
+        if (!taken) return alias;
+    }
+    return {};
+}
+
 size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size) {
     EnsureMachineStarted();  // drive D: set here must outlast the machine's reset
     std::string directory, last;
-    // A path in raw Shift-JIS has second bytes 5Ch that are no separators.
-    std::string path = host_path;
-    SplitPath(host_path, !IsValidUtf8(path) && IsValidSjis(path), directory, last);
+    SplitHostPath(host_path, directory, last);
     std::string name;
     if (!last.empty()) {
-        for (const DosDirEntry& entry : ReadListing(directory)) {
+        std::vector<DosDirEntry> entries = ReadListing(directory, WITH_HIDDEN);
+        for (const DosDirEntry& entry : entries) {
             if (entry.host_name == last) {
                 name = entry.dos_name;
                 break;
             }
         }
         if (name.empty()) name = DosNameOfHostName(last);
+        // A missing name is kept as given, unless DOS would read a backslash
+        // of it as a separator and open another file: then it is shown under
+        // an alias that no file has, and opens nothing.
+        if (name.empty() && last.find('\\') != std::string::npos) name = FreeAlias(last, entries);
         if (name.empty()) name = last;
     }
     // The directory part exactly as given, separators and all; unless DOS
-    // cannot name it (too long with the name, or not plain ASCII, whose
-    // bytes would read as false Shift-JIS): then drive D: stands for it.
-    std::string given(host_path, std::strlen(host_path) - last.size());
-    bool plain_ascii = std::all_of(given.begin(), given.end(), [](char c) { return uint8_t(c) < 0x80; });
+    // cannot name it (too long with the name; not plain ASCII, whose bytes
+    // would read as false Shift-JIS; holding a backslash, which DOS would
+    // take for a separator): then drive D: stands for it.
+    const std::string& given = directory;
+    bool plain_ascii =
+        std::all_of(given.begin(), given.end(), [](char c) { return uint8_t(c) < 0x80 && c != '\\'; });
     std::string shown = given + name;
     if (!name.empty() && !given.empty() && (shown.size() > DOS_PATH_MAX_BYTES || !plain_ascii)) {
         dos_drives.d_directory = directory;
@@ -469,7 +503,7 @@ int DosFindFirst(const char* pattern, uint8_t attribute, DosFindData& data) {
     // directory entries are never shown, whatever else is asked.
     (void)attribute;
     std::string directory, last;
-    SplitPath(pattern, true, directory, last);
+    SplitPath(pattern, directory, last);
     directory = HostDirectoryOfDos(directory);
     char pattern_form[11];
     FcbForm(FoldDosName(last).c_str(), pattern_form);

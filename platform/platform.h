@@ -204,7 +204,9 @@ void DosConsoleWrite(const char* text);
 
 // The command-line argument as DOS shows it to the program: the directory
 // part as given, the file name under its DOS name (upper-case 8.3, Shift-JIS
-// for Japanese names, or a short alias such as LONGNA~1.TXT). Writes at most
-// size bytes with the NUL; returns the full length the DOS path needs, not
+// for Japanese names, or a short alias such as LONGNA~1.TXT). Only '/'
+// separates the parts of the host path; a backslash is a byte of a name. A
+// directory part DOS cannot name (too long, not plain ASCII, holding a
+// backslash) is reached through drive D:. Writes at most size bytes with the NUL; returns the full length the DOS path needs, not
 // counting the NUL (as snprintf does).
 size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size);

@@ -251,7 +251,8 @@ const ArgumentCase ARGUMENT_CASES[] = {
     {"alias", "My Long Document.txt", "MYLONG~1.TXT"},
     {"directory part kept as given", "books/Old Stories.txt", "books/OLDSTO~1.TXT"},
     {"dot directory", "./readme.txt", "./README.TXT"},
-    {"backslash separates too", "books\\Old Stories.txt", "books\\OLDSTO~1.TXT"},
+    {"a backslash is a byte of the name, which gets an alias", "books\\Old Stories.txt", "BOOKSO~1.TXT"},
+    {"a directory part with a backslash goes through drive D:", "a\\b/readme.txt", "D:\\README.TXT"},
     {"Japanese name", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.TXT"},
     {"missing, valid", "missing.txt", "MISSING.TXT"},
     {"missing, Japanese", "sub/\xE6\x97\xA5.txt", "sub/\x93\xFA.TXT"},
@@ -307,6 +308,47 @@ TEST_F(DosTest, PathOfArgumentOpensTheArgument) {
         DosFile* file = DosOpen(dos_path, "r");
         ASSERT_NE(file, nullptr) << host_path;
         EXPECT_EQ(ReadAll(file), host_path);
+        DosClose(file);
+    }
+}
+
+// Only '/' separates the parts of a host path: a name holding backslashes
+// is one file of its directory, and a directory part holding one is reached
+// through drive D:, never read by DOS as a path to another file (each decoy
+// is the file the backslashes would lead to as separators).
+TEST_F(DosTest, ABackslashInTheArgumentIsPartOfAName) {
+    struct BackslashCase {
+        const char* why;
+        std::string argument;
+        const char* dos_path;  // nullptr: not looked at
+        bool exists;           // false: the file named is missing, and nothing opens
+    };
+    const BackslashCase CASES[] = {
+        {"a name holding ..\\ in a folder", "sub/..\\X.TXT", "sub/X~1.TXT", true},
+        {"the absolute path a desktop entry gives", directory + "/sub/..\\SECRET.TXT", nullptr, true},
+        {"a folder named with a backslash", "a\\b/NOTE.TXT", "D:\\NOTE.TXT", true},
+        {"a missing name holding ..\\", "sub/..\\MISSING.TXT", "sub/MISSIN~1.TXT", false},
+    };
+    std::filesystem::create_directories("sub");
+    std::filesystem::create_directories("a/b");
+    std::filesystem::create_directories("a\\b");
+    for (const char* decoy : {"X.TXT", "SECRET.TXT", "a/b/NOTE.TXT", "MISSING.TXT"}) WriteHostFile(decoy, "decoy");
+    for (const BackslashCase& c : CASES) {
+        if (c.exists) WriteHostFile(c.argument, "named");
+        ResetMachine();  // drive D: of the case before is forgotten
+        char dos_path[80];
+        ASSERT_LT(DosPathOfArgument(c.argument.c_str(), dos_path, sizeof dos_path), sizeof dos_path) << c.why;
+        if (c.dos_path != nullptr) {
+            EXPECT_STREQ(dos_path, c.dos_path) << c.why;
+        }
+        DosFile* file = DosOpen(dos_path, "rb");
+        if (!c.exists) {
+            EXPECT_EQ(file, nullptr) << c.why << ": " << dos_path;
+            if (file != nullptr) DosClose(file);
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << c.why << ": " << dos_path;
+        EXPECT_EQ(ReadAll(file), "named") << c.why << ": " << dos_path;
         DosClose(file);
     }
 }
