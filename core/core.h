@@ -127,29 +127,13 @@ uint8_t RulerByte(uint16_t column);
 
 constexpr uint16_t MESSAGE_LINE_BYTES = 24;
 void ShowMessage(const char* line_1, const char* line_2 = nullptr, const char* line_3 = nullptr);
+// A one-line message on the window's middle line, from the viewer's frame:
+// the pointer taken off before and put back where the mouse is after.
+void ShowMessageLine(const char* line);
 
 // ---------------------------------------------------------------------------
-// Finding text and going to a row (search.cpp): the S, N, B and G commands
-// with their windows.
-
-constexpr uint16_t SEARCH_TEXT_BYTES = 40;  // 20 full-width characters
-constexpr uint16_t GOTO_DIGITS = 5;
-
-// A cell of the document; positions compare by row, then column.
-struct TextPosition {
-    uint16_t row = 0;
-    uint16_t column = 0;
-};
-// A match: its first cell (a single-byte cell or a first half) and its
-// last cell, in the order of the layout (it may run on across wrapped rows).
-struct TextMatch {
-    TextPosition first;
-    TextPosition last;
-};
-
-constexpr uint8_t FIND_NOT_FOUND = 0;
-constexpr uint8_t FIND_FOUND = 1;
-constexpr uint8_t FIND_WRAPPED = 2;  // found after going round the document
+// Finding text and going to a row (search.cpp): the S, N, B and G commands.
+// The matcher is the document store's (FindText), the windows the dialogs'.
 
 struct SearchState {
     char text[SEARCH_TEXT_BYTES + 1] = {};  // the last text searched, for the whole run
@@ -169,14 +153,6 @@ void GoToRowCommand();
 // Ends the highlight of the match shown, redrawing its cells plainly; the
 // viewer calls it at the next keystroke or click. Nothing when none is shown.
 void EndMatchHighlight();
-
-// Looks for text (Shift-JIS, NUL-terminated) in the laid-out document from
-// the character at (column, row): forward from the character after it to
-// the end, then from the top up to and including it; backward from the
-// character before it to the top, then from the end down to it. ASCII
-// letters match either case; the full-width letters and digits match their
-// ASCII forms. Returns FIND_FOUND, FIND_WRAPPED or FIND_NOT_FOUND.
-uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, TextMatch& match);
 
 // ---------------------------------------------------------------------------
 // The help window (help.cpp): every key and click, opened by F1 and by the

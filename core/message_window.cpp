@@ -23,6 +23,7 @@ constexpr uint16_t TITLE_COLUMN = 30;
 constexpr uint16_t TITLE_ROW = 2;
 constexpr uint16_t LINE_COLUMN = 32;
 constexpr uint16_t FIRST_LINE_ROW = 4;
+constexpr uint16_t MESSAGE_DELAY_MS = 16;
 
 // Copies at most MESSAGE_LINE_BYTES bytes of a line, never half of a
 // double-byte character, so that a long line stays inside the frame.
@@ -61,4 +62,14 @@ void ShowMessage(const char* line_1, const char* line_2, const char* line_3) {
     uint16_t key = 0;
     WaitKeyOrClick(key);  // the key or click that ends the wait is consumed
     RestoreRect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
+}
+
+void ShowMessageLine(const char* line) {
+    EraseDrawnPointer();
+    ShowMessage(nullptr, line);
+    if (mouse_state.present) {
+        ReadMouse(mouse_state.drawn_column, mouse_state.drawn_row, mouse_state.buttons);
+        DrawDrawnPointer();
+        Delay(MESSAGE_DELAY_MS);
+    }
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The dialogs: the file dialog that lists the current directory's ordinary
-// files ten at a time and sets a new document, and the kanji dictionary
-// window that shows a character enlarged with its Shift-JIS, JIS and kuten
-// codes and, for a level-1 kanji, its readings from "YT3.DIC".
+// files ten at a time and sets a new document, the kanji dictionary window
+// that shows a character enlarged with its Shift-JIS, JIS and kuten codes
+// and, for a level-1 kanji, its readings from "YT3.DIC", and the field
+// windows where a text to search for or a row number is typed.
 #pragma once
 
 #include <cstdint>
 
+#include "document/document.h"
 #include "platform/platform.h"
 
 // ---------------------------------------------------------------------------
@@ -72,3 +74,16 @@ uint16_t ReadDictionaryReadings(uint16_t ordinal, char on[ON_BUFFER_BYTES], char
 // The same split over a 160-byte plain record already in memory.
 void SplitDictionaryRecord(const uint8_t record[DICTIONARY_RECORD_BYTES], char on[ON_BUFFER_BYTES],
                            char kun[KUN_BUFFER_BYTES]);
+
+// ---------------------------------------------------------------------------
+// The field windows (field_window.cpp).
+
+constexpr uint16_t GOTO_DIGITS = 5;
+
+// The search window (16, 4, 62, 10), its field starting with `text`: 1 with
+// the field's text in `text` after Enter (or " 検索 "), 0 after Esc (or
+// " 中止 "), `text` then as it was. The go-to-row window (32, 4, 47, 9) the
+// same for up to five digits; Enter on an empty field is Esc. The pointer
+// and the text cursor are as the caller left them before and after.
+uint8_t SearchTextWindow(char text[SEARCH_TEXT_BYTES + 1]);
+uint8_t RowNumberWindow(char digits[GOTO_DIGITS + 1]);

@@ -151,6 +151,10 @@ void BlankRect(uint16_t first_column, uint16_t row_above, uint16_t column_after,
 
 void DrawKeyWord(uint16_t column, const char* text);
 void DrawKeyWordHighlighted(uint16_t column, const char* text);
+// Draws the cells of a match (document/document.h) that are on the screen,
+// highlighted or plain, as the text area shows them.
+struct TextMatch;
+void DrawTextMatch(const TextMatch& match, bool highlighted);
 void ToggleNarrowCursor(uint16_t column, uint16_t row);
 void ToggleWideCursor(uint16_t column, uint16_t row);
 

@@ -2,8 +2,9 @@
 // The document store: rows of exactly 80 16-bit cells in 16 KB pages taken
 // from the data area, from far blocks of conventional memory and from LIM
 // expanded memory (the PageTable), reached only through ReadCell and
-// WriteCell; and the loader that lays a Shift-JIS text file out into it.
-// Declares DocumentInfo, what the whole program knows of the document.
+// WriteCell; the loader that lays a Shift-JIS text file out into it; and
+// the matcher that finds text in it. Declares DocumentInfo, what the whole
+// program knows of the document.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +117,43 @@ constexpr uint16_t LOAD_CUT = 3;         // the store filled first: the rest of 
 // The cursor the caller keeps (the view's doc_column, doc_row) is put at the
 // top left either way.
 uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row);
+
+// The last row that may hold text: final_row, but never past the store.
+inline uint16_t LastTextRow() {
+    uint16_t last = document_info.final_row;
+    if (page_table.row_capacity > 0 && last >= page_table.row_capacity)
+        last = static_cast<uint16_t>(page_table.row_capacity - 1);
+    return last;
+}
+
+// ---------------------------------------------------------------------------
+// Finding text (find_text.cpp).
+
+constexpr uint16_t SEARCH_TEXT_BYTES = 40;  // 20 full-width characters
+
+// A cell of the document; positions compare by row, then column.
+struct TextPosition {
+    uint16_t row = 0;
+    uint16_t column = 0;
+};
+// A match: its first cell (a single-byte cell or a first half) and its
+// last cell, in the order of the layout (it may run on across wrapped rows).
+struct TextMatch {
+    TextPosition first;
+    TextPosition last;
+};
+
+constexpr uint8_t FIND_NOT_FOUND = 0;
+constexpr uint8_t FIND_FOUND = 1;
+constexpr uint8_t FIND_WRAPPED = 2;  // found after going round the document
+
+// Looks for text (Shift-JIS, NUL-terminated) in the laid-out document from
+// the character at (column, row): forward from the character after it to
+// the end, then from the top up to and including it; backward from the
+// character before it to the top, then from the end down to it. ASCII
+// letters match either case; the full-width letters and digits match their
+// ASCII forms. Returns FIND_FOUND, FIND_WRAPPED or FIND_NOT_FOUND.
+uint8_t FindText(const char* text, uint16_t column, uint16_t row, bool forward, TextMatch& match);
 
 // The double-byte Shift-JIS code of the character one of whose halves is
 // the cell (column, row): first byte high. Over a single-byte character,
