@@ -128,8 +128,12 @@ uint8_t RulerByte(uint16_t column);
 constexpr uint16_t MESSAGE_LINE_BYTES = 24;
 void ShowMessage(const char* line_1, const char* line_2 = nullptr, const char* line_3 = nullptr);
 // A one-line message on the window's middle line, from the viewer's frame:
-// the pointer taken off before and put back where the mouse is after.
-void ShowMessageLine(const char* line);
+// the pointer taken off before and put back where the mouse is after. An
+// error keeps the error title; a notice (the search went round) has its
+// own, " メッセージ ", centred on the bar as every title is.
+constexpr uint8_t MESSAGE_ERROR = 0;
+constexpr uint8_t MESSAGE_NOTICE = 1;
+void ShowMessageLine(const char* line, uint8_t kind);
 
 // ---------------------------------------------------------------------------
 // Finding text and going to a row (search.cpp): the S, N, B and G commands.

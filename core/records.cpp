@@ -21,7 +21,8 @@ void ResetProgramRecords() {
     fonts = Fonts{};                 // fonts/fonts.h
     document_info = DocumentInfo{};  // document/document.h
     page_table = PageTable{};
-    file_list = FileList{};  // dialogs/dialogs.h
+    composition_buffer = CompositionBuffer{};  // input/input.h
+    file_list = FileList{};                    // dialogs/dialogs.h
     file_dialog = FileDialogState{};
     search_state = SearchState{};      // the last text searched and the match shown
     print_settings = PrintSettings{};  // printing/printing.h

@@ -22,6 +22,15 @@ void ShowMatch(const TextMatch& match) {
     ToggleTextCursor();
     MoveCursorTo(match.first.column, match.first.row);
     DrawTextMatch(match, true);
+    // Hercules has one highlight, inverse video, and the text cursor is an
+    // inversion too: over the match's first character it would cancel the
+    // highlight. That character is drawn plain, and the cursor shown over
+    // it inverts it like the rest of the match.
+    if (display_info.adapter == HERCULES) {
+        TextMatch first = {match.first, match.first};
+        if (CellKind(ReadCell(match.first.column, match.first.row)) == KIND_FIRST) ++first.last.column;
+        DrawTextMatch(first, false);
+    }
     search_state.shown = match;
     search_state.highlighted = 1;
     ToggleTextCursor();
@@ -32,8 +41,9 @@ void Search(bool forward) {
     TextMatch match;
     uint8_t found = FindText(search_state.text, view_state.doc_column, view_state.doc_row, forward, match);
     if (found != FIND_NOT_FOUND) ShowMatch(match);
-    if (found == FIND_WRAPPED) ShowMessageLine(forward ? SEARCH_WRAPPED_TOP : SEARCH_WRAPPED_END);
-    if (found == FIND_NOT_FOUND) ShowMessageLine(SEARCH_NOT_FOUND);
+    if (found == FIND_WRAPPED)
+        ShowMessageLine(forward ? SEARCH_WRAPPED_TOP : SEARCH_WRAPPED_END, MESSAGE_NOTICE);
+    if (found == FIND_NOT_FOUND) ShowMessageLine(SEARCH_NOT_FOUND, MESSAGE_ERROR);
 }
 
 }  // namespace

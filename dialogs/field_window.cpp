@@ -49,12 +49,32 @@ constexpr uint16_t BUTTON_COLUMNS = 6;
 // on row 7 (columns 37 to 42).
 constexpr FieldWindow GOTO_WINDOW = {32, 4, 47, 9, GOTO_TITLE, 36, 37, 7, GOTO_DIGITS, true, false};
 
-// The field being edited. A lead byte waits here for its trail byte.
+// How the field shows its cells (text_pen's ink and paper; Hercules: ink 0
+// is inverse video).
+constexpr uint8_t SELECTED_INK = COLOUR_WHITE;  // the kept text, selected: white on blue
+constexpr uint8_t SELECTED_PAPER = COLOUR_BLUE;
+constexpr uint8_t SEGMENT_INK = COLOUR_BLACK;  // the segment being converted: black on light grey
+constexpr uint8_t SEGMENT_PAPER = COLOUR_LIGHT_GREY;
+constexpr uint8_t FLASH_INK = COLOUR_BLACK;  // the whole field, for a moment: black on light grey
+constexpr uint8_t FLASH_PAPER = COLOUR_LIGHT_GREY;
+// A character that does not fit is not taken, and the field flashes this
+// long to say so, as a DOS program beeped.
+constexpr uint32_t FLASH_MS = 150;
+constexpr uint32_t NO_CLOCK = 0xFFFFFFFF;
+
+// The field being edited: its text with a caret where typing goes, the
+// input method's composition drawn at the caret, and a lead byte waiting
+// for its trail byte.
 struct FieldState {
     char text[SEARCH_TEXT_BYTES + 1] = {};
     uint16_t length = 0;
-    uint8_t lead = 0;    // a Shift-JIS lead byte typed, its trail byte still to come
-    uint8_t result = 0;  // 1 Enter, 0 Esc
+    uint16_t caret = 0;       // byte offset where typing goes, always at a character's start
+    uint8_t selected = 0;     // 1 while the text the field started with is shown selected
+    uint8_t lead = 0;         // a Shift-JIS lead byte typed, its trail byte still to come
+    uint8_t flashing = 0;     // 1 while the field flashes for a character it did not take
+    uint32_t flash_ms = 0;    // the clock when the flash began
+    Composition composition;  // what the input method is converting, not yet typed
+    uint8_t result = 0;       // 1 Enter, 0 Esc
     bool done = false;
 };
 FieldState field_state;
@@ -74,16 +94,96 @@ void ShowPointer(const FieldWindow& w) {
     DrawDrawnPointerOver(DialogWindow{w.left, w.top, w.right, w.bottom});
 }
 
-// The field's text, blanks after it, and the cursor's block after the text.
+inline uint16_t CharacterBytes(const char* text, uint16_t at) {
+    return IsLeadByte(static_cast<uint8_t>(text[at])) ? 2 : 1;
+}
+
+// The start of the character before `at`: the text is walked from its
+// start, since a second byte may look like any first byte.
+uint16_t CharacterBefore(const char* text, uint16_t at) {
+    uint16_t before = 0;
+    for (uint16_t i = 0; i < at; i += CharacterBytes(text, i)) before = i;
+    return before;
+}
+
+// How a cell of the field is drawn.
+constexpr uint8_t CELL_PLAIN = 0;
+constexpr uint8_t CELL_SELECTED = 1;
+constexpr uint8_t CELL_COMPOSED = 2;  // underlined
+constexpr uint8_t CELL_SEGMENT = 3;   // underlined, and in the segment's colours
+
+// The field's cells: the text before the caret, the composition, the text
+// after the caret, blanks to the end; each run of cells drawn alike at
+// once, cut where the field ends and never inside a character. The caret's
+// block (the width of the character under it) stands at the caret or at
+// the input method's caret in the composition; while a segment is being
+// converted, the segment shows where. The BIOS cursor goes to that cell,
+// which the machine tells the input method, so that its candidate list
+// opens under the field.
 void DrawField(const FieldWindow& w) {
     HidePointer(w);
-    char cells[SEARCH_TEXT_BYTES + 2] = {};
-    std::memset(cells, ' ', w.field_bytes + 1u);
-    std::memcpy(cells, field_state.text, field_state.length);
-    text_pen.ink = FIELD_INK;
-    text_pen.paper = FIELD_PAPER;
-    DrawAt(w.field_column, w.field_row, cells);
-    ToggleNarrowCursor(static_cast<uint16_t>(w.field_column + field_state.length), w.field_row);
+    const FieldState& f = field_state;
+    const Composition& c = f.composition;
+    const uint16_t cells = static_cast<uint16_t>(w.field_bytes + 1);
+    char shown[SEARCH_TEXT_BYTES + COMPOSITION_TEXT_BYTES + 2] = {};
+    uint8_t style[sizeof shown] = {};
+    uint16_t n = 0;
+    auto put = [&](const char* bytes, uint16_t count, uint8_t kind) {
+        for (uint16_t i = 0; i < count; ++i, ++n) {
+            shown[n] = bytes[i];
+            style[n] = kind;
+        }
+    };
+    uint8_t text_kind = f.selected ? CELL_SELECTED : CELL_PLAIN;
+    put(f.text, f.caret, text_kind);
+    uint16_t caret_at = n;
+    if (c.bytes > 0) {
+        put(c.text, c.bytes, CELL_COMPOSED);
+        for (uint16_t i = 0; i < c.segment_bytes; ++i) style[caret_at + c.segment_start + i] = CELL_SEGMENT;
+        caret_at = static_cast<uint16_t>(caret_at + (c.segment_bytes > 0 ? c.segment_start : c.caret));
+    }
+    put(f.text + f.caret, static_cast<uint16_t>(f.length - f.caret), text_kind);
+    // Cut at the field's end on a character's start; blanks after the text.
+    uint16_t fits = 0;
+    while (fits < n && fits + CharacterBytes(shown, fits) <= cells)
+        fits = static_cast<uint16_t>(fits + CharacterBytes(shown, fits));
+    for (uint16_t i = fits; i < cells; ++i) {
+        shown[i] = ' ';
+        style[i] = CELL_PLAIN;
+    }
+    if (caret_at >= cells) caret_at = static_cast<uint16_t>(cells - 1);
+
+    for (uint16_t from = 0; from < cells;) {
+        uint16_t to = from;
+        while (to < cells && style[to] == style[from]) ++to;
+        char run[sizeof shown + 1] = {};
+        std::memcpy(run, shown + from, to - from);
+        uint8_t kind = style[from];
+        text_pen.ink = kind == CELL_SELECTED ? SELECTED_INK : kind == CELL_SEGMENT ? SEGMENT_INK : FIELD_INK;
+        text_pen.paper = kind == CELL_SELECTED  ? SELECTED_PAPER
+                         : kind == CELL_SEGMENT ? SEGMENT_PAPER
+                                                : FIELD_PAPER;
+        if (f.flashing) {
+            text_pen.ink = FLASH_INK;
+            text_pen.paper = FLASH_PAPER;
+        }
+        uint16_t column = static_cast<uint16_t>(w.field_column + from);
+        DrawAt(column, w.field_row, run);
+        if (kind == CELL_COMPOSED || kind == CELL_SEGMENT)
+            UnderlineCells(column, w.field_row, static_cast<uint16_t>(to - from), text_pen.ink);
+        from = to;
+    }
+    // The caret's block; none over a segment, which shows the place itself,
+    // nor while the field flashes.
+    bool over_segment = c.bytes > 0 && c.segment_bytes > 0;
+    if (!over_segment && !f.flashing) {
+        uint16_t column = static_cast<uint16_t>(w.field_column + caret_at);
+        if (caret_at + 1 < cells && IsLeadByte(static_cast<uint8_t>(shown[caret_at])))
+            ToggleWideCursor(column, w.field_row);
+        else
+            ToggleNarrowCursor(column, w.field_row);
+    }
+    SetBiosCursor(static_cast<uint16_t>(w.field_column + caret_at), w.field_row);
     ShowPointer(w);
 }
 
@@ -102,25 +202,99 @@ void DrawFieldWindow(const FieldWindow& w) {
     }
 }
 
-void Append(const FieldWindow& w, const uint8_t* bytes, uint16_t count) {
-    if (field_state.length + count > w.field_bytes) return;  // it does not fit
-    std::memcpy(field_state.text + field_state.length, bytes, count);
-    field_state.length = static_cast<uint16_t>(field_state.length + count);
-    field_state.text[field_state.length] = 0;
+// The field flashes: a character did not fit. Once a flash, however many
+// characters of a long commit follow it.
+void Flash(const FieldWindow& w) {
+    if (field_state.flashing) return;
+    uint32_t now = DosClockMs();
+    if (now == NO_CLOCK) return;  // no clock to end it by
+    field_state.flashing = 1;
+    field_state.flash_ms = now;
     DrawField(w);
 }
 
-// Backspace takes the last whole character: the text is walked from its
-// start, since a second byte may look like any first byte.
-void RemoveLast(const FieldWindow& w) {
-    if (field_state.length == 0) return;
-    uint16_t last = 0;
-    for (uint16_t i = 0; i < field_state.length;
-         i += IsLeadByte(static_cast<uint8_t>(field_state.text[i])) ? 2 : 1)
-        last = i;
-    field_state.length = last;
-    std::memset(field_state.text + last, 0, sizeof field_state.text - last);
+void EndFlashWhenDue(const FieldWindow& w) {
+    if (!field_state.flashing || DosClockMs() - field_state.flash_ms < FLASH_MS) return;
+    field_state.flashing = 0;
     DrawField(w);
+}
+
+// The kept text the field started with is replaced by what is typed first.
+void DropSelection() {
+    FieldState& f = field_state;
+    if (!f.selected) return;
+    f.selected = 0;
+    f.length = 0;
+    f.caret = 0;
+    std::memset(f.text, 0, sizeof f.text);
+}
+
+// Inserts a character at the caret; one that does not fit is not taken.
+void Insert(const FieldWindow& w, const uint8_t* bytes, uint16_t count) {
+    DropSelection();
+    FieldState& f = field_state;
+    if (f.length + count > w.field_bytes) {
+        Flash(w);
+        return;
+    }
+    std::memmove(f.text + f.caret + count, f.text + f.caret, f.length - f.caret);
+    std::memcpy(f.text + f.caret, bytes, count);
+    f.length = static_cast<uint16_t>(f.length + count);
+    f.caret = static_cast<uint16_t>(f.caret + count);
+    f.text[f.length] = 0;
+    DrawField(w);
+}
+
+// Takes the whole character at `at` out of the text.
+void RemoveAt(uint16_t at) {
+    FieldState& f = field_state;
+    uint16_t count = CharacterBytes(f.text, at);
+    std::memmove(f.text + at, f.text + at + count, f.length - at - count);
+    f.length = static_cast<uint16_t>(f.length - count);
+    std::memset(f.text + f.length, 0, sizeof f.text - f.length);
+    if (f.caret > at) f.caret = at;
+}
+
+// The caret keys (scan code with no character: a keypad digit with NumLock
+// on types its digit) and the two keys that take a character away.
+bool HandleEditingKey(const FieldWindow& w, uint8_t scan, uint8_t ascii) {
+    if (scan != SCAN_BACKSPACE && ascii != 0x00 && ascii != 0xE0) return false;
+    FieldState& f = field_state;
+    switch (scan) {
+        case SCAN_LEFT:
+        case SCAN_HOME:
+        case SCAN_RIGHT:
+        case SCAN_END: {
+            if (f.selected) {  // the kept text is kept for editing
+                f.selected = 0;
+                f.caret = scan == SCAN_LEFT || scan == SCAN_HOME ? 0 : f.length;
+            } else if (scan == SCAN_HOME) {
+                f.caret = 0;
+            } else if (scan == SCAN_END) {
+                f.caret = f.length;
+            } else if (scan == SCAN_LEFT) {
+                f.caret = CharacterBefore(f.text, f.caret);
+            } else if (f.caret < f.length) {
+                f.caret = static_cast<uint16_t>(f.caret + CharacterBytes(f.text, f.caret));
+            }
+            break;
+        }
+        case SCAN_BACKSPACE:
+        case SCAN_DELETE:
+            if (f.selected) {
+                DropSelection();
+            } else if (scan == SCAN_BACKSPACE) {
+                if (f.caret == 0) return true;
+                RemoveAt(CharacterBefore(f.text, f.caret));
+            } else {
+                if (f.caret >= f.length) return true;
+                RemoveAt(f.caret);
+            }
+            break;
+        default: return false;
+    }
+    DrawField(w);
+    return true;
 }
 
 void HandleKey(const FieldWindow& w, uint16_t word) {
@@ -130,15 +304,15 @@ void HandleKey(const FieldWindow& w, uint16_t word) {
     field_state.lead = 0;
     if (scan == 0 && lead != 0) {
         // The trail byte of the front-end processor's pair (a Shift-JIS
-        // trail byte); a byte that cannot be one drops the pair. The go-to window takes the
-        // full-width digits (an input method left in full-width mode gives
-        // them) as the digits they are.
+        // trail byte); a byte that cannot be one drops the pair. The go-to
+        // window takes the full-width digits (an input method left in
+        // full-width mode gives them) as the digits they are.
         uint8_t pair[2] = {lead, ascii};
         if (w.digits_only) {
             uint8_t digit = static_cast<uint8_t>('0' + (ascii - 0x4F));
-            if (lead == 0x82 && ascii >= 0x4F && ascii <= 0x58) Append(w, &digit, 1);
+            if (lead == 0x82 && ascii >= 0x4F && ascii <= 0x58) Insert(w, &digit, 1);
         } else if (IsSjisTrail(ascii)) {
-            Append(w, pair, 2);
+            Insert(w, pair, 2);
         }
         return;
     }
@@ -154,24 +328,32 @@ void HandleKey(const FieldWindow& w, uint16_t word) {
             field_state.result = field_state.length > 0;
             field_state.done = true;
             return;
-        case SCAN_BACKSPACE: RemoveLast(w); return;
         default: break;
     }
+    if (HandleEditingKey(w, scan, ascii)) return;
     if (w.digits_only) {
         if (ascii >= '0' && ascii <= '9')
-            Append(w, &ascii, 1);
+            Insert(w, &ascii, 1);
         else if (scan == 0 && IsLeadByte(ascii))
             field_state.lead = ascii;
         return;
     }
     if (ascii >= 0x20 && ascii <= 0x7E) {
-        Append(w, &ascii, 1);
+        Insert(w, &ascii, 1);
     } else if (scan == 0 && IsSjisHalfWidthKana(ascii)) {
-        Append(w, &ascii, 1);
+        Insert(w, &ascii, 1);
     } else if (scan == 0 && IsLeadByte(ascii)) {
         field_state.lead = ascii;
     }
     // Every other keystroke is read and ignored.
+}
+
+// A change of the input method's composition is drawn at once; the first
+// of it replaces a selected kept text, as a typed character does.
+void FollowComposition(const FieldWindow& w) {
+    if (!ReadComposition(field_state.composition)) return;
+    if (field_state.composition.bytes > 0) DropSelection();
+    DrawField(w);
 }
 
 void TrackMouse(const FieldWindow& w) {
@@ -191,9 +373,10 @@ void TrackMouse(const FieldWindow& w) {
         InjectKey(SCAN_ESC, 0x1B);
 }
 
-// Runs a field window over the screen, the field starting with `text`;
-// returns 1 with the field's text in `text` after Enter, 0 after Esc. The
-// pointer and the text cursor are as the viewer left them before and after.
+// Runs a field window over the screen, the field starting with `text`,
+// shown selected; returns 1 with the field's text in `text` after Enter, 0
+// after Esc. The pointer and the text cursor are as the viewer left them
+// before and after, and the BIOS cursor back at the view's cursor.
 uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
     EraseDrawnPointer();
     SaveRect(w.left, w.top, w.right, w.bottom);
@@ -201,12 +384,18 @@ uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
     field_state = {};
     field_state.length = static_cast<uint16_t>(strnlen(text, w.field_bytes));
     std::memcpy(field_state.text, text, field_state.length);
+    field_state.caret = field_state.length;
+    field_state.selected = field_state.length > 0;
     ReadMouseIntoDrawn();
-    DrawField(w);  // shows the pointer as well
     SetKanjiInput(true);
+    ReadComposition(field_state.composition);  // none yet: its serial, to see the first change by
+    field_state.composition = Composition{.serial = field_state.composition.serial};
+    DrawField(w);  // shows the pointer as well
 
     while (!field_state.done) {
         if (mouse_state.present == 1) TrackMouse(w);
+        FollowComposition(w);
+        EndFlashWhenDue(w);
         uint16_t word = 0;
         if (PeekKey(word)) HandleKey(w, ReadKey());
     }
@@ -214,6 +403,7 @@ uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
     SetKanjiInput(false);
     HidePointer(w);
     RestoreRect(w.left, w.top, w.right, w.bottom);
+    SetBiosCursor(view_state.screen_column, view_state.screen_row);
     // A click on a button ends before the viewer reads the mouse again, or
     // the viewer would take it as a click on the text under the button.
     while (mouse_state.present == 1 && mouse_state.buttons != 0 && mouse_state.buttons != BUTTONS_HANDLED)

@@ -155,6 +155,11 @@ void DrawKeyWordHighlighted(uint16_t column, const char* text);
 // highlighted or plain, as the text area shows them.
 struct TextMatch;
 void DrawTextMatch(const TextMatch& match, bool highlighted);
+// A line in `ink` under cells of a row, in the gap below their dots
+// (scanline UNDERLINE_SCANLINE of the cell): drawing the cells again takes
+// it away. Hercules: ink 0 draws it dark, for inverse video.
+constexpr uint16_t UNDERLINE_SCANLINE = 17;
+void UnderlineCells(uint16_t column, uint16_t row, uint16_t cells, uint8_t ink);
 void ToggleNarrowCursor(uint16_t column, uint16_t row);
 void ToggleWideCursor(uint16_t column, uint16_t row);
 

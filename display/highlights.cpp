@@ -2,9 +2,9 @@
 // The key-bar words, plain (black on brown) and highlighted (light grey on
 // brown) while their command runs; a found match in the text area,
 // highlighted (black on yellow) or drawn plain again from the cell store;
-// and the text cursor's blocks: one or two cells XORed, so the same call
-// shows and hides them (the view chooses the width from the document,
-// ToggleTextCursor in core/movement.cpp).
+// the underline of text being composed; and the text cursor's blocks: one
+// or two cells XORed, so the same call shows and hides them (the view
+// chooses the width from the document, ToggleTextCursor in core/movement.cpp).
 // On EGA/VGA the XOR is write mode 2 with the XOR function and colour 7
 // (the three lower planes inverted); on Hercules every byte is complemented.
 #include "display/display.h"
@@ -51,6 +51,20 @@ void DrawKeyWord(uint16_t column, const char* text) { DrawKeyWordIn(column, text
 
 void DrawKeyWordHighlighted(uint16_t column, const char* text) {
     DrawKeyWordIn(column, text, COLOUR_LIGHT_GREY);
+}
+
+void UnderlineCells(uint16_t column, uint16_t row, uint16_t cells, uint8_t ink) {
+    if (display_info.adapter == HERCULES) {
+        uint8_t dots = ink == 0 ? 0x00 : 0xFF;  // ink 0: the dark line of inverse video
+        uint16_t offset = HerculesCellOffset(column, row, UNDERLINE_SCANLINE);
+        for (uint16_t i = 0; i < cells; ++i) HerculesStore(static_cast<uint16_t>(offset + i), dots);
+        return;
+    }
+    WritePortWord(GC_PORT, GC_WRITE_MODE_2);
+    WritePortWord(GC_PORT, GC_REPLACE);
+    WritePortWord(GC_PORT, GC_ALL_DOTS);
+    uint16_t offset = EgaCellOffset(column, row, UNDERLINE_SCANLINE);
+    for (uint16_t i = 0; i < cells; ++i) VgaStore(static_cast<uint16_t>(offset + i), ink);
 }
 
 void ToggleNarrowCursor(uint16_t column, uint16_t row) { ToggleCells(column, row, 1); }

@@ -204,3 +204,31 @@ void SetKanjiInput(bool on) {
     r.dx = status;
     Int16(r);
 }
+
+CompositionBuffer composition_buffer;
+
+uint16_t ReadComposition(Composition& composition) {
+    Registers r;
+    r.ax = 0x1302;  // the front-end processor's composition; CX 0: its serial alone
+    Int16(r);
+    if (r.si == composition.serial) return 0;
+    if (r.cx > 0) {
+        if (composition_buffer.block == nullptr)
+            composition_buffer.block = static_cast<char*>(DosAllocNear(COMPOSITION_TEXT_BYTES));
+        if (composition_buffer.block == nullptr) return 0;  // no near memory left: none is shown
+        r = {};
+        r.ax = 0x1302;
+        r.cx = COMPOSITION_TEXT_BYTES;
+        FarPointerOf(composition_buffer.block, r.es, r.di);
+        Int16(r);
+    }
+    Composition read;
+    read.bytes = static_cast<uint8_t>(r.cx < COMPOSITION_TEXT_BYTES ? r.cx : COMPOSITION_TEXT_BYTES);
+    for (uint16_t i = 0; i < read.bytes; ++i) read.text[i] = composition_buffer.block[i];
+    read.caret = LowByte(r.bx);
+    read.segment_start = HighByte(r.bx);
+    read.segment_bytes = LowByte(r.dx);
+    read.serial = r.si;
+    composition = read;
+    return 1;
+}

@@ -31,6 +31,7 @@ constexpr uint8_t SCAN_N = 0x31;
 constexpr uint8_t SCAN_BACKSPACE = 0x0E;
 constexpr uint8_t SCAN_F1 = 0x3B;
 constexpr uint8_t SCAN_C = 0x2E;
+constexpr uint8_t SCAN_DELETE = 0x53;
 
 constexpr uint16_t BUTTONS_CLICK = 1;     // left button alone: the only click
 constexpr uint16_t BUTTONS_HANDLED = 16;  // stored by callers; the driver never reports it
@@ -67,3 +68,26 @@ void DrawDrawnPointerOver(const DialogWindow& window);
 // 16h AH=13h): while on, typed Japanese arrives as keystrokes of scan code
 // 0 holding its Shift-JIS bytes.
 void SetKanjiInput(bool on);
+
+// The front-end processor's composition (interrupt 16h AX=1302h): what the
+// input method is converting and has not committed yet, drawn by whoever
+// takes the typed text. Shift-JIS, whole characters; the caret and the
+// segment being converted as byte offsets into it.
+constexpr uint16_t COMPOSITION_TEXT_BYTES = 80;
+struct Composition {
+    char text[COMPOSITION_TEXT_BYTES + 1] = {};  // NUL-terminated
+    uint8_t bytes = 0;                           // 0: nothing is being composed
+    uint8_t caret = 0;                           // where the input method's caret stands
+    uint8_t segment_start = 0;                   // the segment being converted
+    uint8_t segment_bytes = 0;                   // 0: none
+    uint16_t serial = 0;                         // the front-end processor's count of changes
+};
+// The near block the front-end processor copies the composition into,
+// taken from the data segment at the first reading and kept.
+struct CompositionBuffer {
+    char* block = nullptr;
+};
+extern CompositionBuffer composition_buffer;
+// Reads the composition into `composition` when it changed since it was
+// read there last (its serial): 1 then, else 0 and `composition` as it was.
+uint16_t ReadComposition(Composition& composition);

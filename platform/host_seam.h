@@ -97,6 +97,23 @@ bool MachineKeyboardEmpty();
 bool MachineKeyboardFull();  // 15 keystrokes wait: the next would be lost
 // True while the program has kana-kanji conversion on (interrupt 16h AH=13h).
 bool MachineTextInputOn();
+// The input method's composition, the text being typed and converted but
+// not yet committed, for the program to draw where it types (interrupt 16h
+// AX=1302h): Shift-JIS bytes, the caret's byte offset in them, and the
+// segment being converted (start and length in bytes, 0 bytes when none).
+// Committed text takes the keyboard buffer's path (MachineKeyStroke). An
+// empty one ends the composition. Cut to COMPOSITION_BYTES at a character;
+// offsets past the text are put at its end, and one inside a character at
+// its start. Dropped while conversion is off: no field waits for it.
+constexpr size_t COMPOSITION_BYTES = 80;
+void MachineComposition(const char* shift_jis, size_t bytes, size_t caret, size_t segment_start,
+                        size_t segment_bytes);
+// Where the BIOS cursor of page 0 stands, in screen pixels of the current
+// graphics mode (a text cell of 8 x 19 pixels, 8 x 20 on Hercules), and the
+// screen's size as RenderScreen gives it: the program keeps the BIOS cursor
+// at the caret of the field it types into, and the host tells the input
+// method that place. False in a text mode.
+bool MachineTextCursorRect(int& x, int& y, int& width, int& height, int& screen_width, int& screen_height);
 
 // The mouse hardware, in the driver's pixels of the current mode (the
 // driver applies its limits). Buttons: bit 0 left, bit 1 right, bit 2 middle.

@@ -9,14 +9,20 @@
 // Interrupt 16h AH=13h is the DBCS shift control of a Japanese DOS's
 // front-end processor: bit 7 of its shift status turns kana-kanji
 // conversion on, which the host answers by taking the desktop's committed
-// text (its input method) as keystrokes of scan code 0.
+// text (its input method) as keystrokes of scan code 0. A front-end
+// processor in a graphics mode could not draw its composition over the
+// program's screen, so this one hands it over instead (AX=1302h, this
+// machine's own function): the program draws it in its field.
 // Ref: IBM PC/AT Technical Reference, "Keyboard Scan Codes" and "INT 16h";
 //      Ralf Brown's Interrupt List, INT 16h/AH=13h (DOS/V DBCS shift control).
+#include <cstring>
+
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
+#include "platform/shift_jis_bytes.h"
 
 FrontEndProcessor front_end_processor;
 
@@ -143,7 +149,9 @@ void ResetKeyboard() {
     SetBdaWord(BDA_KEYBOARD_TAIL, BDA_KEYBOARD_FIRST);
     *BdaAddress(BDA_SHIFT_FLAGS) = 0;
     bool converting = front_end_processor.shift_status & DBCS_KANJI_CONVERSION;
+    uint16_t serial = front_end_processor.serial;
     front_end_processor = {};
+    front_end_processor.serial = static_cast<uint16_t>(serial + 1);
     if (converting) HostTextInput(0);
 }
 
@@ -163,6 +171,58 @@ bool MachineKeyboardFull() {
 }
 
 bool MachineTextInputOn() { return (front_end_processor.shift_status & DBCS_KANJI_CONVERSION) != 0; }
+
+namespace {
+
+// A byte offset into the composition, moved back to the start of the
+// character it falls in and kept within the text.
+uint8_t CharacterOffset(const char* text, size_t bytes, size_t offset) {
+    size_t at = 0;
+    while (at < bytes && at < offset) {
+        size_t width = IsSjisLead(static_cast<uint8_t>(text[at])) ? 2 : 1;
+        if (at + width > offset) break;
+        at += width;
+    }
+    return static_cast<uint8_t>(at);
+}
+
+void ClearComposition() {
+    FrontEndProcessor& fep = front_end_processor;
+    if (fep.composition_bytes == 0 && fep.segment_bytes == 0 && fep.caret == 0) return;
+    fep.composition_bytes = 0;
+    fep.caret = fep.segment_start = fep.segment_bytes = 0;
+    fep.serial = static_cast<uint16_t>(fep.serial + 1);
+}
+
+}  // namespace
+
+void MachineComposition(const char* shift_jis, size_t bytes, size_t caret, size_t segment_start,
+                        size_t segment_bytes) {
+    EnsureMachineStarted();
+    if (!MachineTextInputOn() || bytes == 0) {
+        ClearComposition();
+        return;
+    }
+    FrontEndProcessor& fep = front_end_processor;
+    // Whole characters only: a lead byte left without its trail goes too.
+    size_t limit = bytes < COMPOSITION_BYTES ? bytes : COMPOSITION_BYTES;
+    size_t kept = CharacterOffset(shift_jis, limit, limit);
+    uint8_t start = CharacterOffset(shift_jis, kept, segment_start);
+    uint8_t end = CharacterOffset(shift_jis, kept, segment_start + segment_bytes);
+    FrontEndProcessor next = fep;
+    std::memset(next.composition, 0, sizeof next.composition);
+    std::memcpy(next.composition, shift_jis, kept);
+    next.composition_bytes = static_cast<uint8_t>(kept);
+    next.caret = CharacterOffset(shift_jis, kept, caret);
+    next.segment_start = end > start ? start : 0;
+    next.segment_bytes = static_cast<uint8_t>(end > start ? end - start : 0);
+    if (next.composition_bytes == fep.composition_bytes && next.caret == fep.caret &&
+        next.segment_start == fep.segment_start && next.segment_bytes == fep.segment_bytes &&
+        std::memcmp(next.composition, fep.composition, kept) == 0)
+        return;
+    next.serial = static_cast<uint16_t>(fep.serial + 1);
+    fep = next;
+}
 
 void MachineKeyEvent(uint8_t scan_code, uint8_t shift_flags) {
     EnsureMachineStarted();
@@ -208,9 +268,24 @@ void Int16(Registers& r) {
                 bool was = MachineTextInputOn();
                 front_end_processor.shift_status = r.dx;
                 bool now = MachineTextInputOn();
+                if (!now) ClearComposition();  // what was being typed goes with the field
                 if (was != now) HostTextInput(now ? 1 : 0);
             } else if (LowByte(r.ax) == 0x01) {
                 r.dx = front_end_processor.shift_status;
+            } else if (LowByte(r.ax) == 0x02) {
+                // This machine's own: the composition. ES:DI a buffer of CX
+                // bytes (CX 0: none); returns CX = the composition's bytes
+                // (the first of them copied, as many as fit), BL = the caret's
+                // byte offset, BH = the segment being converted's first byte
+                // and DL its bytes (0: none), SI = the serial number that
+                // changes with every change of the composition.
+                const FrontEndProcessor& fep = front_end_processor;
+                for (uint16_t i = 0; i < r.cx && i < fep.composition_bytes; ++i)
+                    PokeByte(r.es, static_cast<uint16_t>(r.di + i), static_cast<uint8_t>(fep.composition[i]));
+                r.cx = fep.composition_bytes;
+                r.bx = MakeWord(fep.segment_start, fep.caret);
+                r.dx = MakeWord(HighByte(r.dx), fep.segment_bytes);
+                r.si = fep.serial;
             } else {
                 MachineFault("INT 16h AX=%04Xh is not modelled", r.ax);
             }

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "platform/host_seam.h"
+
 // The first megabyte (plus the 64 KB above it that FFFF:FFFF reaches), one
 // host allocation; the EMS page frame lies inside it.
 constexpr uint32_t REAL_MEMORY_BYTES = 0x110000;
@@ -56,11 +58,19 @@ inline void MarkScreenChanged() { video_state.screen_changed = 1; }
 inline uint8_t BiosVideoMode() { return *BdaAddress(BDA_VIDEO_MODE); }
 
 // The front-end processor's state behind interrupt 16h AH=13h, kept where
-// the FEP keeps it (its own memory, not the BIOS data area).
+// the FEP keeps it (its own memory, not the BIOS data area): the shift
+// status, and the composition the host's input method is converting (not
+// yet committed), which the program reads with AX=1302h and draws itself.
 // Ref: Ralf Brown's Interrupt List, INT 16h/AH=13h, table 00589.
 constexpr uint16_t DBCS_KANJI_CONVERSION = 0x0080;  // bit 7: kana-kanji conversion enabled
 struct FrontEndProcessor {
     uint16_t shift_status = 0;  // DX of AH=13h: bit 0 full-size, bits 1-2 mode, bit 7 conversion
+    char composition[COMPOSITION_BYTES] = {};  // Shift-JIS, whole characters, no NUL
+    uint8_t composition_bytes = 0;             // 0: nothing is being composed
+    uint8_t caret = 0;                         // byte offset of the input method's caret in it
+    uint8_t segment_start = 0;                 // the segment being converted: its first byte
+    uint8_t segment_bytes = 0;                 // and its length; 0 when none is
+    uint16_t serial = 0;                       // +1 at every change, so a poll sees one cheaply
 };
 extern FrontEndProcessor front_end_processor;
 

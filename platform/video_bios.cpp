@@ -91,3 +91,18 @@ void Int10(Registers& r) {
         default: MachineFault("INT 10h AH=%02Xh is not modelled", HighByte(r.ax));
     }
 }
+
+bool MachineTextCursorRect(int& x, int& y, int& width, int& height, int& screen_width, int& screen_height) {
+    EnsureMachineStarted();
+    RenderScreenLines(nullptr, 0, 0, screen_width, screen_height);  // the size alone
+    bool hercules = machine_settings.adapter == ADAPTER_HERCULES;
+    bool graphics = hercules ? HerculesInGraphics() : BiosVideoMode() == 0x10 || BiosVideoMode() == 0x12;
+    if (!graphics) return false;
+    uint16_t position = BdaWord(BDA_CURSOR_POSITIONS);  // page 0: column low, row high
+    constexpr int CELL_WIDTH_PIXELS = 8;
+    width = CELL_WIDTH_PIXELS;
+    height = hercules ? 20 : 19;  // scanlines a text row: 20 on Hercules, 19 on EGA and VGA
+    x = LowByte(position) * width;
+    y = HighByte(position) * height;
+    return true;
+}

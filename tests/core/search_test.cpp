@@ -25,16 +25,22 @@ std::string Repeat(const std::string& s, int n) {
 
 class SearchTest : public ViewerFixture {
 protected:
-    // The message window as ShowMessage draws it with `line` on its middle
-    // line, drawn over the live screen and taken back off.
-    static Screen MessageScreen(const char* line) {
+    // The message window with `line` on its middle line, drawn over the
+    // live screen and taken back off: the error title fills the title bar
+    // (columns 30 to 56); a notice's " メッセージ " (12 columns) stands in
+    // its middle, at column 30 + (27 - 12) / 2.
+    static Screen MessageScreen(const char* line, bool notice = false) {
         SaveRect(29, 1, 57, 8);
         DrawFramedWindow(29, 1, 57, 8);
         text_pen.ink = 0;
         text_pen.paper = 4;
         text_pen.column = 30;
         text_pen.row = 2;
-        DrawString(MESSAGE_TITLE);
+        DrawString(notice ? "                           " : MESSAGE_TITLE);
+        if (notice) {
+            text_pen.column = 37;
+            DrawString(" \x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57 ");  // " メッセージ "
+        }
         text_pen.paper = 7;
         text_pen.column = 32;
         text_pen.row = 5;
@@ -136,13 +142,16 @@ struct ViewCase {
     uint8_t adapter;
     uint16_t top, screen_row;  // of the match in row 60
     uint32_t highlight;        // the paper of a highlighted cell
+    uint32_t under_cursor;     // the paper of the first character's cells, under the text cursor
 };
 void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
 
 const ViewCase VIEW_CASES[] = {
-    {"vga", ADAPTER_VGA, 49, 13, YELLOW},
-    {"ega", ADAPTER_EGA, 53, 9, YELLOW},
-    {"hercules_inverse", ADAPTER_HERCULES, 53, 9, WHITE},
+    // The cursor's XOR of colour 7 turns yellow (14) into light blue (9).
+    {"vga", ADAPTER_VGA, 49, 13, YELLOW, 0x5555FF},
+    {"ega", ADAPTER_EGA, 53, 9, YELLOW, 0x5555FF},
+    // One highlight, inverse video: the cursor must not cancel it.
+    {"hercules_inverse", ADAPTER_HERCULES, 53, 9, WHITE, WHITE},
 };
 
 class FoundViewTest : public SearchTest, public ::testing::WithParamInterface<ViewCase> {};
@@ -154,8 +163,9 @@ TEST_P(FoundViewTest, KanjiTypedFoundAboutTheMiddleAndHighlightedUntilTheNextKey
     Script("key s\ntype 見本\nkey Enter\nsnapshot found.png\nkey Right\n");
     EXPECT_STREQ(search_state.text, MIHON.c_str());
     Screen found = ReadPng(Path("found.png"));
-    // Columns 2 to 5 hold the match; the text cursor inverts 2 and 3.
+    // Columns 2 to 5 hold the match; the text cursor stands over 2 and 3.
     for (int column : {4, 5}) EXPECT_EQ(PaperOf(found, column, c.screen_row), c.highlight) << column;
+    for (int column : {2, 3}) EXPECT_EQ(PaperOf(found, column, c.screen_row), c.under_cursor) << column;
     for (int column : {0, 1, 6}) EXPECT_EQ(PaperOf(found, column, c.screen_row), BLACK) << column;
 
     // The next key ended the highlight and was carried out.
@@ -211,7 +221,7 @@ TEST_F(SearchTest, GoingRoundSaysSoAndTheClosingKeyIsConsumed) {
     Start(ADAPTER_VGA, "only one\nfoo\n", 1);
     Script("key s\ntype one\nkey Enter\nkey n\nsnapshot round.png\nkey Down\n");
     ExpectCursor(0, 5, 2);  // found again, and Down did not move the cursor
-    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_TOP), 29, 1, 57, 8),
+    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_TOP, true), 29, 1, 57, 8),
               "");
 }
 
@@ -219,7 +229,7 @@ TEST_F(SearchTest, GoingRoundBackwardSaysSo) {
     Start(ADAPTER_VGA, "foo\nonly one\n");
     Script("key s\ntype one\nkey Enter\nkey b\nsnapshot round.png\nkey Esc\n");
     ExpectCursor(1, 5, 3);
-    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_END), 29, 1, 57, 8),
+    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_END, true), 29, 1, 57, 8),
               "");
 }
 
@@ -280,6 +290,21 @@ const FieldCase FIELD_CASES[] = {
     {"scan_code_keys_above_7Eh_ignored", "key 0x1EB6\nkey a\n", "a"},
     {"other_keys_ignored", "key Up\nkey F1\nkey Tab\nkey a\n", "a"},
     {"enter_on_empty_waits", "key Enter\ntype a\n", "a"},
+    // The caret: typing goes where it stands; it moves and deletes by whole characters.
+    {"left_then_type", "type ac\nkey Left\ntype b\n", "abc"},
+    {"home_then_type", "type bc\nkey Home\ntype a\n", "abc"},
+    {"end_after_home", "type ab\nkey Home\nkey End\ntype c\n", "abc"},
+    {"left_over_a_kanji", "type a漢\nkey Left\ntype b\n", "ab" + KAN},
+    {"right_over_a_kanji", "type 漢漢\nkey Home\nkey Right\ntype x\n", KAN + "x" + KAN},
+    {"left_at_the_start_stays", "type b\nkey Home\nkey Left\ntype a\n", "ab"},
+    {"right_at_the_end_stays", "type a\nkey Right\ntype b\n", "ab"},
+    {"backspace_before_the_caret", "type a漢b\nkey Left\nkey Backspace\n", "ab"},
+    {"backspace_at_the_start", "type ab\nkey Home\nkey Backspace\n", "ab"},
+    {"delete_after_the_caret", "type a漢b\nkey Home\nkey Right\nkey Del\n", "ab"},
+    {"delete_at_the_end", "type ab\nkey Del\n", "ab"},
+    {"keypad_digit_types_its_digit", "key KP4\nkey KP6\n", "46"},
+    {"a_kanji_refused_in_the_middle", "type " + std::string(39, 'q') + "\nkey Home\ntype 漢x\n",
+     "x" + std::string(39, 'q')},
 };
 
 class FieldTest : public SearchTest, public ::testing::WithParamInterface<FieldCase> {};
@@ -296,6 +321,82 @@ INSTANTIATE_TEST_SUITE_P(Search, FieldTest, ::testing::ValuesIn(FIELD_CASES),
                          [](const ::testing::TestParamInfo<FieldCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The window starts with the last text searched, shown selected: the
+// first character typed replaces it, a caret key keeps it for editing.
+struct KeptCase {
+    const char* name;
+    std::string script;  // after S, before Enter
+    std::string want;    // the text searched then
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+const KeptCase KEPT_CASES[] = {
+    {"enter_searches_it_again", "", "ex"},
+    {"typing_replaces_it", "type t\n", "t"},
+    {"a_kanji_replaces_it", "type 漢\n", KAN},
+    {"end_keeps_it", "key End\ntype t\n", "ext"},
+    {"right_keeps_it", "key Right\ntype t\n", "ext"},
+    {"home_keeps_it", "key Home\ntype t\n", "tex"},
+    {"left_keeps_it", "key Left\ntype t\n", "tex"},
+    {"backspace_takes_it_all", "key Backspace\ntype z\n", "z"},
+    {"delete_takes_it_all", "key Del\ntype z\n", "z"},
+    {"kept_once_kept", "key End\ntype t\nkey Home\ntype s\n", "sext"},
+};
+
+class KeptTextTest : public SearchTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptTextTest, EditsTheKeptText) {
+    const KeptCase& c = GetParam();
+    Start(ADAPTER_VGA, "text\n");
+    Script("key s\ntype ex\nkey Enter\nkey s\n" + c.script + "key Enter\nkey Esc\n");
+    EXPECT_EQ(std::string(search_state.text), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, KeptTextTest, ::testing::ValuesIn(KEPT_CASES),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SearchTest, TheKeptTextIsShownSelectedUntilACaretKey) {
+    Start(ADAPTER_VGA, "text\n");
+    Script("key s\ntype ex\nkey Enter\nkey s\nsnapshot kept.png\nkey End\nsnapshot editing.png\nkey Esc\n");
+    // The field starts at column 19 of row 7: "ex", then the caret's block.
+    Screen kept = ReadPng(Path("kept.png"));
+    for (int column : {19, 20}) EXPECT_EQ(PaperOf(kept, column, 7), 0x0000AAu) << column;  // blue
+    EXPECT_EQ(PaperOf(kept, 21, 7), 0xAAAAAAu) << "the caret after the text";
+    EXPECT_EQ(PaperOf(kept, 22, 7), BLACK);
+    Screen editing = ReadPng(Path("editing.png"));
+    for (int column : {19, 20}) EXPECT_EQ(PaperOf(editing, column, 7), BLACK) << column;
+    EXPECT_EQ(PaperOf(editing, 21, 7), 0xAAAAAAu);
+}
+
+TEST_F(SearchTest, ACaretInTheMiddleIsABlockOverTheCharacterThere) {
+    Start(ADAPTER_VGA, "text\n");
+    Script("key s\ntype a漢b\nkey Left\nkey Left\nsnapshot caret.png\nkey Esc\n");
+    Screen caret = ReadPng(Path("caret.png"));
+    EXPECT_EQ(PaperOf(caret, 19, 7), BLACK);
+    for (int column : {20, 21}) EXPECT_EQ(PaperOf(caret, column, 7), 0xAAAAAAu) << "the kanji under the caret";
+    EXPECT_EQ(PaperOf(caret, 22, 7), BLACK);
+    EXPECT_EQ(PaperOf(caret, 23, 7), BLACK) << "no block after the text";
+}
+
+// A character that does not fit is not taken and the field flashes for a
+// moment to say so; then the field is drawn as before.
+TEST_F(SearchTest, ACharacterThatDoesNotFitFlashesTheField) {
+    Start(ADAPTER_VGA, "text\n", 1);
+    Script("move 30 12\nkey s\ntype " + std::string(40, 'q') + "\nsnapshot full.png\ntype " + Repeat("漢", 3) +
+           "\nsnapshot flash.png\nwait 300\nsnapshot after.png\nkey Esc\n");
+    Screen full = ReadPng(Path("full.png"));
+    Screen flash = ReadPng(Path("flash.png"));
+    Screen after = ReadPng(Path("after.png"));
+    for (int column : {19, 40, 58}) {
+        EXPECT_EQ(PaperOf(full, column, 7), BLACK) << column;
+        EXPECT_EQ(PaperOf(flash, column, 7), 0xAAAAAAu) << column;
+    }
+    EXPECT_EQ(DifferingCells(after, full), "");
+    EXPECT_EQ(search_state.text[0], 0) << "nothing was searched";
+}
 
 TEST_F(SearchTest, EscKeepsTheLastTextSearched) {
     Start(ADAPTER_VGA, "text\n");
