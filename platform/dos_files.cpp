@@ -13,9 +13,10 @@
 // A file opened with "w" is replaced whole or not at all: the stream writes
 // a hidden temporary beside it, renamed over it only when the close
 // succeeds, so a full disk or a file-size limit leaves the old file as it was.
+// Every host file is opened through platform/host_links.h: a link another
+// user planted in a shared sticky folder is a file that cannot be opened.
 // Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/encodings/document_decoder.h"
+#include "platform/host_links.h"
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
@@ -115,7 +117,8 @@ static bool IsBareName(const char* name) { return std::strpbrk(name, ":\\/") == 
 // Opens the host file; a reading stream only on an ordinary file. O_NONBLOCK
 // keeps open() from waiting for a FIFO's other end; it is cleared after.
 static int OpenHostFile(const std::string& host_path, const OpenMode& mode) {
-    int fd = open(host_path.c_str(), mode.flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    bool refused = false;
+    int fd = OpenFollowingAllowedLinks(host_path, mode.flags | O_NONBLOCK | O_CLOEXEC, 0666, refused);
     if (fd < 0) return -1;
     struct stat info = {};
     bool acceptable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
@@ -131,28 +134,13 @@ static int OpenHostFile(const std::string& host_path, const OpenMode& mode) {
     return fd;
 }
 
-// The file a path stands for once the symbolic links it ends in are
-// followed: a replacement is made beside the link's target and renamed over
-// it, so the link stays a link. A dangling link names the file to create.
-static std::string FollowLinks(std::string path) {
-    constexpr int MAX_LINKS = 40;  // as the kernel's own limit, a loop ends here
-    for (int depth = 0; depth < MAX_LINKS; depth++) {
-        char target[PATH_MAX];
-        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-        if (length < 0) return path;
-        target[length] = 0;
-        size_t slash = path.rfind('/');
-        if (target[0] == '/' || slash == std::string::npos)
-            path = target;
-        else
-            path = path.substr(0, slash + 1) + target;
-    }
-    return path;
-}
-
 constexpr int REPLACE_IN_PLACE = -2;  // OpenReplacement: no ordinary file to replace
 
-// Opens the temporary of a "w" stream on host_path for stream `index`: a
+// Opens the temporary of a "w" stream on host_path for stream `index`,
+// beside the file the path stands for once its links are followed (so a
+// link stays a link, and a dangling one names the file to create), each
+// link only where platform/host_links.h allows: a link another user planted
+// in a shared sticky folder is refused as a file that cannot be opened. A
 // dot-file in the same directory (the directory search never lists
 // dot-files, and a rename within one file system is atomic), with the old
 // file's permissions and, for root, its owner. An old file that may not be
@@ -160,7 +148,9 @@ constexpr int REPLACE_IN_PLACE = -2;  // OpenReplacement: no ordinary file to re
 // (errno set) when it cannot be made, or REPLACE_IN_PLACE for a device or
 // FIFO, which is written as it is.
 static int OpenReplacement(const std::string& host_path, int index) {
-    std::string target = FollowLinks(host_path);
+    std::string target;
+    bool refused = false;
+    if (!ResolveHostLinks(host_path, target, refused)) return -1;
     struct stat old = {};
     bool exists = stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {

@@ -14,6 +14,8 @@
 // to the open and EAGAIN to a write once its buffer is full, and both are
 // tried again until the time-out. SIGPIPE is held back around each write,
 // so a reader that goes away is an error of the job, not the end of the run.
+// A link another user planted in a shared sticky folder is not followed
+// (platform/host_links.h): the job fails as on a file that cannot be opened.
 // Ref: IBM PC/AT Technical Reference, "INT 17h Printer I/O"; Ralf Brown's Interrupt List.
 #include "platform/printer.h"
 
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host_links.h"
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
@@ -109,8 +112,12 @@ uint8_t OpenPort(int port) {
     uint64_t deadline_ms = NowMs() + printer_ports.timeout_ms;
     int fd = -1;
     for (;;) {
-        fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        bool refused = false;
+        fd = OpenFollowingAllowedLinks(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                       0666, refused);
         if (fd >= 0) break;
+        if (refused)
+            return FailJob(port, PRINTER_ERROR, "a link of another user's in a shared folder, which is not followed");
         if (errno == EINTR) continue;
         // ENXIO: a FIFO that nobody has open for reading yet.
         if (errno != ENXIO) return FailJob(port, PRINTER_ERROR, std::strerror(errno));

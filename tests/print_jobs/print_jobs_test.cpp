@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "support/planted_links.h"
 #include "support/temp_directory.h"
 
 namespace fs = std::filesystem;
@@ -247,6 +248,38 @@ TEST_F(PrintJobTest, AStoppedJobToAPipeIsReportedAsFailed) {
                        " bytes of it had gone to ../lpt1.prn and cannot be taken back\n";
     EXPECT_GT(got.load(), 0u);
     EXPECT_EQ(run.err, want);
+}
+
+// Root runs the viewer in a shared sticky folder where another user has
+// made "YT3.CFG" a link to a file of root's and the port file a dangling
+// link into a folder only root may write; root chooses the settings and
+// prints. Neither link is followed: the settings stay in memory, the job
+// fails as on a port that cannot be opened, and both files stay as they were.
+TEST_F(PrintJobTest, ARunInASharedFolderFollowsNoLinkAnotherUserPlanted) {
+    YT_SKIP_UNLESS_ROOT();
+    const yt_test::OtherUser nobody = yt_test::Nobody();
+    ASSERT_EQ(chmod(work.c_str(), 01777), 0);
+    fs::remove(work / "YT3.CFG");
+    temp.Write("root.cfg", "root's own\n");
+    yt_test::MakeFolder((dir / "private").string(), 0700);
+    yt_test::MakeLink("../root.cfg", (work / "YT3.CFG").string(), nobody.uid, nobody.gid);
+    yt_test::MakeLink("../private/LPT1.PRN", (work / "LPT1.PRN").string(), nobody.uid, nobody.gid);
+    // P: the settings dialog (no settings file to read), Enter takes the
+    // Epson 9-pin, Esc closes it; the print dialog follows, Enter prints;
+    // Space takes the printer error's key; then Quit.
+    Child run = Start("SMALL.TXT", "key p\nkey Enter\nkey Esc\nkey Enter\nkey Space\nkey q\nkey Enter\n", [] {
+        setenv("YT_MOUSE", "off", 1);
+        setenv("YT_LPT1", "LPT1.PRN", 1);
+    });
+    Wait(run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_EQ(ReadAll(dir / "root.cfg"), "root's own\n");
+    EXPECT_TRUE(fs::is_empty(dir / "private")) << "a file was made in root's own folder";
+    EXPECT_TRUE(fs::is_symlink(work / "YT3.CFG") && fs::is_symlink(work / "LPT1.PRN"));
+    EXPECT_EQ(run.err,
+              "yomitoria: LPT1: LPT1.PRN: a link of another user's in a shared folder, which is not followed; the "
+              "print job failed\n");
 }
 
 }  // namespace
