@@ -73,6 +73,7 @@ bool StartOnFullStore(uint8_t adapter, int document) {
     ResetGraphicsController();
     MachineKeyStroke(0x011B);  // closes the message that the document is longer than the store
     StartViewerRun();
+    FinishDocumentLayout();
     return page_table.row_capacity == 51200 && document_info.final_row == page_table.row_capacity;
 }
 

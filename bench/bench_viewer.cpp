@@ -90,6 +90,7 @@ bool StartViewer(uint8_t adapter, int document) {
     if (display_info.adapter != adapter || !LoadFontsAndStore()) return false;
     ResetGraphicsController();
     StartViewerRun();
+    FinishDocumentLayout();
     return true;
 }
 

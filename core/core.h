@@ -46,6 +46,11 @@ void RunViewer();
 // returns the keystroke word).
 void StartViewerRun();
 uint16_t ViewerPass();
+// Lays out the rest of the document the run started, as a keystroke during
+// the layout does (with the notice of a document not read whole); nothing
+// when it is laid out already. For tests and benchmarks that look at the
+// whole document right after StartViewerRun.
+void FinishDocumentLayout();
 
 // ---------------------------------------------------------------------------
 // Cursor movement and scrolling (movement.cpp).

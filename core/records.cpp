@@ -21,6 +21,7 @@ void ResetProgramRecords() {
     fonts = Fonts{};                 // fonts/fonts.h
     document_info = DocumentInfo{};  // document/document.h
     page_table = PageTable{};
+    layout_state = LayoutState{};              // the file it held went with the machine's reset
     composition_buffer = CompositionBuffer{};  // input/input.h
     file_list = FileList{};                    // dialogs/dialogs.h
     file_dialog = FileDialogState{};

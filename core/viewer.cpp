@@ -47,7 +47,33 @@ void TellHowTheDocumentLoaded(uint16_t loaded) {
     }
 }
 
+// The rest of a long document is laid out while the viewer waits for keys,
+// inside a critical section (interrupt 2Fh AX=1681h to 1682h): the program
+// is at work between its polls, which the machine's host must not take for
+// idle.
+void CriticalSection(bool begin) {
+    Registers r;
+    r.ax = begin ? 0x1681 : 0x1682;
+    Int2F(r);
+}
+
+// One step of the layout, or all the rest of it; at its end the document
+// says how it loaded, over the screen as it is, as it would have at the
+// start. The pointer is not drawn while the layout goes on.
+void LayoutStep(bool to_the_end) {
+    uint16_t loaded = LOAD_PENDING;
+    do loaded = ContinueLoadDocument(LAYOUT_SLICE_ROWS);
+    while (to_the_end && loaded == LOAD_PENDING);
+    if (loaded == LOAD_PENDING) return;
+    CriticalSection(false);
+    TellHowTheDocumentLoaded(loaded);
+}
+
 }  // namespace
+
+void FinishDocumentLayout() {
+    if (LayoutPending()) LayoutStep(true);
+}
 
 void StartViewerRun() {
     mouse_state.present = MouseReset();
@@ -61,7 +87,8 @@ void StartViewerRun() {
         mouse_state.buttons = BUTTONS_HANDLED;
     }
     // A document that cannot be opened leaves an empty text area.
-    uint16_t loaded = LoadDocument(view_state.doc_column, view_state.doc_row);
+    // A long document shows its first screen before the rest is laid out.
+    uint16_t loaded = StartLoadDocument(view_state.doc_column, view_state.doc_row);
     view_state.reload_requested = 0;
     view_state.doc_column = 0;
     view_state.doc_row = 0;
@@ -83,7 +110,10 @@ void StartViewerRun() {
     UpdateColumnCounter();
     UpdateLineCounter();
     DrawKeyBar();
-    TellHowTheDocumentLoaded(loaded);
+    if (loaded == LOAD_PENDING)
+        CriticalSection(true);
+    else
+        TellHowTheDocumentLoaded(loaded);
 }
 
 namespace {
@@ -161,7 +191,16 @@ void WaitForKeystroke() {
     for (;;) {
         CloseStep();  // before the keyboard: once the user asked, keys wait
         uint16_t word = 0;
-        if (PeekKey(word)) {
+        bool key = PeekKey(word);
+        if (LayoutPending()) {
+            // A key waiting makes the layout run to its end: every command
+            // sees the document whole, as if it had been laid out before the
+            // first screen, and a notice of how it loaded takes the key as
+            // it would have then.
+            LayoutStep(key);
+            continue;
+        }
+        if (key) {
             // The next keystroke ends a found match's highlight, then is
             // carried out as usual.
             EndMatchHighlight();

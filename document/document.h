@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+struct DosFile;
+
 constexpr uint16_t PATH_BYTES = 80;  // 79 characters and the NUL
 constexpr uint16_t TITLE_BYTES = 30;
 
@@ -114,9 +116,33 @@ constexpr uint16_t LOAD_NOT_OPENED = 0;  // the file cannot be opened
 constexpr uint16_t LOAD_WHOLE = 1;       // read to its end
 constexpr uint16_t LOAD_BROKEN_OFF = 2;  // a read error ended it early: what came before is laid out
 constexpr uint16_t LOAD_CUT = 3;         // the store filled first: the rest of the file is unread
+constexpr uint16_t LOAD_PENDING = 4;     // laid out as far as the first screen; the rest is to follow
 // The cursor the caller keeps (the view's doc_column, doc_row) is put at the
 // top left either way.
 uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row);
+
+// The same layout in steps, so that the first screen can be drawn before a
+// long document is laid out whole: StartLoadDocument lays out the rows the
+// first screen shows and answers LOAD_PENDING while the file has more, then
+// each ContinueLoadDocument lays out up to `rows` rows more and answers
+// LOAD_PENDING until the last step, which answers what LoadDocument would
+// have. Until then final_row and row_count count only the rows laid out so
+// far; when it is done, the store, the counts and the cursor are exactly what
+// LoadDocument leaves.
+uint16_t StartLoadDocument(uint16_t& doc_column, uint16_t& doc_row);
+uint16_t ContinueLoadDocument(uint16_t rows);
+constexpr uint16_t LAYOUT_SLICE_ROWS = 2048;  // rows a step lays out while the viewer waits for keys
+
+// Where a stepwise layout stands: the open file and the next byte to lay out.
+struct LayoutState {
+    DosFile* file = nullptr;      // open from StartLoadDocument to the last step; nullptr otherwise
+    int next_byte = 0;            // the byte that starts row next_row
+    uint16_t pending_spaces = 0;  // spaces of a tab still to come at the start of next_row
+    uint16_t next_row = 0;        // the first row not laid out yet
+    uint16_t written = 0;         // page_table.written_rows when the layout started
+};
+extern LayoutState layout_state;
+inline bool LayoutPending() { return layout_state.file != nullptr; }
 
 // The last row that may hold text: final_row, but never past the store.
 inline uint16_t LastTextRow() {

@@ -61,104 +61,142 @@ void EmptyRowFrom(uint16_t column, uint16_t row) {
 
 }  // namespace
 
-uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
+namespace {
+
+// Rows from the first on are laid out before the first screen is drawn: the
+// cleared rows, which cover the text area of every adapter.
+constexpr uint16_t FIRST_SCREEN_ROWS = CLEARED_ROWS;
+
+// Every cell of the first 25 rows and of the rows no earlier document wrote
+// is empty: emptying the rest of such a row would store zeros over zeros,
+// and is left out.
+bool EmptyAlready(uint16_t r) { return r < CLEARED_ROWS || r >= layout_state.written; }
+
+// The end of a layout: rows below the earlier documents' high-water mark
+// that this one did not reach lose their column 0, so that every reader
+// takes them as empty, then the counts, the cursor and the result.
+uint16_t EndLayout(uint16_t final_row, uint16_t result) {
+    for (uint32_t r = std::max<uint32_t>(layout_state.next_row, CLEARED_ROWS); r < layout_state.written; ++r)
+        WriteCell(0, static_cast<uint16_t>(r), 0);
+    if (result == LOAD_WHOLE && DosError(layout_state.file)) result = LOAD_BROKEN_OFF;
+    document_info.final_row = final_row;
+    document_info.row_count = static_cast<uint16_t>(final_row + 1);
+    DosClose(layout_state.file);
+    layout_state = {};
+    return result;
+}
+
+}  // namespace
+
+LayoutState layout_state;
+
+uint16_t StartLoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
+    // A layout still going on is carried to its end first, so that its file
+    // is closed and the store's high-water mark counts all it wrote.
+    while (LayoutPending()) ContinueLoadDocument(LAYOUT_SLICE_ROWS);
+    doc_column = 0;
+    doc_row = 0;
     uint16_t capacity = page_table.row_capacity;
     uint16_t written = std::min(capacity, page_table.written_rows);
-    for (uint16_t r = 0; r < written; ++r) WriteCell(0, r, 0);
     for (uint16_t r = 0; r < CLEARED_ROWS; ++r)
         for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, r, 0);
-    // From here on every cell of the first 25 rows and of the rows no
-    // earlier document wrote is empty: emptying the rest of such a row
-    // would store zeros over zeros, and is left out.
-    auto empty_already = [written](uint16_t r) { return r < CLEARED_ROWS || r >= written; };
 
     DosFile* file = DosOpen(document_info.path, "r, ccs=932");
     if (file == nullptr) {
-        // The store was just cleared: the counts say so too, or End and
-        // printing would walk through the rows of the previous document.
+        // The store is cleared: the counts say so too, or End and printing
+        // would walk through the rows of the previous document.
+        for (uint16_t r = CLEARED_ROWS; r < written; ++r) WriteCell(0, r, 0);
         document_info.final_row = 0;
         document_info.row_count = 1;
-        doc_column = 0;
-        doc_row = 0;
         return LOAD_NOT_OPENED;
     }
+    layout_state = {};
+    layout_state.file = file;
+    layout_state.written = written;
+    layout_state.next_byte = DosGetc(file);
+    if (layout_state.next_byte == DOS_EOF) return EndLayout(0, LOAD_WHOLE);
+    return ContinueLoadDocument(FIRST_SCREEN_ROWS);
+}
 
-    int b = DosGetc(file);
-    uint16_t final_row = capacity;  // stays when the store fills before the file ends
-    bool cut = false;
-    if (b == DOS_EOF) {
-        final_row = 0;
-    } else {
-        uint16_t pending_spaces = 0;
+uint16_t ContinueLoadDocument(uint16_t rows) {
+    if (!LayoutPending()) return LOAD_WHOLE;
+    DosFile* file = layout_state.file;
+    uint16_t capacity = page_table.row_capacity;
+    int b = layout_state.next_byte;
+    uint16_t pending_spaces = layout_state.pending_spaces;
+    uint16_t r = layout_state.next_row;
+    uint32_t stop = std::min<uint32_t>(capacity, uint32_t{r} + rows);
+    for (; r < stop; ++r) {
+        NoteRowWritten(r);  // before any cell of it is stored through CellWord
+        uint16_t* cells = WholeRowCells(r);
         bool ended = false;
-        uint16_t r = 0;
-        for (; r < capacity && !ended; ++r) {
-            NoteRowWritten(r);  // before any cell of it is stored through CellWord
-            uint16_t* cells = WholeRowCells(r);
-            uint16_t c = 0;
-            for (; c <= LAST_TEXT_COLUMN; ++c) {
-                if (IsSingleByteCharacter(static_cast<uint8_t>(b))) {
-                    if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
-                        if (!empty_already(r)) EmptyRowFrom(c, r);
-                        c = ROW_CELLS - 1;
-                    }
-                    if (b == 0x09) {
-                        pending_spaces = static_cast<uint16_t>(7 - c % 8);
-                        b = 0x20;
-                    }
-                    PutCell(cells, c, r, static_cast<Cell>(b));
-                    if (pending_spaces > 0) {
-                        --pending_spaces;  // b stays a space
-                    } else {
-                        b = DosGetc(file);
-                        ended = b == DOS_EOF;
-                    }
+        uint16_t c = 0;
+        for (; c <= LAST_TEXT_COLUMN; ++c) {
+            if (IsSingleByteCharacter(static_cast<uint8_t>(b))) {
+                if (b == 0x0A) {  // the rest of the row empty, the newline in column 79
+                    if (!EmptyAlready(r)) EmptyRowFrom(c, r);
+                    c = ROW_CELLS - 1;
+                }
+                if (b == 0x09) {
+                    pending_spaces = static_cast<uint16_t>(7 - c % 8);
+                    b = 0x20;
+                }
+                PutCell(cells, c, r, static_cast<Cell>(b));
+                if (pending_spaces > 0) {
+                    --pending_spaces;  // b stays a space
                 } else {
-                    PutCell(cells, c, r, MakeCell(KIND_FIRST, static_cast<uint8_t>(b)));
-                    int d = DosGetc(file);
-                    if (d == DOS_EOF) {
-                        ended = true;  // a lone first half
-                    } else {
-                        ++c;
-                        PutCell(cells, c, r, MakeCell(KIND_SECOND, static_cast<uint8_t>(d)));
-                        b = DosGetc(file);
-                        ended = b == DOS_EOF;
-                    }
+                    b = DosGetc(file);
+                    ended = b == DOS_EOF;
                 }
-                if (ended) {
-                    final_row = r;
-                    break;
+            } else {
+                PutCell(cells, c, r, MakeCell(KIND_FIRST, static_cast<uint8_t>(b)));
+                int d = DosGetc(file);
+                if (d == DOS_EOF) {
+                    ended = true;  // a lone first half
+                } else {
+                    ++c;
+                    PutCell(cells, c, r, MakeCell(KIND_SECOND, static_cast<uint8_t>(d)));
+                    b = DosGetc(file);
+                    ended = b == DOS_EOF;
                 }
             }
-            if (ended) {
-                // The last row's cells after its text would otherwise keep
-                // what an earlier, longer document left there, and a reader
-                // would show it as part of this row.
-                if (!empty_already(r)) EmptyRowFrom(static_cast<uint16_t>(c + 1), r);
-            } else if (c == ROW_CELLS - 1 && !empty_already(r)) {
-                // A row wrapped after column 78 leaves column 79 unwritten;
-                // empty it for the same reason.
-                PutCell(cells, ROW_CELLS - 1, r, 0);
-            }
+            if (ended) break;
         }
-        if (!ended) {
-            // The store is full and the rest of the file stays unread. Row
-            // final_row (= row_capacity) is shown and printed as the last row,
-            // but no step above cleared it, and its cells within the last page
-            // would show whatever an earlier document or the EMS left there:
-            // it is emptied, so that it reads as an empty row.
-            for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, capacity, 0);
-            cut = true;
+        if (ended) {
+            // The last row's cells after its text would otherwise keep
+            // what an earlier, longer document left there, and a reader
+            // would show it as part of this row.
+            if (!EmptyAlready(r)) EmptyRowFrom(static_cast<uint16_t>(c + 1), r);
+            layout_state.next_row = static_cast<uint16_t>(r + 1);
+            // A read error ends the stream like its end, but the document
+            // is not whole: EndLayout says so.
+            return EndLayout(r, LOAD_WHOLE);
+        }
+        if (c == ROW_CELLS - 1 && !EmptyAlready(r)) {
+            // A row wrapped after column 78 leaves column 79 unwritten;
+            // empty it for the same reason.
+            PutCell(cells, ROW_CELLS - 1, r, 0);
         }
     }
+    layout_state.next_row = r;
+    if (r == capacity) {
+        // The store is full and the rest of the file stays unread. Row
+        // final_row (= row_capacity) is shown and printed as the last row,
+        // but no step above cleared it, and its cells within the last page
+        // would show whatever an earlier document or the EMS left there:
+        // it is emptied, so that it reads as an empty row.
+        for (uint16_t c = 0; c < ROW_CELLS; ++c) WriteCell(c, capacity, 0);
+        return EndLayout(capacity, LOAD_CUT);
+    }
+    layout_state.next_byte = b;
+    layout_state.pending_spaces = pending_spaces;
+    document_info.final_row = static_cast<uint16_t>(r - 1);
+    document_info.row_count = r;
+    return LOAD_PENDING;
+}
 
-    // A read error ends the stream like its end, but the document is not
-    // whole: the caller says so.
-    uint16_t result = cut ? LOAD_CUT : DosError(file) ? LOAD_BROKEN_OFF : LOAD_WHOLE;
-    document_info.final_row = final_row;
-    document_info.row_count = static_cast<uint16_t>(final_row + 1);
-    DosClose(file);
-    doc_column = 0;
-    doc_row = 0;
+uint16_t LoadDocument(uint16_t& doc_column, uint16_t& doc_row) {
+    uint16_t result = StartLoadDocument(doc_column, doc_row);
+    while (result == LOAD_PENDING) result = ContinueLoadDocument(LAYOUT_SLICE_ROWS);
     return result;
 }

@@ -24,6 +24,7 @@ constexpr uint8_t SCRIPT_WAIT = 6;        // let wait_ms pass
 constexpr uint8_t SCRIPT_SNAPSHOT = 7;    // PNG of the screen to path
 constexpr uint8_t SCRIPT_CELLS = 8;       // cells dump to path
 constexpr uint8_t SCRIPT_WHEEL = 9;       // the mouse wheel turned by notches (+ down, - up)
+constexpr uint8_t SCRIPT_MARK = 10;       // an empty file at path, at the next keyboard poll
 
 // One step of the script. `type` and `click` become several steps at parse
 // time (a key a character; move-and-press, then release), each carrying the
@@ -37,7 +38,7 @@ struct ScriptCommand {
     int y = 0;
     uint32_t wait_ms = 0;       // SCRIPT_WAIT
     int notches = 0;            // SCRIPT_WHEEL: + towards the user (down), - away (up)
-    std::string path;           // SCRIPT_SNAPSHOT, SCRIPT_CELLS
+    std::string path;           // SCRIPT_SNAPSHOT, SCRIPT_CELLS, SCRIPT_MARK
     int line = 0;               // line of the script file, from 1
     uint8_t click_release = 0;  // 1 for the release that ends a click
 };

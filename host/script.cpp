@@ -300,7 +300,7 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
         out.push_back(command);
         return true;
     }
-    if (verb == "snapshot" || verb == "cells") {
+    if (verb == "snapshot" || verb == "cells" || verb == "mark") {
         command.path = Argument(line);
         if (command.path.empty()) {
             error = verb + " needs a file name";
@@ -310,7 +310,7 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
             error = "snapshot writes a PNG: its file name must end in .png";
             return false;
         }
-        command.op = verb == "snapshot" ? SCRIPT_SNAPSHOT : SCRIPT_CELLS;
+        command.op = verb == "snapshot" ? SCRIPT_SNAPSHOT : verb == "cells" ? SCRIPT_CELLS : SCRIPT_MARK;
         out.push_back(command);
         return true;
     }
@@ -326,6 +326,11 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
 
 bool KeyboardPoll(uint8_t device) { return device == POLL_KEYBOARD || device == POLL_KEY_WAIT; }
 
+bool WriteEmptyFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    return file != nullptr && std::fclose(file) == 0;
+}
+
 bool IsDump(uint8_t op) { return op == SCRIPT_SNAPSHOT || op == SCRIPT_CELLS; }
 
 // A snapshot or cells dump is next and the buffer is empty: true once the
@@ -336,6 +341,9 @@ bool ProgramIdle(uint8_t device) {
         script.polls_since_due = 1;
         script.empty_key_polls = KeyboardPoll(device) ? 1 : 0;
     }
+    // A program still at work between its polls (laying out the rest of a
+    // document) says so by a critical section, and is not idle in it.
+    if (MachineBusy()) return false;
     return device == POLL_KEY_WAIT || script.empty_key_polls >= SCRIPT_IDLE_KEYBOARD_POLLS ||
            script.polls_since_due >= SCRIPT_IDLE_POLLS_MAX;
 }
@@ -503,7 +511,7 @@ bool ScriptStep(uint8_t device) {
     // While a snapshot or cells dump waits for the program to go idle, every
     // poll counts, and a keyboard poll that finds a key (one the program
     // placed itself) starts the run of empty ones again.
-    if (script.polls_since_due > 0) {
+    if (script.polls_since_due > 0 && !MachineBusy()) {
         script.polls_since_due++;
         if (KeyboardPoll(device))
             script.empty_key_polls = MachineKeyboardEmpty() ? script.empty_key_polls + 1 : 0;
@@ -520,10 +528,17 @@ bool ScriptStep(uint8_t device) {
             return true;
         }
     }
+    // A marker is written at the first keyboard poll it meets, whatever the
+    // program is doing: it tells when the program first looked for a key.
+    while (script.next < script.commands.size() && script.commands[script.next].op == SCRIPT_MARK &&
+           KeyboardPoll(device)) {
+        const ScriptCommand& command = script.commands[script.next++];
+        if (!WriteEmptyFile(command.path)) ScriptFault(command, "cannot write the mark " + command.path);
+    }
     if (!MachineKeyboardEmpty()) {
         // A dump due this long runs even while the program's own keystroke
         // waits in the buffer; the commands after it wait for the buffer.
-        return script.polls_since_due >= SCRIPT_IDLE_POLLS_MAX && RunDumps();
+        return script.polls_since_due >= SCRIPT_IDLE_POLLS_MAX && !MachineBusy() && RunDumps();
     }
     bool acted = false;
     if (script.next < script.commands.size() && IsDump(script.commands[script.next].op)) {
@@ -536,7 +551,9 @@ bool ScriptStep(uint8_t device) {
     // while it reads the mouse: a program that reads the mouse and then
     // writes its own keystroke into the buffer would otherwise throw the
     // typed one away before it had looked for it.
-    if ((command.op == SCRIPT_KEY || command.op == SCRIPT_KEY_WORD) && !KeyboardPoll(device)) return acted;
+    if ((command.op == SCRIPT_KEY || command.op == SCRIPT_KEY_WORD || command.op == SCRIPT_MARK) &&
+        !KeyboardPoll(device))
+        return acted;
     script.next++;
     switch (command.op) {
         case SCRIPT_KEY: MachineKeyEvent(command.scan_code, command.shift_flags); return true;
@@ -563,6 +580,9 @@ bool ScriptStep(uint8_t device) {
             MouseStepRan(device);
             return true;
         case SCRIPT_WAIT: script.resume_ms = HostNowMs() + command.wait_ms; return true;
+        case SCRIPT_MARK:
+            if (!WriteEmptyFile(command.path)) ScriptFault(command, "cannot write the mark " + command.path);
+            return acted;
         default: ScriptFault(command, "internal: unknown script step");
     }
     return true;

@@ -94,6 +94,9 @@ void MachineKeyEvent(uint8_t scan_code, uint8_t shift_flags);
 // buffer was full and the keystroke was lost.
 bool MachineKeyStroke(uint16_t word);
 bool MachineKeyboardEmpty();
+// True while the program is in a critical section (interrupt 2Fh AX=1681h
+// to 1682h): it is at work between its polls, not idle.
+bool MachineBusy();
 bool MachineKeyboardFull();  // 15 keystrokes wait: the next would be lost
 // True while the program has kana-kanji conversion on (interrupt 16h AH=13h).
 bool MachineTextInputOn();

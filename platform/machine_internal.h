@@ -87,6 +87,13 @@ struct CloseCommand {
 };
 extern CloseCommand close_command;
 
+// Windows' critical section for a DOS program (interrupt 2Fh AX=1681h begin,
+// 1682h end): while it is open the program works between its polls.
+struct CriticalSection {
+    uint16_t depth = 0;  // begins not yet ended
+};
+extern CriticalSection critical_section;
+
 // The power-on state of each block, called by ResetMachine in this order
 // after memory, vectors and the BIOS data area.
 void ResetVideo();

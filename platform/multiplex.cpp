@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Interrupt 2Fh, the multiplex interrupt, with the two services of Windows
-// a DOS program in a window used: naming its window and closing cleanly.
+// a DOS program in a window used: naming its window, closing cleanly, and
+// the critical section it opens while it works between its keyboard polls
+// (the host's input script does not take such a program for idle).
 // The title is read from the program's memory at ES:DI and handed to the
 // host, which shows it beside the machine's own name; the machine keeps no
 // copy. The window's close button does not end the program; it raises a
@@ -9,14 +11,18 @@
 // not enabled the command, or does not look, is ended by the host after a
 // moment (host/seam.cpp). Every other function is unmodelled.
 // Ref: Ralf Brown's Interrupt List, INT 2Fh AX=168Eh ("Windows95 - TITLE")
-// and AX=168Fh (close-awareness).
+// AX=168Fh (close-awareness), AX=1681h/1682h (begin/end critical section).
 #include "platform/host_seam.h"
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
 
 CloseCommand close_command;
+CriticalSection critical_section;
 
-void ResetMultiplex() { close_command = {}; }
+void ResetMultiplex() {
+    close_command = {};
+    critical_section = {};
+}
 
 namespace {
 
@@ -74,11 +80,19 @@ void Int2F(Registers& r) {
         case 0x168F:  // Windows: close-awareness of a DOS program in a window
             CloseAwareness(r);
             break;
+        case 0x1681:  // Windows: begin critical section; nothing returned
+            critical_section.depth++;
+            break;
+        case 0x1682:  // Windows: end critical section; nothing returned
+            if (critical_section.depth > 0) critical_section.depth--;
+            break;
         default: MachineFault("INT 2Fh AX=%04Xh is not modelled", r.ax);
     }
 }
 
 void MachineRequestClose() { close_command.requested = 1; }
+
+bool MachineBusy() { return critical_section.depth > 0; }
 
 bool MachineCloseEnabled() { return close_command.enabled != 0; }
 

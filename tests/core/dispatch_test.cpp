@@ -273,6 +273,7 @@ TEST_F(DispatchTest, ChoosingAFileStartsANewRun) {
     BuildTitle();
     ScriptLoadText("wait 3600000\n");
     StartViewerRun();
+    FinishDocumentLayout();
     EXPECT_STREQ(document_info.title, "OTHER.TXT");
     EXPECT_EQ(document_info.final_row, 1);
     ExpectCursor(0, 0, 2);

@@ -52,6 +52,7 @@ protected:
         // A document that cannot be opened says so in a message window: Esc closes it.
         if (!std::filesystem::exists(path)) ScriptLoadText("key Esc\nwait 3600000\n");
         StartViewerRun();
+        FinishDocumentLayout();
     }
 
     void Look(Seen& seen) {

@@ -147,7 +147,10 @@ protected:
         ASSERT_NE(display_info.adapter, NONE);
         ASSERT_EQ(LoadFontsAndStore(), 1) << "YT31.FNT of this build must be in YT_DATA_DIR";
         ResetGraphicsController();
-        if (run) StartViewerRun();
+        if (run) {
+            StartViewerRun();
+            FinishDocumentLayout();
+        }
     }
 
     // One keystroke word through the viewer's loop.

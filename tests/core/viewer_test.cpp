@@ -218,6 +218,35 @@ TEST_F(ViewerTest, MovesInOneRowLeaveTheLineCounter) {
         EXPECT_TRUE(CellsEqual(before, after, col, 0, col, 0)) << "column counter " << col;
 }
 
+// A long document's first screen is drawn before the rest is laid out; the
+// first key makes the layout run to its end, so the command it carries sees
+// the document whole. A document longer than the store says so then, and
+// that notice takes the key, as it would have at the start.
+TEST_F(ViewerTest, TheFirstScreenComesBeforeTheWholeLayout) {
+    Start(ADAPTER_VGA, NumberedLines(5000), 0, false);
+    StartViewerRun();
+    EXPECT_TRUE(LayoutPending());
+    EXPECT_LT(document_info.row_count, 5000) << "only the first screen's rows so far";
+    ExpectScreenMatchesView();
+    Key(END);
+    EXPECT_FALSE(LayoutPending());
+    EXPECT_EQ(document_info.final_row, 4999);
+    EXPECT_EQ(Top(), 4999 - 21);
+    ExpectScreenMatchesView();
+
+    machine_settings.ems_kb = 0;
+    machine_settings.conv_kb = 270;
+    Start(ADAPTER_VGA, NumberedLines(2000), 0, false);
+    StartViewerRun();
+    ASSERT_TRUE(LayoutPending());
+    MachineKeyStroke(0x4F00);  // End, taken by the notice that only the first rows are shown
+    MachineKeyStroke(0x5000);  // Down: the next command
+    ViewerPass();
+    EXPECT_EQ(document_info.final_row, page_table.row_capacity);
+    ExpectCursor(1, 0, 3);
+    ExpectScreenMatchesView();
+}
+
 // A document larger than the store: loading stops with final_row one past
 // the store's last row. PgDn, End and the down arrow all stop with the
 // store's last row on the bottom text row.
@@ -227,6 +256,7 @@ TEST_F(ViewerTest, DocumentLargerThanTheStore) {
     Start(ADAPTER_VGA, NumberedLines(2000), 0, false);
     MachineKeyStroke(0x011B);  // closes the message that only the first rows are shown
     StartViewerRun();
+    FinishDocumentLayout();
     uint16_t capacity = page_table.row_capacity;
     ASSERT_GT(capacity, 100);
     ASSERT_LT(capacity, 2000);
@@ -256,6 +286,7 @@ protected:
         std::string png = directory + "/run.png";
         ScriptLoadText("snapshot " + png + "\nkey Esc\nwait 3600000\n");
         StartViewerRun();
+        FinishDocumentLayout();
         EXPECT_TRUE(MachineKeyboardEmpty()) << "the Esc that closed the message was consumed";
         return ReadPng(png);
     }
@@ -300,6 +331,7 @@ TEST_F(NotWholeTest, DocumentGoneSinceTheListingLeavesNoRowsOfTheOldOne) {
     Start(ADAPTER_VGA, NumberedLines(2000), 0, false);
     WriteHostFile("GONE.TXT", "soon gone\n");
     StartViewerRun();
+    FinishDocumentLayout();
     ASSERT_EQ(document_info.final_row, 1999);
     MachineKeyStroke(0x2166);  // F
     MachineKeyStroke(0x5000);  // Down: GONE.TXT, after DOC.TXT
@@ -346,6 +378,7 @@ TEST_F(NotWholeTest, DocumentLongerThanTheStoreSaysHowManyRowsAreShown) {
     WriteHostFile("DOC.TXT", NumberedLines(capacity));
     MachineKeyStroke(0x011B);
     StartViewerRun();
+    FinishDocumentLayout();
     EXPECT_EQ(document_info.final_row, capacity - 1);
     EXPECT_FALSE(MachineKeyboardEmpty()) << "no message took the key";
     ViewerPass();

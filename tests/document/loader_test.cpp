@@ -167,7 +167,19 @@ const ReloadCase RELOAD_CASES[] = {
     {"empty_over_full_store", {"FULL.TXT", "EMPTY.TXT", "LONG.TXT"}},
     {"short_long_short", {"SHORT.TXT", "LONG.TXT", "SHORT.TXT", "MIDDLE.TXT", "SHORT.TXT"}},
     {"stale_cells_everywhere", {"SHORT.TXT", "STALE", "SHORT.TXT", "MIDDLE.TXT"}},
+    {"tabs_and_kanji_across_row_ends", {"LONG.TXT", "ROW_ENDS.TXT"}},
 };
+
+// Rows whose last tab runs on into the next row, and kanji that start in
+// column 78: what a step carries from one row to the next.
+std::string RowEnds() {
+    std::string text;
+    for (int line = 0; line < 60; ++line) {
+        text += std::string(72, 'a' + line % 26) + "\t";
+        text += std::string(line % 3, 'x') + std::string(77 - line % 3, 'y') + "\x88\x9F" + "z\n";
+    }
+    return text;
+}
 
 class ReloadTest : public DocumentTest, public ::testing::WithParamInterface<ReloadCase> {
 protected:
@@ -180,7 +192,10 @@ protected:
     // Runs the steps on a fresh store; with `whole_store`, each load first
     // finds the high-water mark at the top of the store, so that it clears
     // column 0 of every row as a loader without the mark would.
-    std::vector<Image> Run(bool whole_store) {
+    // With `slice_rows`, each load is laid out in steps of that many rows
+    // after the first screen's, as the viewer lays a long document out
+    // while it waits for keys.
+    std::vector<Image> Run(bool whole_store, uint16_t slice_rows = 0) {
         Reset(128, 48);
         SetUpStore();
         EXPECT_EQ(page_table.row_capacity, 1126);
@@ -195,7 +210,20 @@ protected:
             SetPath(step);
             view_state.doc_row = 3;
             Image image;
-            image.result = LoadDocument(view_state.doc_column, view_state.doc_row);
+            if (slice_rows == 0) {
+                image.result = LoadDocument(view_state.doc_column, view_state.doc_row);
+            } else {
+                image.result = StartLoadDocument(view_state.doc_column, view_state.doc_row);
+                while (image.result == LOAD_PENDING) {
+                    EXPECT_TRUE(LayoutPending());
+                    uint16_t laid_out = document_info.row_count;
+                    image.result = ContinueLoadDocument(slice_rows);
+                    if (image.result == LOAD_PENDING) {
+                        EXPECT_EQ(document_info.row_count, laid_out + slice_rows) << "a step lays out its rows";
+                    }
+                }
+                EXPECT_FALSE(LayoutPending());
+            }
             image.final_row = document_info.final_row;
             image.row_count = document_info.row_count;
             image.doc_row = view_state.doc_row;
@@ -222,6 +250,7 @@ TEST_P(ReloadTest, EveryLoadLeavesTheStoreAsAClearOfEveryRowWould) {
     Write("FULL.TXT", LongDocument(1500));
     Write("SHORT.TXT", "AB\ncd\x88\x9F");
     Write("EMPTY.TXT", "");
+    Write("ROW_ENDS.TXT", RowEnds());
     std::vector<Image> marked = Run(false);
     std::vector<Image> cleared = Run(true);
     ASSERT_EQ(marked.size(), cleared.size());
@@ -237,6 +266,24 @@ TEST_P(ReloadTest, EveryLoadLeavesTheStoreAsAClearOfEveryRowWould) {
             size_t n = static_cast<size_t>(at - marked[i].cells.begin());
             ADD_FAILURE() << "cell " << n % 80 << "," << n / 80 << ": " << *at << " against " << *other;
         }
+    }
+}
+
+// Laid out in steps, every load leaves every cell, the counts, the cursor
+// and the result as a load in one go does.
+TEST_P(ReloadTest, ALoadInStepsLeavesWhatALoadInOneGoDoes) {
+    Write("LONG.TXT", LongDocument(700));
+    Write("MIDDLE.TXT", LongDocument(120));
+    Write("FULL.TXT", LongDocument(1500));
+    Write("SHORT.TXT", "AB\ncd\x88\x9F");
+    Write("EMPTY.TXT", "");
+    Write("ROW_ENDS.TXT", RowEnds());
+    std::vector<Image> whole = Run(false);
+    for (uint16_t slice_rows : {uint16_t{1}, uint16_t{7}, LAYOUT_SLICE_ROWS}) {
+        SCOPED_TRACE("steps of " + std::to_string(slice_rows) + " rows");
+        std::vector<Image> stepped = Run(false, slice_rows);
+        ASSERT_EQ(stepped.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(stepped[i] == whole[i]) << "load " << i;
     }
 }
 

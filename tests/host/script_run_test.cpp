@@ -81,7 +81,8 @@ TEST_F(ScriptRunTest, SnapshotAndCellsRunInThePollOfTheNextKeyOnceIdle) {
 struct IdleCase {
     const char* name;
     const char* polls;  // K keyboard look, finding nothing; k the same finding a key the program
-                        // placed (then read); M mouse; W a read waiting for a key
+                        // placed (then read); M mouse; W a read waiting for a key; B and E a
+                        // keyboard look right after the program begins or ends a critical section
     int runs_at;        // the poll, from 1, at which the snapshot is written
 };
 
@@ -93,6 +94,8 @@ const IdleCase IDLE_CASES[] = {
     {"a_read_waiting_for_a_key_is_idle", "MW", 2},
     {"a_key_the_program_placed_starts_again", "KkKM", 4},
     {"a_key_placed_at_every_look", "MkMkMk", 4},
+    {"never_inside_a_critical_section", "BKKKKMMMMKE", 11},
+    {"a_critical_section_that_ends_at_once", "BE", 2},
 };
 
 class ScriptIdleTest : public HostTest, public ::testing::WithParamInterface<IdleCase> {};
@@ -107,6 +110,11 @@ TEST_P(ScriptIdleTest, SnapshotWaitsUntilTheProgramIsIdle) {
             case 'K': HostPoll(POLL_KEYBOARD); break;
             case 'M': HostPoll(POLL_MOUSE); break;
             case 'W': HostPoll(POLL_KEY_WAIT); break;
+            case 'B':
+            case 'E':
+                Call(Int2F, *p == 'B' ? 0x1681 : 0x1682);
+                HostPoll(POLL_KEYBOARD);
+                break;
             case 'k':
                 MachineKeyStroke(0x1C0D);
                 HostPoll(POLL_KEYBOARD);
@@ -120,6 +128,19 @@ TEST_P(ScriptIdleTest, SnapshotWaitsUntilTheProgramIsIdle) {
 
 INSTANTIATE_TEST_SUITE_P(Polls, ScriptIdleTest, ::testing::ValuesIn(IDLE_CASES),
                          [](const ::testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
+
+// A mark is written at the first keyboard poll, also while the program is
+// busy, and the command after it follows in the same poll.
+TEST_F(ScriptRunTest, MarkIsWrittenAtTheFirstKeyboardPollWithoutWaitingForIdle) {
+    std::string mark = Path("first.mark");
+    Call(Int2F, 0x1681);
+    ScriptLoadText("mark " + mark + "\nkey q\n");
+    HostPoll(POLL_MOUSE);
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "a mouse poll is not a look at the keyboard";
+    EXPECT_EQ(Peek(), 0x1071);
+    EXPECT_TRUE(std::filesystem::exists(mark));
+    EXPECT_EQ(std::filesystem::file_size(mark), 0u);
+}
 
 TEST_F(ScriptRunTest, MoveWaitsUntilTheMouseIsRead) {
     ASSERT_EQ(Call(Int33, 0x0000).ax, 0xFFFF);
