@@ -91,10 +91,10 @@ constexpr const char* BOX_HEADING[] = {
 constexpr const char* BOX_BODY[] = {
     "   Keys:  arrows, PgUp, PgDn, Home and End move through the text;",
     "          F opens a file, D the kanji dictionary, P prints, Q quits.",
-    "   Fonts made from the Shinonome, efont and jiskan bitmap fonts.",
-    "   Kanji readings from KANJIDIC, the property of the Electronic",
-    "   Dictionary Research and Development Group (EDRDG), used under",
-    "   the Creative Commons Attribution-ShareAlike licence (CC BY-SA).",
+    "   Fonts from Shinonome, efont, jiskan, Unifont, VL and IPA Gothic.",
+    "   Kanji readings from KANJIDIC and KANJIDIC2, the property of the",
+    "   Electronic Dictionary Research and Development Group (EDRDG),",
+    "   used under the Creative Commons Attribution-ShareAlike licence.",
 };
 constexpr const char* BOX_FOOTER[] = {
     "   The manual page yomitoria(1) tells every key, file and setting.",

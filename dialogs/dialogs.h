@@ -57,8 +57,11 @@ void DictionaryWindow(uint16_t glyph, uint16_t code);
 void DrawEnlargedGlyph(uint16_t glyph);
 
 // The codes of a Shift-JIS code S: the kuten number K (row * 100 + cell,
-// signed), the JIS code J, and the level-1 kanji ordinal (0 for 889Fh to
-// 2964 for 9872h), NO_DICTIONARY_ORDINAL for every other code.
+// signed), the JIS code J, and the kanji's dictionary ordinal, in code
+// order: the level-1 kanji 0 (889Fh) to 2964 (9872h), the level-2 kanji
+// 2965 (989Fh) to 6354 (EAA4h), the IBM extension kanji 6355 (FA5Ch) to
+// 6714 (FC4Bh), where NEC's selection (ED40h to EEECh) has the same ones;
+// NO_DICTIONARY_ORDINAL for every other code.
 constexpr uint16_t NO_DICTIONARY_ORDINAL = 0xFFFF;
 int16_t KutenOfShiftJis(uint16_t code);
 uint16_t JisOfKuten(int16_t kuten);
@@ -69,7 +72,8 @@ uint16_t DictionaryOrdinal(uint16_t code);
 // bytes): each text runs to its first 0 or the buffer's end, "#" turned
 // into "、" within the buffer, zeros after the text. Returns 1 when the
 // record was read, 0 when the file cannot be opened or ends before the
-// record (both buffers empty).
+// record (both buffers empty). A record read whole but empty (a kanji the
+// dictionaries give no reading) leaves both buffers empty too.
 uint16_t ReadDictionaryReadings(uint16_t ordinal, char on[ON_BUFFER_BYTES], char kun[KUN_BUFFER_BYTES]);
 // The same split over a 160-byte plain record already in memory.
 void SplitDictionaryRecord(const uint8_t record[DICTIONARY_RECORD_BYTES], char on[ON_BUFFER_BYTES],

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The kanji dictionary window: the full-width character under the text
 // cursor four times enlarged, its Shift-JIS, JIS and kuten codes, and for a
-// level-1 kanji its on and kun readings from "YT3.DIC". The file is opened
+// kanji its on and kun readings from "YT3.DIC" (the JIS X 0208 kanji of
+// both levels and the IBM extension kanji). The file is opened
 // and read anew each time; nothing of it stays in memory. The window waits
 // for a key or a click and then puts the screen back as it was.
 //
@@ -10,7 +11,12 @@
 // 21h as itself and gives no other byte 21h:
 //
 //   record 0          the preface, never shown
-//   record n + 1      the level-1 kanji of ordinal n (889Fh is 0, 9872h 2964)
+//   record n + 1      the kanji of ordinal n (DictionaryOrdinal): the level-1
+//                     kanji (889Fh is 0, 9872h 2964), then the level-2 kanji
+//                     (989Fh 2965 to EAA4h 6354), then the IBM extension
+//                     kanji (FA5Ch 6355 to FC4Bh 6714); an empty record is a
+//                     kanji without readings
+//   the last record   a closing note, never shown
 //
 //   plain record:  [on part: katakana readings "#"-separated] "#" [kun part:
 //                  hiragana readings "#"-separated] "!"
@@ -145,14 +151,29 @@ uint16_t JisOfKuten(int16_t kuten) {
     return static_cast<uint16_t>(row_offset * 156 + k + 0x20BC);
 }
 
-// Level-1 kanji run from 889Fh to 9872h; each lead byte holds 188 codes
-// (trail 40h to 7Eh, then 80h to FCh), and 889Fh is the 95th code of 88h.
+// The dictionary follows the font's kanji glyphs (fonts/glyph_ranges.h):
+// the level-1 and level-2 kanji of 1983 are glyphs 606 to 6958 in code
+// order, the two level-2 kanji of 1990 (EAA3h, EAA4h) glyphs 6960 and 6961,
+// the IBM extension kanji glyphs 6975 to 7334, which NEC's selection of them
+// shares. A code with a bad trail byte has glyph 95 and so no ordinal.
+constexpr uint16_t FIRST_KANJI_GLYPH = 606;           // 889Fh
+constexpr uint16_t LAST_KANJI_GLYPH_OF_1983 = 6958;   // EAA2h
+constexpr uint16_t FIRST_KANJI_GLYPH_OF_1990 = 6960;  // EAA3h
+constexpr uint16_t LAST_KANJI_GLYPH_OF_1990 = 6961;   // EAA4h
+constexpr uint16_t FIRST_IBM_KANJI_GLYPH = 6975;      // FA5Ch, ED40h
+constexpr uint16_t LAST_IBM_KANJI_GLYPH = 7334;       // FC4Bh, EEECh
+constexpr uint16_t FIRST_ORDINAL_OF_1990 = 6353;
+constexpr uint16_t FIRST_IBM_ORDINAL = 6355;
+
 uint16_t DictionaryOrdinal(uint16_t code) {
-    uint8_t trail = LowByte(code);
-    if (code < 0x889F || code > 0x9872) return NO_DICTIONARY_ORDINAL;
-    if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return NO_DICTIONARY_ORDINAL;
-    uint16_t cell = trail < 0x7F ? trail - 0x40 : trail - 0x41;
-    return static_cast<uint16_t>((HighByte(code) - 0x88) * 188 + cell - 94);
+    uint16_t glyph = GlyphIndex(code);
+    if (glyph >= FIRST_KANJI_GLYPH && glyph <= LAST_KANJI_GLYPH_OF_1983)
+        return static_cast<uint16_t>(glyph - FIRST_KANJI_GLYPH);
+    if (glyph >= FIRST_KANJI_GLYPH_OF_1990 && glyph <= LAST_KANJI_GLYPH_OF_1990)
+        return static_cast<uint16_t>(FIRST_ORDINAL_OF_1990 + glyph - FIRST_KANJI_GLYPH_OF_1990);
+    if (glyph >= FIRST_IBM_KANJI_GLYPH && glyph <= LAST_IBM_KANJI_GLYPH)
+        return static_cast<uint16_t>(FIRST_IBM_ORDINAL + glyph - FIRST_IBM_KANJI_GLYPH);
+    return NO_DICTIONARY_ORDINAL;
 }
 
 void SplitDictionaryRecord(const uint8_t record[DICTIONARY_RECORD_BYTES], char on_text[ON_BUFFER_BYTES],
@@ -265,15 +286,16 @@ void DictionaryWindow(uint16_t glyph, uint16_t code) {
 
     DrawCodes(code);
     uint16_t ordinal = DictionaryOrdinal(code);
-    if (ordinal == NO_DICTIONARY_ORDINAL) {
+    // A missing or short "YT3.DIC" leaves both buffers empty: the labels
+    // are shown with empty readings. A record read whole and empty is a
+    // kanji without readings, which has no entry as every other character.
+    char on[ON_BUFFER_BYTES] = {};
+    char kun[KUN_BUFFER_BYTES] = {};
+    bool read = ordinal != NO_DICTIONARY_ORDINAL && ReadDictionaryReadings(ordinal, on, kun) == 1;
+    if (ordinal == NO_DICTIONARY_ORDINAL || (read && on[0] == 0 && kun[0] == 0)) {
         DrawAt(48, 9, DICT_NO_ENTRY_1);
         DrawAt(48, 10, DICT_NO_ENTRY_2);
     } else {
-        // A missing or short "YT3.DIC" leaves both buffers empty: the labels
-        // are shown with empty readings.
-        char on[ON_BUFFER_BYTES] = {};
-        char kun[KUN_BUFFER_BYTES] = {};
-        ReadDictionaryReadings(ordinal, on, kun);
         DrawReadings(on, kun);
     }
     uint16_t word = 0;

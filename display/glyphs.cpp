@@ -106,7 +106,7 @@ constexpr uint16_t LAST_UNWRAPPED_BASE = 0xFFFF - (EGA_LINE_BYTES * (EGA_ROW_SCA
 }
 
 inline const uint8_t* FullWidthGlyph(uint16_t glyph) {
-    // GlyphIndex never gives more than 6958; anything else shows the white square.
+    // GlyphIndex never gives more than 7334; anything else shows the white square.
     if (glyph >= FULL_WIDTH_GLYPHS) glyph = MISSING_GLYPH;
     return fonts.full_width + 32u * glyph;
 }

@@ -4,11 +4,14 @@
 // full-width font into the blocks start-up allocated for them
 // (core/startup.cpp, which orders these steps with the rest of start-up).
 //
-// "YT31.FNT", 225744 bytes, no header:
+// "YT31.FNT", 237776 bytes, no header:
 //
 //   offset 0      3056 bytes    half-width font: 191 glyphs x 16 dot rows,
 //                               bit 7 the leftmost dot, as in memory
-//   offset 3056   222688 bytes  full-width font: 55672 groups of 4 bytes
+//   offset 3056   234720 bytes  full-width font: 58680 groups of 4 bytes,
+//                               glyphs 0 to 7334 (JIS X 0208 and row 13 in
+//                               0 to 6958, the first 225744 bytes of the file;
+//                               the further characters of code page 932 after)
 //
 //   group g (file offset 3056 + 4g) = dot rows 2j, 2j+1 of glyph g/8, j = g%8:
 //     f0 f1 f2 f3 (file order)  ->  memory 4g   = S(f2)       row 2j,   right half
@@ -27,7 +30,7 @@ Fonts fonts;
 namespace {
 
 constexpr char FONT_FILE_NAME[] = "YT31.FNT";
-constexpr uint32_t FULL_WIDTH_GROUPS = FULL_WIDTH_FONT_BYTES / 4;  // 55672
+constexpr uint32_t FULL_WIDTH_GROUPS = FULL_WIDTH_FONT_BYTES / 4;  // 58680
 
 // A byte read past the end of the file counts as FFh, as a DOS fgetc's EOF
 // stored in a byte does.

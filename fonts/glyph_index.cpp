@@ -2,11 +2,12 @@
 // The number of the full-width glyph of a Shift-JIS code. The font holds
 // JIS X 0208 (the 1983 repertoire) and 82 NEC characters of row 13 packed
 // without gaps, range after range of fonts/glyph_ranges.h: the non-kanji of
-// rows 1 to 8 (524), row 13 (82), then the level-1 and level-2 kanji. A
-// code is found by a binary search over the ranges; within a range the
-// glyphs follow the trail positions, 188 to a lead byte (the kanji blocks
-// run over several). Every code the font does not hold gives glyph 95, the
-// white square.
+// rows 1 to 8 (524), row 13 (82), then the level-1 and level-2 kanji; after
+// them the 376 further characters of code page 932, whose twin codes share
+// one glyph. A code is found by a binary search over the ranges; within a
+// range the glyphs follow the trail positions, 188 to a lead byte (the kanji
+// blocks run over several). Every code the font does not hold gives glyph
+// 95, the white square.
 #include <algorithm>
 #include <iterator>
 

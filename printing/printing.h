@@ -25,8 +25,8 @@ extern PrintSettings print_settings;
 constexpr uint16_t BAND_BUFFER_BYTES = 6667;
 constexpr uint16_t BAND_SCRATCH_OFFSET = 6400;  // the LaserJet's 267-byte scaled line
 constexpr uint16_t PRINTER_LINE_BUFFER_BYTES = 3840;
-constexpr uint32_t PRINTER_FONT_RECORD_BYTES = 72;  // "YT32.FNT": 24 rows of 3 bytes
-constexpr uint32_t PRINTER_FONT_FILE_BYTES = 514800;
+constexpr uint32_t PRINTER_FONT_RECORD_BYTES = 72;    // "YT32.FNT": 24 rows of 3 bytes
+constexpr uint32_t PRINTER_FONT_FILE_BYTES = 541872;  // 72 x (191 + 7335)
 
 struct PrintBuffers {
     uint8_t* band_buffer = nullptr;          // BandBuffer, 6667 bytes, far

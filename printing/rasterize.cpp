@@ -9,7 +9,7 @@
 //
 // "YT32.FNT": fixed records of 72 bytes, no header; record k at 72 k.
 //     records 0 to 190      half-width glyph number k, stored plain
-//     records 191 + n       full-width glyph of GlyphIndex n, scrambled
+//     records 191 + n       full-width glyph of GlyphIndex n (0 to 7334), scrambled
 //     a record              24 dot rows of 3 bytes, bit 7 of byte 0 leftmost
 // A scrambled row s0 s1 s2 reads back as: s2 ^= s0; each byte through
 // FONT_SUBSTITUTION; then s0 and s2 change places.

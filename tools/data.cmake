@@ -25,10 +25,18 @@ set(YT_SOURCE_PRINTER_PICTURES "${YT_X11_FONT_DIR}/h24.pcf.gz" CACHE FILEPATH
     "12 x 24 Unicode font for the control-code pictures (xfonts-efont-unicode)")
 set(YT_SOURCE_PRINTER_OUTLINE "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf" CACHE FILEPATH
     "outline font for the row-13 characters efont f24 lacks (fonts-vlgothic)")
+set(YT_SOURCE_SCREEN_EXTENSION "${YT_X11_FONT_DIR}/unifont.pcf.gz" CACHE FILEPATH
+    "16-dot Unicode font for the further characters of code page 932 (xfonts-unifont)")
+set(YT_SOURCE_PRINTER_EXTENSION "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FILEPATH
+    "outline font for the further characters of code page 932 on paper (fonts-ipafont-gothic)")
+# KANJIDIC2 (XML, gzip-compressed): the readings of the IBM extension kanji.
+set(YT_SOURCE_KANJIDIC2 "/usr/share/edict/kanjidic2.xml.gz" CACHE FILEPATH
+    "KANJIDIC2 in XML, gzip-compressed (kanjidic-xml)")
 # YT_SOURCE_KANJIDIC, KANJIDIC in EUC-JP, is set by the top-level CMakeLists.txt.
 
 # The licence files installed beside the data, one per source package.
-set(YT_SOURCE_PACKAGES xfonts-shinonome xfonts-efont-unicode xfonts-base fonts-vlgothic kanjidic)
+set(YT_SOURCE_PACKAGES xfonts-shinonome xfonts-efont-unicode xfonts-base fonts-vlgothic xfonts-unifont
+    fonts-ipafont-gothic kanjidic kanjidic-xml)
 
 # A source that is there becomes a dependency of its data file; a missing
 # one is reported now and left to the tool, which names it and refuses.
@@ -54,37 +62,39 @@ add_executable(yt_make_fonts make_fonts.cpp)
 target_link_libraries(yt_make_fonts PRIVATE yt_font_tools)
 
 add_executable(yt_make_dictionary make_dictionary.cpp)
-target_link_libraries(yt_make_dictionary PRIVATE yt_font_tools)
+target_link_libraries(yt_make_dictionary PRIVATE yt_font_tools PkgConfig::ZLIB)
 
 set(YT_SCREEN_FONT_FILE "${YT_DATA_BUILD_DIR}/YT31.FNT")
 set(YT_PRINTER_FONT_FILE "${YT_DATA_BUILD_DIR}/YT32.FNT")
 set(YT_DICTIONARY_FILE "${YT_DATA_BUILD_DIR}/YT3.DIC")
 
 yt_data_sources(screen_sources
-  YT_SOURCE_SCREEN_JIS YT_SOURCE_SCREEN_HALF YT_SOURCE_SCREEN_SPECIALS YT_SOURCE_SCREEN_PICTURES)
+  YT_SOURCE_SCREEN_JIS YT_SOURCE_SCREEN_HALF YT_SOURCE_SCREEN_SPECIALS YT_SOURCE_SCREEN_PICTURES
+  YT_SOURCE_SCREEN_EXTENSION)
 add_custom_command(OUTPUT "${YT_SCREEN_FONT_FILE}"
   COMMAND yt_make_fonts screen "${YT_SCREEN_FONT_FILE}"
           --jis "${YT_SOURCE_SCREEN_JIS}" --half "${YT_SOURCE_SCREEN_HALF}"
           --specials "${YT_SOURCE_SCREEN_SPECIALS}" --pictures "${YT_SOURCE_SCREEN_PICTURES}"
+          --extension "${YT_SOURCE_SCREEN_EXTENSION}"
   DEPENDS yt_make_fonts ${screen_sources}
   COMMENT "Screen fonts YT31.FNT")
 
 yt_data_sources(printer_sources
   YT_SOURCE_PRINTER_JIS YT_SOURCE_PRINTER_HALF YT_SOURCE_PRINTER_SPECIALS YT_SOURCE_PRINTER_PICTURES
-  YT_SOURCE_PRINTER_OUTLINE)
+  YT_SOURCE_PRINTER_OUTLINE YT_SOURCE_PRINTER_EXTENSION)
 add_custom_command(OUTPUT "${YT_PRINTER_FONT_FILE}"
   COMMAND yt_make_fonts printer "${YT_PRINTER_FONT_FILE}"
           --jis "${YT_SOURCE_PRINTER_JIS}" --half "${YT_SOURCE_PRINTER_HALF}"
           --specials "${YT_SOURCE_PRINTER_SPECIALS}" --pictures "${YT_SOURCE_PRINTER_PICTURES}"
-          --outline "${YT_SOURCE_PRINTER_OUTLINE}"
+          --outline "${YT_SOURCE_PRINTER_OUTLINE}" --extension "${YT_SOURCE_PRINTER_EXTENSION}"
   DEPENDS yt_make_fonts ${printer_sources}
   COMMENT "Printer font YT32.FNT")
 
-yt_data_sources(dictionary_sources YT_SOURCE_KANJIDIC)
+yt_data_sources(dictionary_sources YT_SOURCE_KANJIDIC YT_SOURCE_KANJIDIC2)
 add_custom_command(OUTPUT "${YT_DICTIONARY_FILE}"
-  COMMAND yt_make_dictionary "${YT_SOURCE_KANJIDIC}" "${YT_DICTIONARY_FILE}"
+  COMMAND yt_make_dictionary "${YT_SOURCE_KANJIDIC}" "${YT_SOURCE_KANJIDIC2}" "${YT_DICTIONARY_FILE}"
   DEPENDS yt_make_dictionary ${dictionary_sources}
-  COMMENT "Kanji dictionary YT3.DIC from KANJIDIC")
+  COMMENT "Kanji dictionary YT3.DIC from KANJIDIC and KANJIDIC2")
 
 add_custom_target(yt_data_files
   DEPENDS "${YT_SCREEN_FONT_FILE}" "${YT_PRINTER_FONT_FILE}" "${YT_DICTIONARY_FILE}")

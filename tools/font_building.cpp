@@ -61,22 +61,41 @@ bool BuildHalfWidth(FontSet set, FontSources& sources, GlyphSet& glyphs, std::st
     return true;
 }
 
+// The characters of row 13: a repeat of a row-2 character from the JIS
+// font, else the special-character font, else (on paper) the outline font;
+// the screen's special-character font holds them all.
+bool RenderRowThirteen(FontSources& sources, const GlyphCode& code, DotCell& cell, std::string& error) {
+    if (uint16_t jis = JisOfUnicode(code.unicode); jis != 0 && HasGlyph(sources.jis, jis))
+        return RenderGlyph(sources.jis, jis, 0, sources.jis.ascent_dots, cell, error);
+    if (HasGlyph(sources.specials, code.unicode) || sources.outline.face == nullptr)
+        return RenderGlyph(sources.specials, code.unicode, 0, sources.specials.ascent_dots, cell, error);
+    return RenderGlyph(sources.outline, code.unicode, 0, sources.outline.ascent_dots, cell, error);
+}
+
+// The further characters of code page 932: ㍻ as row 13 is drawn, a JIS
+// X 0208 kanji of 1990 from the JIS font where it holds it, every other
+// from the extension font.
+bool RenderFurtherCharacter(FontSources& sources, const GlyphCode& code, DotCell& cell, std::string& error) {
+    if (code.row == 13) return RenderRowThirteen(sources, code, cell, error);
+    if (code.row <= 84 && HasGlyph(sources.jis, code.jis))
+        return RenderGlyph(sources.jis, code.jis, 0, sources.jis.ascent_dots, cell, error);
+    return RenderGlyph(sources.extension, code.unicode, 0, sources.extension.ascent_dots, cell, error);
+}
+
 bool BuildFullWidth(FontSet set, FontSources& sources, const GlyphCodeTable& codes, GlyphSet& glyphs,
                     std::string& error) {
     const int dots = ShapeOf(set).full_dots;
     glyphs.full_width.clear();
-    for (const GlyphCode& code : codes) {
+    for (uint32_t index = 0; index < codes.size(); ++index) {
+        const GlyphCode& code = codes[index];
         DotCell cell = MakeDotCell(dots, dots);
         bool ok = false;
-        if (code.row != 13) {
+        if (index >= FIRST_CP932_GLYPH)
+            ok = RenderFurtherCharacter(sources, code, cell, error);
+        else if (code.row != 13)
             ok = RenderGlyph(sources.jis, code.jis, 0, sources.jis.ascent_dots, cell, error);
-        } else if (uint16_t jis = JisOfUnicode(code.unicode); jis != 0 && HasGlyph(sources.jis, jis)) {
-            ok = RenderGlyph(sources.jis, jis, 0, sources.jis.ascent_dots, cell, error);
-        } else if (HasGlyph(sources.specials, code.unicode) || sources.outline.face == nullptr) {
-            ok = RenderGlyph(sources.specials, code.unicode, 0, sources.specials.ascent_dots, cell, error);
-        } else {
-            ok = RenderGlyph(sources.outline, code.unicode, 0, sources.outline.ascent_dots, cell, error);
-        }
+        else
+            ok = RenderRowThirteen(sources, code, cell, error);
         if (!ok) {
             error = "Shift-JIS " + Hex(code.shift_jis) + ": " + error;
             return false;
@@ -101,14 +120,24 @@ bool OpenFontSources(FontSet set, const FontSourcePaths& paths, FontSources& sou
                              shape.half_height_dots, error);
     if (ok && set == PRINTER_FONT_SET)
         ok = OpenOutlineFont(sources.outline, paths.outline, "outline font", shape.full_dots, error);
+    // On screen a dual-width bitmap font: cells of half the full width, a
+    // full-width character drawn two cells wide. On paper an outline font.
+    if (ok && set == SCREEN_FONT_SET)
+        ok = OpenBitmapFont(sources.extension, paths.extension, size + "extension font", shape.full_dots / 2,
+                            shape.full_dots, error);
+    if (ok && set == PRINTER_FONT_SET) {
+        ok = OpenOutlineFont(sources.extension, paths.extension, "24-dot extension font", shape.full_dots,
+                             error);
+        if (ok) sources.extension.ascent_dots = EmBoxBaseline(sources.extension);
+    }
     if (ok && (sources.jis.unicode || sources.half.unicode)) {
         error =
             "the JIS fonts " + paths.jis + " and " + paths.half + " must be indexed by JIS code, not Unicode";
         ok = false;
     }
-    if (ok && (!sources.specials.unicode || !sources.pictures.unicode ||
+    if (ok && (!sources.specials.unicode || !sources.pictures.unicode || !sources.extension.unicode ||
                (set == PRINTER_FONT_SET && !sources.outline.unicode))) {
-        error = "the fonts " + paths.specials + ", " + paths.pictures +
+        error = "the fonts " + paths.specials + ", " + paths.pictures + ", " + paths.extension +
                 " and the outline font must be indexed by Unicode";
         ok = false;
     }
@@ -122,6 +151,7 @@ void CloseFontSources(FontSources& sources) {
     CloseFont(sources.specials);
     CloseFont(sources.pictures);
     CloseFont(sources.outline);
+    CloseFont(sources.extension);
 }
 
 bool BuildGlyphSet(FontSet set, FontSources& sources, const GlyphCodeTable& codes, GlyphSet& glyphs,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The glyph sets of the two font files, assembled from their source fonts
-// before they are written: 191 half-width glyphs and 6959 full-width
+// before they are written: 191 half-width glyphs and 7335 full-width
 // glyphs in GlyphIndex order, as cells of dots. The screen set ("YT31.FNT")
 // is 8 x 16 and 16 x 16, the printer set ("YT32.FNT") 16 x 24 and 24 x 24.
 //
@@ -16,7 +16,12 @@
 // JIS code; the NEC characters of row 13 from the special-character font
 // by Unicode, those that repeat a character of row 2 from the JIS font,
 // and on paper those the special-character font lacks from the outline
-// font.
+// font. The further characters of code page 932 (glyphs 6959 on): ㍻ as
+// row 13 is drawn, 凜 and 熙 from the JIS font where it holds them, and
+// the rest (IBM's extensions) from the extension font by Unicode: a
+// dual-width bitmap font on screen (GNU Unifont, 8 x 16 cells, a
+// full-width character two cells wide), an outline font on paper (IPA
+// Gothic).
 #pragma once
 
 #include <string>
@@ -46,11 +51,12 @@ inline const FontSetShape& ShapeOf(FontSet set) {
 
 // The paths of the source fonts. outline only for the printer set.
 struct FontSourcePaths {
-    std::string jis;       // JIS X 0208 bitmap font (shnmk16, jiskan24)
-    std::string half;      // JIS X 0201 bitmap font (shnm8x16r, 12x24rk)
-    std::string specials;  // Unicode full-width bitmap font for row 13 (efont f16, f24)
-    std::string pictures;  // Unicode half-width bitmap font for the control pictures (efont h16, h24)
-    std::string outline;   // outline font for the rest of row 13 on paper (VL Gothic)
+    std::string jis;        // JIS X 0208 bitmap font (shnmk16, jiskan24)
+    std::string half;       // JIS X 0201 bitmap font (shnm8x16r, 12x24rk)
+    std::string specials;   // Unicode full-width bitmap font for row 13 (efont f16, f24)
+    std::string pictures;   // Unicode half-width bitmap font for the control pictures (efont h16, h24)
+    std::string outline;    // outline font for the rest of row 13 on paper (VL Gothic)
+    std::string extension;  // Unicode font for the further CP932 characters (Unifont; IPA Gothic on paper)
 };
 
 struct FontSources {
@@ -59,6 +65,7 @@ struct FontSources {
     FontSource specials;
     FontSource pictures;
     FontSource outline;
+    FontSource extension;
 };
 
 struct GlyphSet {

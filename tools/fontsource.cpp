@@ -141,6 +141,13 @@ bool OpenOutlineFont(FontSource& font, const std::string& path, const std::strin
     return true;
 }
 
+int EmBoxBaseline(const FontSource& font) {
+    FT_Face face = Face(font);
+    long em_box = static_cast<long>(face->ascender) - face->descender;
+    if (em_box <= 0) return font.ascent_dots;
+    return static_cast<int>((2L * font.height_dots * face->ascender + em_box) / (2 * em_box));
+}
+
 void CloseFont(FontSource& font) {
     if (font.face != nullptr) {
         FT_Done_Face(Face(font));
@@ -171,7 +178,9 @@ bool RenderGlyph(const FontSource& font, uint32_t code, int left_dots, int basel
     // keeps the thin strokes of the small squared words whole and gives
     // strokes about as heavy as the bitmap fonts' beside them, where
     // FreeType's monochrome renderer breaks them up.
-    FT_Int32 flags = font.outline ? FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT
+    // An outline font's own bitmap strikes (IPA's fonts have some) are left
+    // out: every glyph of it comes from its outline, at the same weight.
+    FT_Int32 flags = font.outline ? FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP
                                   : FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO;
     FT_Pixel_Mode want = font.outline ? FT_PIXEL_MODE_GRAY : FT_PIXEL_MODE_MONO;
     if (FT_Load_Glyph(face, glyph_index, flags) != 0 || face->glyph->bitmap.pixel_mode != want) {

@@ -47,6 +47,12 @@ bool OpenOutlineFont(FontSource& font, const std::string& path, const std::strin
                      std::string& error);
 void CloseFont(FontSource& font);
 
+// The baseline row of an outline font whose em box (its ascender over its
+// descender) fills a cell of its pixel size: for IPA Gothic at 24 dots 21,
+// where the hinted ascender (22) would push the lowest strokes out of the
+// cell.
+int EmBoxBaseline(const FontSource& font);
+
 bool HasGlyph(const FontSource& font, uint32_t code);
 
 // Draws the glyph of code into cell, its origin at dot column left_dots and

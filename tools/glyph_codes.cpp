@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The character of every full-width glyph: the ranges of Shift-JIS codes
-// in glyph order (the same table GlyphIndex follows), turned around into
-// one code per glyph index, with the code's JIS row and cell and its
-// Unicode character from iconv's CP932 table.
+// (the same table GlyphIndex follows), turned around into one code per
+// glyph index, with the code's JIS row and cell and its Unicode character
+// from iconv's CP932 table. A glyph that several codes share (the twins of
+// code page 932) takes the first of them in code order; the others must
+// name the same character.
 #include "tools/glyph_codes.h"
 
 #include <iconv.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "fonts/glyph_ranges.h"
@@ -83,10 +86,24 @@ bool BuildGlyphCodes(GlyphCodeTable& table, std::string& error) {
         uint32_t index = range.first_index;
         for (uint32_t code = range.first_code; code <= range.last_code && ok; ++code) {
             if (!IsSjisTrail(static_cast<uint8_t>(code & 0xFF))) continue;
-            if (index >= FULL_WIDTH_GLYPHS || filled[index]) {
+            if (index >= FULL_WIDTH_GLYPHS) {
                 error = "glyph order: index " + std::to_string(index) + " out of place";
                 ok = false;
                 break;
+            }
+            if (filled[index]) {
+                // A twin: another code of the same character drew this glyph first.
+                uint32_t unicode = UnicodeOfShiftJis(cd, static_cast<uint16_t>(code));
+                if (unicode == 0 || unicode != table[index].unicode) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "glyph order: %04Xh shares glyph %u with %04Xh", code,
+                                  index, table[index].shift_jis);
+                    error = std::string(text) + ", a code of another character";
+                    ok = false;
+                    break;
+                }
+                ++index;
+                continue;
             }
             GlyphCode& glyph = table[index];
             glyph.shift_jis = static_cast<uint16_t>(code);

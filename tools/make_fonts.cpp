@@ -8,19 +8,24 @@
 // viewer's readers undo.
 //
 // Usage:
-//   yt_make_fonts screen  OUTPUT --jis F --half F --specials F --pictures F
-//   yt_make_fonts printer OUTPUT --jis F --half F --specials F --pictures F --outline F
+//   yt_make_fonts screen  OUTPUT --jis F --half F --specials F --pictures F --extension F
+//   yt_make_fonts printer OUTPUT --jis F --half F --specials F --pictures F --outline F --extension F
 //
-// "YT31.FNT", 225744 bytes, no header:
+// "YT31.FNT", 237776 bytes, no header:
 //   offset 0      3056 bytes    half-width glyph n (0-190) at 16 n, byte k =
 //                               dot row k, bit 7 the leftmost dot; plain
-//   offset 3056   222688 bytes  full-width font, 55672 groups of 4 bytes:
+//   offset 3056   234720 bytes  full-width font, 58680 groups of 4 bytes:
 //                               group g holds dot rows 2j and 2j + 1 (j = g mod 8)
 //                               of glyph g / 8. With R = right 8 dots, L = left
 //                               8 dots and T = the inverse substitution:
 //     +0 T(R(2j+1))   +1 T(L(2j+1)) ^ T(R(2j+1))   +2 T(R(2j))   +3 T(L(2j)) ^ T(R(2j))
 //
-// "YT32.FNT", 514800 bytes, 7150 records of 72 bytes (record k at 72 k):
+// The full-width glyphs are GlyphIndex 0 to 7334: JIS X 0208 and row 13 in
+// glyphs 0 to 6958 (where the first files of this format held them, so the
+// files' first 225744 and 514800 bytes are as they were), the further
+// characters of code page 932 after them.
+//
+// "YT32.FNT", 541872 bytes, 7526 records of 72 bytes (record k at 72 k):
 //   records 0-190     half-width glyph n: 24 rows of 3 bytes, the glyph in
 //                     the first 16 dots, the third byte 0; plain
 //   records 191+i     full-width glyph i (GlyphIndex): 24 rows of 3 bytes
@@ -39,7 +44,7 @@ namespace {
 
 constexpr uint32_t PRINTER_RECORD_BYTES = 72;
 constexpr uint32_t PRINTER_FONT_BYTES =
-    PRINTER_RECORD_BYTES * (HALF_WIDTH_GLYPHS + FULL_WIDTH_GLYPHS);  // 514800
+    PRINTER_RECORD_BYTES * (HALF_WIDTH_GLYPHS + FULL_WIDTH_GLYPHS);  // 541872
 
 uint8_t Stored(uint8_t dots) { return FONT_SUBSTITUTION_INVERSE[dots]; }
 
@@ -88,9 +93,10 @@ std::vector<uint8_t> PrinterFontFile(const GlyphSet& glyphs) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: yt_make_fonts screen OUTPUT --jis FONT --half FONT --specials FONT --pictures FONT\n"
+                 "usage: yt_make_fonts screen OUTPUT --jis FONT --half FONT --specials FONT --pictures FONT "
+                 "--extension FONT\n"
                  "       yt_make_fonts printer OUTPUT --jis FONT --half FONT --specials FONT --pictures FONT "
-                 "--outline FONT\n");
+                 "--outline FONT --extension FONT\n");
     return 2;
 }
 
@@ -105,17 +111,19 @@ int main(int argc, char** argv) {
     FontSourcePaths paths;
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        std::string* target = option == "--jis"        ? &paths.jis
-                              : option == "--half"     ? &paths.half
-                              : option == "--specials" ? &paths.specials
-                              : option == "--pictures" ? &paths.pictures
-                              : option == "--outline"  ? &paths.outline
-                                                       : nullptr;
+        std::string* target = option == "--jis"         ? &paths.jis
+                              : option == "--half"      ? &paths.half
+                              : option == "--specials"  ? &paths.specials
+                              : option == "--pictures"  ? &paths.pictures
+                              : option == "--outline"   ? &paths.outline
+                              : option == "--extension" ? &paths.extension
+                                                        : nullptr;
         if (target == nullptr) return Usage();
         *target = argv[i + 1];
     }
     if ((argc - 3) % 2 != 0 || paths.jis.empty() || paths.half.empty() || paths.specials.empty() ||
-        paths.pictures.empty() || (set == PRINTER_FONT_SET) == paths.outline.empty())
+        paths.pictures.empty() || paths.extension.empty() ||
+        (set == PRINTER_FONT_SET) == paths.outline.empty())
         return Usage();
 
     std::string error;

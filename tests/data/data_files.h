@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "dialogs/dictionary_substitution.h"
 #include "fonts/font_substitution.h"
 #include "fonts/fonts.h"
@@ -23,8 +24,11 @@
 namespace data_test {
 
 constexpr uint32_t PRINTER_RECORD_BYTES = 72;
-constexpr uint32_t PRINTER_FONT_BYTES = 514800;
+constexpr uint32_t PRINTER_FONT_BYTES = 541872;
 constexpr int LEVEL_ONE_KANJI = 2965;
+constexpr int JIS_KANJI = 6355;         // both levels of JIS X 0208 (1990)
+constexpr int IBM_KANJI = 360;          // FA5Ch to FC4Bh
+constexpr int DICTIONARY_KANJI = 6715;  // JIS_KANJI + IBM_KANJI
 
 inline std::string DataPath(const std::string& name) { return std::string(YT_DATA_BUILD_DIR) + "/" + name; }
 
@@ -34,11 +38,15 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 inline const FontSourcePaths& SourcePaths(FontSet set) {
-    static const FontSourcePaths screen = {YT_SOURCE_SCREEN_JIS, YT_SOURCE_SCREEN_HALF,
-                                           YT_SOURCE_SCREEN_SPECIALS, YT_SOURCE_SCREEN_PICTURES, ""};
-    static const FontSourcePaths printer = {YT_SOURCE_PRINTER_JIS, YT_SOURCE_PRINTER_HALF,
+    static const FontSourcePaths screen = {YT_SOURCE_SCREEN_JIS,
+                                           YT_SOURCE_SCREEN_HALF,
+                                           YT_SOURCE_SCREEN_SPECIALS,
+                                           YT_SOURCE_SCREEN_PICTURES,
+                                           "",
+                                           YT_SOURCE_SCREEN_EXTENSION};
+    static const FontSourcePaths printer = {YT_SOURCE_PRINTER_JIS,      YT_SOURCE_PRINTER_HALF,
                                             YT_SOURCE_PRINTER_SPECIALS, YT_SOURCE_PRINTER_PICTURES,
-                                            YT_SOURCE_PRINTER_OUTLINE};
+                                            YT_SOURCE_PRINTER_OUTLINE,  YT_SOURCE_PRINTER_EXTENSION};
     return set == SCREEN_FONT_SET ? screen : printer;
 }
 
@@ -116,7 +124,8 @@ inline Dictionary ReadDictionary(const std::vector<uint8_t>& file) {
     return dictionary;
 }
 
-// The record of a level-1 kanji: record n + 1 for the kanji of ordinal n.
-inline int DictionaryRecordOf(uint16_t shift_jis) { return GlyphIndex(shift_jis) - 606 + 1; }
+// The record the dictionary window reads for a kanji: record n + 1 for the
+// kanji of ordinal n.
+inline int DictionaryRecordOf(uint16_t shift_jis) { return DictionaryOrdinal(shift_jis) + 1; }
 
 }  // namespace data_test

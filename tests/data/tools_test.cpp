@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The data tools refuse, with a message that names what is wrong, when a
-// source font or KANJIDIC is missing, unreadable or not what it should be,
+// source font, KANJIDIC or KANJIDIC2 is missing, unreadable or not what it
+// should be,
 // and they leave neither a partial file nor their temporary file behind: a
 // file already under the output name stays exactly as it was.
 #include <stdlib.h>
@@ -22,17 +23,22 @@ constexpr const char* OLD_CONTENTS = "the data file of an earlier build";
 
 struct RefusalCase {
     const char* name;
-    const char* command;  // with {out}, {dir}, {garbage}, {short_kanjidic} and the source macros filled in
+    const char* command;  // with {out}, {dir}, {garbage}, {short_kanjidic}, {level_one_kanjidic} and the
+                          // source macros filled in
     const char* message;  // a part of what the tool must say on standard error
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 #define SCREEN_SOURCES                                                        \
     " --half " YT_SOURCE_SCREEN_HALF " --specials " YT_SOURCE_SCREEN_SPECIALS \
+    " --pictures " YT_SOURCE_SCREEN_PICTURES " --extension " YT_SOURCE_SCREEN_EXTENSION
+#define PRINTER_SOURCES                                                                 \
+    " --jis " YT_SOURCE_PRINTER_JIS " --half " YT_SOURCE_PRINTER_HALF                   \
+    " --specials " YT_SOURCE_PRINTER_SPECIALS " --pictures " YT_SOURCE_PRINTER_PICTURES \
+    " --extension " YT_SOURCE_PRINTER_EXTENSION
+#define SCREEN_SOURCES_BUT_EXTENSION                                                                         \
+    " --jis " YT_SOURCE_SCREEN_JIS " --half " YT_SOURCE_SCREEN_HALF " --specials " YT_SOURCE_SCREEN_SPECIALS \
     " --pictures " YT_SOURCE_SCREEN_PICTURES
-#define PRINTER_SOURCES                                               \
-    " --jis " YT_SOURCE_PRINTER_JIS " --half " YT_SOURCE_PRINTER_HALF \
-    " --specials " YT_SOURCE_PRINTER_SPECIALS " --pictures " YT_SOURCE_PRINTER_PICTURES
 
 const RefusalCase REFUSAL_CASES[] = {
     {"screen_jis_font_missing", YT_MAKE_FONTS " screen {out} --jis {dir}/shnmk16.pcf.gz" SCREEN_SOURCES,
@@ -45,8 +51,20 @@ const RefusalCase REFUSAL_CASES[] = {
      "has cells of 24 x 24 dots, not 16 x 16"},
     {"screen_specials_not_unicode",
      YT_MAKE_FONTS " screen {out} --jis " YT_SOURCE_SCREEN_JIS " --half " YT_SOURCE_SCREEN_HALF
-                   " --specials " YT_SOURCE_SCREEN_JIS " --pictures " YT_SOURCE_SCREEN_PICTURES,
+                   " --specials " YT_SOURCE_SCREEN_JIS " --pictures " YT_SOURCE_SCREEN_PICTURES
+                   " --extension " YT_SOURCE_SCREEN_EXTENSION,
      "must be indexed by Unicode"},
+    {"screen_extension_font_missing",
+     YT_MAKE_FONTS " screen {out}" SCREEN_SOURCES_BUT_EXTENSION " --extension {dir}/unifont.pcf.gz",
+     "cannot read the 16-dot extension font {dir}/unifont.pcf.gz: No such file or directory"},
+    {"screen_extension_font_of_24_dots",
+     YT_MAKE_FONTS " screen {out}" SCREEN_SOURCES_BUT_EXTENSION " --extension " YT_SOURCE_PRINTER_SPECIALS,
+     "has cells of 24 x 24 dots, not 8 x 16"},
+    {"printer_extension_font_a_bitmap_font",
+     YT_MAKE_FONTS " printer {out} --jis " YT_SOURCE_PRINTER_JIS " --half " YT_SOURCE_PRINTER_HALF
+                   " --specials " YT_SOURCE_PRINTER_SPECIALS " --pictures " YT_SOURCE_PRINTER_PICTURES
+                   " --outline " YT_SOURCE_PRINTER_OUTLINE " --extension " YT_SOURCE_SCREEN_EXTENSION,
+     "is not an outline font"},
     {"printer_outline_font_missing",
      YT_MAKE_FONTS " printer {out}" PRINTER_SOURCES " --outline {dir}/none.ttf",
      "cannot read the outline font {dir}/none.ttf"},
@@ -56,11 +74,17 @@ const RefusalCase REFUSAL_CASES[] = {
      YT_MAKE_FONTS " printer {dir}/no/such/dir/YT32.FNT" PRINTER_SOURCES
                    " --outline " YT_SOURCE_PRINTER_OUTLINE,
      "cannot create {dir}/no/such/dir/YT32.FNT.tmp"},
-    {"kanjidic_missing", YT_MAKE_DICTIONARY " {dir}/kanjidic {out}",
+    {"kanjidic_missing", YT_MAKE_DICTIONARY " {dir}/kanjidic " YT_SOURCE_KANJIDIC2 " {out}",
      "cannot read KANJIDIC: No such file or directory"},
-    {"kanjidic_not_kanjidic", YT_MAKE_DICTIONARY " {garbage} {out}", "not KANJIDIC"},
-    {"kanjidic_cut_short", YT_MAKE_DICTIONARY " {short_kanjidic} {out}",
+    {"kanjidic_not_kanjidic", YT_MAKE_DICTIONARY " {garbage} " YT_SOURCE_KANJIDIC2 " {out}", "not KANJIDIC"},
+    {"kanjidic_cut_short", YT_MAKE_DICTIONARY " {short_kanjidic} " YT_SOURCE_KANJIDIC2 " {out}",
      "has no entry for the level-1 kanji"},
+    {"kanjidic_without_level_2", YT_MAKE_DICTIONARY " {level_one_kanjidic} " YT_SOURCE_KANJIDIC2 " {out}",
+     "has no entry for the level-2 kanji 989Fh"},
+    {"kanjidic2_missing", YT_MAKE_DICTIONARY " " YT_SOURCE_KANJIDIC " {dir}/kanjidic2.xml.gz {out}",
+     "cannot read KANJIDIC2: No such file or directory"},
+    {"kanjidic2_not_kanjidic2", YT_MAKE_DICTIONARY " " YT_SOURCE_KANJIDIC " {garbage} {out}",
+     "not KANJIDIC2"},
 };
 
 std::string Fill(std::string text, const std::string& key, const std::string& value) {
@@ -81,6 +105,16 @@ protected:
         std::ofstream cut(directory + "/kanjidic.short", std::ios::binary);
         std::string line;
         for (int n = 0; n < 101 && std::getline(kanjidic, line); ++n) cut << line << '\n';
+        // KANJIDIC without its level-2 kanji (JIS rows 48 and up).
+        kanjidic.clear();
+        kanjidic.seekg(0);
+        std::ofstream level_one(directory + "/kanjidic.level1", std::ios::binary);
+        while (std::getline(kanjidic, line)) {
+            size_t space = line.find(' ');
+            bool level_two = space != std::string::npos && line.size() > space + 2 && line[0] != '#' &&
+                             std::strtoul(line.substr(space + 1, 2).c_str(), nullptr, 16) >= 0x50;
+            if (!level_two) level_one << line << '\n';
+        }
         // The JIS font cut off after its first 100000 bytes.
         std::vector<uint8_t> font = ReadBytes(YT_SOURCE_SCREEN_JIS);
         font.resize(std::min<size_t>(font.size(), 100000));
@@ -93,6 +127,7 @@ protected:
         std::string filled = Fill(text, "{out}", directory + "/OUT");
         filled = Fill(filled, "{garbage}", directory + "/garbage");
         filled = Fill(filled, "{short_kanjidic}", directory + "/kanjidic.short");
+        filled = Fill(filled, "{level_one_kanjidic}", directory + "/kanjidic.level1");
         return Fill(filled, "{dir}", directory);
     }
 };
@@ -123,8 +158,8 @@ TEST(ToolOutput, ReplacesTheOldFile) {
     yt_test::TempDirectory temp(false);
     std::string directory = temp.path().string();
     std::ofstream(directory + "/YT3.DIC") << OLD_CONTENTS;
-    std::string command =
-        std::string(YT_MAKE_DICTIONARY) + " " + YT_SOURCE_KANJIDIC + " " + directory + "/YT3.DIC";
+    std::string command = std::string(YT_MAKE_DICTIONARY) + " " + YT_SOURCE_KANJIDIC + " " +
+                          YT_SOURCE_KANJIDIC2 + " " + directory + "/YT3.DIC";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadBytes(directory + "/YT3.DIC"), ReadBytes(DataPath("YT3.DIC")));
     EXPECT_FALSE(std::filesystem::exists(directory + "/YT3.DIC.tmp"));

@@ -37,10 +37,23 @@ const CodeCase CODE_CASES[] = {
     {"trail after 7Fh gap", 0x8980, 1764, 0x3160, 157},
     {"last level-1 kanji", 0x9872, 4751, 0x4F53, 2964},
     {"code after the last level-1", 0x9873, 4752, 0x4F54, NONE_},
-    {"first level-2 kanji", 0x989F, 4801, 0x5021, NONE_},
-    {"lead E0h", 0xE040, 6301, 0x5F21, NONE_},
-    {"last JIS X 0208 code", 0xEAA4, 8406, 0x7426, NONE_},
+    {"first level-2 kanji", 0x989F, 4801, 0x5021, 2965},
+    {"last of lead 9Fh", 0x9FFC, 6294, 0x5E7E, 4374},
+    {"lead E0h", 0xE040, 6301, 0x5F21, 4375},
+    {"last level-2 kanji of 1983", 0xEAA2, 8404, 0x7424, 6352},
+    {"first level-2 kanji of 1990", 0xEAA3, 8405, 0x7425, 6353},
+    {"last JIS X 0208 code", 0xEAA4, 8406, 0x7426, 6354},
+    {"code after the last level-2", 0xEAA5, 8407, 0x7427, NONE_},
     {"trail 7Fh is no code", 0x897F, 1764, 0x3160, NONE_},
+    {"row 13 Heisei sign", 0x877E, 1363, 0x2D5F, NONE_},
+    {"first IBM kanji", 0xFA5C, 11529, 0x933D, 6355},
+    {"first NEC-selected IBM kanji", 0xED40, 8901, 0x7921, 6355},
+    {"last IBM kanji", 0xFC4B, 11912, 0x972C, 6714},
+    {"last NEC-selected IBM kanji", 0xEEEC, 9278, 0x7C6E, 6714},
+    {"IBM small roman one", 0xFA40, 11501, 0x9321, NONE_},
+    {"NEC-selected small roman one", 0xEEEF, 9281, 0x7C71, NONE_},
+    {"user-defined area", 0xF040, 9501, 0x7F21, NONE_},
+    {"IBM kanji bad trail byte", 0xFB7F, 11764, 0x9560, NONE_},
 };
 
 class DictionaryCodes : public ::testing::TestWithParam<CodeCase> {};
@@ -58,20 +71,32 @@ INSTANTIATE_TEST_SUITE_P(Table, DictionaryCodes, ::testing::ValuesIn(CODE_CASES)
     return n;
 });
 
-// The ordinal of every level-1 code equals its font position minus 606, and
-// they run 0 to 2964 without a gap.
-TEST(DictionaryOrdinals, CountUpThroughLevelOne) {
-    uint16_t expected = 0;
-    for (uint32_t code = 0x889F; code <= 0x9872; ++code) {
-        uint8_t trail = code & 0xFF;
-        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) {
-            EXPECT_EQ(DictionaryOrdinal(static_cast<uint16_t>(code)), NO_DICTIONARY_ORDINAL);
-            continue;
+// The ordinals run without a gap through the kanji blocks in code order:
+// level 1 from 0, level 2 from 2965 (its lead bytes 98h to 9Fh and E0h to
+// EAh), the IBM kanji from 6355; NEC's selection gives its kanji the IBM
+// kanji's ordinals in the same order.
+struct OrdinalBlock {
+    uint16_t first_code, last_code, first_ordinal, count;
+};
+constexpr OrdinalBlock ORDINAL_BLOCKS[] = {
+    {0x889F, 0x9872, 0, 2965},   {0x989F, 0x9FFC, 2965, 1410}, {0xE040, 0xEAA4, 4375, 1980},
+    {0xFA5C, 0xFC4B, 6355, 360}, {0xED40, 0xEEEC, 6355, 360},
+};
+
+TEST(DictionaryOrdinals, CountUpThroughEachBlock) {
+    for (const OrdinalBlock& block : ORDINAL_BLOCKS) {
+        uint16_t expected = block.first_ordinal;
+        for (uint32_t code = block.first_code; code <= block.last_code; ++code) {
+            uint8_t trail = code & 0xFF;
+            if (trail < 0x40 || trail == 0x7F || trail > 0xFC) {
+                EXPECT_EQ(DictionaryOrdinal(static_cast<uint16_t>(code)), NO_DICTIONARY_ORDINAL);
+                continue;
+            }
+            ASSERT_EQ(DictionaryOrdinal(static_cast<uint16_t>(code)), expected) << std::hex << code;
+            ++expected;
         }
-        ASSERT_EQ(DictionaryOrdinal(static_cast<uint16_t>(code)), expected) << std::hex << code;
-        ++expected;
+        EXPECT_EQ(expected, block.first_ordinal + block.count) << std::hex << block.first_code;
     }
-    EXPECT_EQ(expected, 2965);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,6 +269,7 @@ const ShortFileCase SHORT_FILE_CASES[] = {
     {"file_shorter_than_the_record_sought", DictionaryFile({KA_A "#" HI_A, KA_U}), 5},
     {"file_ends_after_the_previous_record", DictionaryFile({KA_A "#" HI_A, KA_U}), 2},
     {"last_kanji_in_an_empty_file", "", 2964},
+    {"level_2_kanji_in_a_file_of_level_1", DictionaryFile(std::vector<std::string>(2965, KA_A)), 2965},
     {"preface_without_end", Stored("no record end at all"), 0},
 };
 
@@ -307,14 +333,24 @@ const WindowCase WINDOW_CASES[] = {
     {"vga_first_kanji_first_half", ADAPTER_VGA, 0x889F, KIND_FIRST, "889F", "3021", "1601", true},
     {"vga_first_kanji_second_half", ADAPTER_VGA, 0x889F, KIND_SECOND, "889F", "3021", "1601", true},
     {"ega_ideographic_space", ADAPTER_EGA, 0x8140, KIND_FIRST, "8140", "2121", "101", false},
-    {"hercules_level_2_kanji", ADAPTER_HERCULES, 0xE040, KIND_SECOND, "E040", "5F21", "6301", false},
+    {"hercules_level_2_kanji", ADAPTER_HERCULES, 0xE040, KIND_SECOND, "E040", "5F21", "6301", true},
+    {"ega_level_2_kanji_of_1990", ADAPTER_EGA, 0xEAA3, KIND_FIRST, "EAA3", "7425", "8405", true},
+    // A kanji whose record is empty (碵: KANJIDIC gives it name readings only).
+    {"vga_kanji_without_readings", ADAPTER_VGA, 0xE1F1, KIND_FIRST, "E1F1", "6273", "6683", false},
     {"hercules_first_kanji", ADAPTER_HERCULES, 0x889F, KIND_FIRST, "889F", "3021", "1601", true},
     {"vga_last_code_of_row_94", ADAPTER_VGA, 0xEFFC, KIND_FIRST, "EFFC", "7E7E", "9494", false},
+    {"ega_row_13_heisei_sign", ADAPTER_EGA, 0x877E, KIND_SECOND, "877E", "2D5F", "1363", false},
     // Rows outside 1 to 94 by the formulas: "----" for JIS and kuten.
-    {"vga_ibm_extension_kanji", ADAPTER_VGA, 0xFBFC, KIND_FIRST, "FBFC", "----", "----", false},
+    {"vga_ibm_extension_kanji", ADAPTER_VGA, 0xFBFC, KIND_FIRST, "FBFC", "----", "----", true},
+    {"ega_nec_selected_twin", ADAPTER_EGA, 0xEEE0, KIND_SECOND, "EEE0", "7C62", "9266", true},
+    {"hercules_ibm_small_roman_one", ADAPTER_HERCULES, 0xFA40, KIND_FIRST, "FA40", "----", "----", false},
     {"ega_user_defined_area", ADAPTER_EGA, 0xF040, KIND_SECOND, "F040", "----", "----", false},
     {"hercules_lead_byte_80h", ADAPTER_HERCULES, 0x8040, KIND_FIRST, "8040", "----", "----", false},
 };
+
+// The ordinal of 碵 (E1F1h), whose record the window cases leave empty.
+constexpr uint16_t EMPTY_RECORD_ORDINAL = 4739;
+constexpr size_t DICTIONARY_KANJI = 6715;
 
 class DictionaryWindowTest : public DialogFixture, public ::testing::WithParamInterface<WindowCase> {
 protected:
@@ -348,10 +384,14 @@ TEST_P(DictionaryWindowTest, ShowsCodesReadingsGlyphAndRestores) {
     const WindowCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartMachine(c.adapter, 0));
     TempDirectory dir;
-    // Record 1 of this dictionary: an on part and a kun part long enough
-    // for the first continuation line, with a kana split at byte 22.
+    // Every kanji's record of this dictionary: an on part and a kun part
+    // long enough for the first continuation line, with a kana split at
+    // byte 22; but that of 碵 empty.
     const std::string kun = HI_O "a" + Repeat(HI_A HI_I, 8);  // 35 bytes
-    dir.Write("YT3.DIC", DictionaryFile({KA_A "#" KA_I "#" + kun}));
+    std::vector<std::string> records(DICTIONARY_KANJI, KA_A "#" KA_I "#" + kun);
+    records[EMPTY_RECORD_ORDINAL].clear();
+    records.push_back("closing note");
+    dir.Write("YT3.DIC", DictionaryFile(records));
 
     uint16_t column = 10;
     uint16_t row = 0;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // GlyphIndex against its range table, and against the system's CP932
-// table: every code that names a character of the font's repertoire must
-// give that character's place in JIS order, every other code glyph 95.
+// table: every code that names a character of JIS X 0208 (1983) or row 13
+// must give that character's place in JIS order, every further character
+// of code page 932 a glyph of its own after them (codes of one character
+// sharing it), and the user-defined area and every other code glyph 95.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -33,11 +35,19 @@ constexpr IndexCase BOUNDARY_CASES[] = {
     {0x846F, 95},   {0x8470, 459},  {0x847E, 473}, {0x8480, 474},  {0x8491, 491}, {0x8492, 95},
     {0x849E, 95},   {0x849F, 492},  {0x84BE, 523}, {0x84BF, 95},   {0x8540, 95},  {0x86FF, 95},
     {0x873F, 95},   {0x8740, 524},  {0x875D, 553}, {0x875E, 95},   {0x875F, 554}, {0x8775, 576},
-    {0x8776, 95},   {0x877E, 95},   {0x8780, 577}, {0x879C, 605},  {0x879D, 95},  {0x889E, 95},
+    {0x8776, 95},   {0x877D, 95},   {0x8780, 577}, {0x879C, 605},  {0x879D, 95},  {0x889E, 95},
     {0x889F, 606},  {0x88FC, 699},  {0x8940, 700}, {0x9872, 3570}, {0x9873, 95},  {0x989E, 95},
     {0x989F, 3571}, {0x9FFC, 4980}, {0xA040, 95},  {0xDFFF, 95},   {0xE03F, 95},  {0xE040, 4981},
-    {0xEAA2, 6958}, {0xEAA3, 95},   {0xFFFF, 95},  {0x0000, 95},   {0x8041, 95},  {0xA041, 95},
+    {0xEAA2, 6958}, {0xFFFF, 95},   {0x0000, 95},  {0x8041, 95},   {0xA041, 95},
     {0x81A0, 95},  // the white square is itself glyph 95
+    // The further characters of code page 932, and the codes around them.
+    {0x877E, 6959}, {0xEAA3, 6960}, {0xEAA4, 6961}, {0xEAA5, 95},   {0xEB40, 95},  {0xECFC, 95},
+    {0xED3F, 95},   {0xED40, 6975}, {0xEDFC, 7162}, {0xEE40, 7163}, {0xEEEC, 7334}, {0xEEED, 95},
+    {0xEEEE, 95},   {0xEEEF, 6962}, {0xEEF8, 6971}, {0xEEF9, 118},  {0xEEFA, 6972}, {0xEEFC, 6974},
+    {0xEF40, 95},   {0xEFFC, 95},   {0xF040, 95},   {0xF9FC, 95},   {0xFA3F, 95},  {0xFA40, 6962},
+    {0xFA49, 6971}, {0xFA4A, 544},  {0xFA53, 553},  {0xFA54, 118},  {0xFA55, 6972}, {0xFA57, 6974},
+    {0xFA58, 587},  {0xFA59, 579},  {0xFA5A, 581},  {0xFA5B, 135},  {0xFA5C, 6975}, {0xFC4B, 7334},
+    {0xFC4C, 95},   {0xFCFC, 95},   {0xFB7F, 95},
     // clang-format on
 };
 
@@ -66,24 +76,26 @@ uint16_t ShiftJisOf(int ku, int ten) {
     return static_cast<uint16_t>(lead << 8 | trail);
 }
 
-// True when CP932 names a character for the code.
-bool Cp932Names(iconv_t cd, uint16_t code) {
+// The character CP932 names for the code, or 0.
+uint32_t Cp932Character(iconv_t cd, uint16_t code) {
     char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    char out[16];
+    uint8_t out[4] = {};
     char* in_p = in;
-    char* out_p = out;
+    char* out_p = reinterpret_cast<char*>(out);
     size_t in_left = 2, out_left = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    return iconv(cd, &in_p, &in_left, &out_p, &out_left) != static_cast<size_t>(-1) && in_left == 0;
+    if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1) || in_left != 0) return 0;
+    return uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 | uint32_t{out[3]} << 24;
 }
 
-TEST(GlyphIndexTest, EveryCodeGivesItsCharactersPlaceInJisOrder) {
+TEST(GlyphIndexTest, EveryCodeGivesItsCharactersPlace) {
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
     ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv has no CP932";
-    // The font's repertoire in JIS order: rows 1 to 8 and 16 to 84 of JIS X
-    // 0208 as of 1983, and NEC row 13 except 13-63 (the Heisei era sign).
-    // JIS X 0208 added 84-05 and 84-06 in 1990; the font does not hold them.
+    // The font's first repertoire in JIS order: rows 1 to 8 and 16 to 84 of
+    // JIS X 0208 as of 1983, and NEC row 13 except 13-63 (the Heisei era
+    // sign).
     std::map<uint16_t, uint16_t> place;
+    std::map<uint32_t, uint16_t> glyph_of_character;
     uint16_t next = 0;
     for (int ku = 1; ku <= 84; ++ku) {
         if ((ku > 8 && ku < 13) || ku == 14 || ku == 15) continue;
@@ -91,8 +103,28 @@ TEST(GlyphIndexTest, EveryCodeGivesItsCharactersPlaceInJisOrder) {
             if (ku == 13 && ten == 63) continue;
             if (ku == 84 && ten >= 5) continue;
             uint16_t code = ShiftJisOf(ku, ten);
-            if (Cp932Names(cd, code)) place[code] = next++;
+            if (uint32_t character = Cp932Character(cd, code); character != 0) {
+                glyph_of_character.emplace(character, next);
+                place[code] = next++;
+            }
         }
+    }
+    ASSERT_EQ(next, FIRST_CP932_GLYPH);
+    // Then every other double-byte code CP932 maps, but for the user-defined
+    // area, in code order with IBM's extensions (FAh to FCh) taken before
+    // NEC's selection of them (EDh, EEh): a character met before keeps its
+    // glyph.
+    std::vector<uint32_t> codes;
+    for (uint32_t code = 0x8140; code <= 0xECFC; ++code) codes.push_back(code);
+    for (uint32_t code = 0xFA40; code <= 0xFCFC; ++code) codes.push_back(code);
+    for (uint32_t code = 0xED40; code <= 0xF9FC; ++code) codes.push_back(code);
+    for (uint32_t code : codes) {
+        if (place.count(static_cast<uint16_t>(code)) || (code >= 0xF040 && code <= 0xF9FC)) continue;
+        uint32_t character = Cp932Character(cd, static_cast<uint16_t>(code));
+        if (character == 0) continue;
+        auto [it, added] = glyph_of_character.emplace(character, next);
+        if (added) ++next;
+        place[static_cast<uint16_t>(code)] = it->second;
     }
     iconv_close(cd);
     ASSERT_EQ(next, FULL_WIDTH_GLYPHS);
