@@ -7,7 +7,9 @@
 // time-out) when the file cannot be opened or written, 11h (busy, selected,
 // time-out) when the port took nothing for PRINTER_TIMEOUT_MS. A failed job
 // stays failed until it ends, so its bytes do not come out with holes, and
-// its file is cut back at once to the length it had before the job.
+// its file is cut back at once to the length it had before the job. A job
+// holds its file (an exclusive flock) from its first byte to its end; one
+// that finds the file held waits for it.
 // Reading the status (AH = 02h) first writes out what the port holds, so a
 // program that asks after its last byte learns whether the job went out.
 // The file is opened without blocking: a FIFO nobody reads answers ENXIO
@@ -22,6 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,39 +77,105 @@ const char* PortName(int port) {
     return NAMES[port];
 }
 
-// Gives up the job: a regular file goes back to its length before the job.
-void CutBack(int port) {
+// Why a cut-back could not be made, and the sizes it found, for the line
+// that tells it.
+struct CutFailure {
+    const char* reason = nullptr;  // nullptr: the job was taken out (or there was nothing to take)
+    int64_t file_bytes = 0;        // the file's length as the cut-back found it
+};
+
+// Gives up the job: a regular file goes back to its length before the job,
+// when what follows that length is the job's own bytes and nothing else
+// (a writer that ignores the lock may have appended beside it; cutting then
+// would take its bytes too, or lengthen a file cut shorter meanwhile).
+// Closing the file lets the next job have it.
+CutFailure CutBack(int port) {
+    CutFailure failure;
     int& fd = printer_ports.fd[port];
-    if (fd < 0) return;
-    if (printer_ports.can_cut[port]) {
-        while (ftruncate(fd, printer_ports.job_start[port]) != 0 && errno == EINTR) {
+    if (fd < 0) return failure;
+    if (printer_ports.held[port] && printer_ports.can_cut[port]) {
+        struct stat info = {};
+        int64_t job_end = printer_ports.job_start[port] + static_cast<int64_t>(printer_ports.job_bytes[port]);
+        if (fstat(fd, &info) != 0) {
+            failure.reason = std::strerror(errno);
+        } else if (info.st_size != job_end) {
+            failure.reason = "the file changed beside the job";
+            failure.file_bytes = info.st_size;
+        } else {
+            failure.file_bytes = info.st_size;
+            int result = 0;
+            while ((result = ftruncate(fd, printer_ports.job_start[port])) != 0 && errno == EINTR) {
+            }
+            if (result != 0) failure.reason = std::strerror(errno);
         }
     }
     close(fd);
     fd = -1;
     printer_ports.pending[port] = 0;
+    printer_ports.held[port] = 0;
+    return failure;
 }
 
-// The job cannot go on: one line on standard error with the reason, the
-// file cut back, and the error status from now until the job ends.
+// The end of a line that tells a cut-back that could not be made: why, and
+// the sizes, so that the user can take the job's bytes out by hand.
+void PrintCutFailure(int port, const CutFailure& failure) {
+    std::fprintf(stderr, " (%s): the file holds %lld bytes; the job's %llu came after the first %lld\n",
+                 failure.reason, static_cast<long long>(failure.file_bytes),
+                 static_cast<unsigned long long>(printer_ports.job_bytes[port]),
+                 static_cast<long long>(printer_ports.job_start[port]));
+}
+
+// The job cannot go on: the file cut back, one line on standard error with
+// the reason, and the error status from now until the job ends. A cut-back
+// that could not be made fails the job as a full disk does.
 uint8_t FailJob(int port, uint8_t status, const char* reason) {
     const char* path = machine_settings.lpt[port].c_str();
-    if (printer_ports.fd[port] < 0 || (!printer_ports.can_cut[port] && printer_ports.job_bytes[port] == 0))
+    bool opened = printer_ports.fd[port] >= 0;
+    bool can_cut = printer_ports.held[port] && printer_ports.can_cut[port];
+    uint64_t job_bytes = printer_ports.job_bytes[port];
+    CutFailure cut = CutBack(port);
+    if (!opened || (!can_cut && job_bytes == 0)) {
         std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed\n", PortName(port), path, reason);
-    else if (printer_ports.can_cut[port])
+    } else if (can_cut && cut.reason == nullptr) {
         std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed and was taken out of it again\n",
                      PortName(port), path, reason);
-    else
-        std::fprintf(
-            stderr, "yomitoria: %s: %s: %s; the print job failed after %llu of its bytes had gone out\n",
-            PortName(port), path, reason, static_cast<unsigned long long>(printer_ports.job_bytes[port]));
-    CutBack(port);
+    } else if (can_cut) {
+        std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed and could not be taken out of it again",
+                     PortName(port), path, reason);
+        PrintCutFailure(port, cut);
+        status = PRINTER_ERROR;
+    } else {
+        std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed after %llu of its bytes had gone out\n",
+                     PortName(port), path, reason, static_cast<unsigned long long>(job_bytes));
+    }
     printer_ports.failed[port] = 1;
     printer_ports.status[port] = status;
     return status;
 }
 
-// Opens the port's file for the job. 0 when open, else the error status.
+// Takes the port's file for the job (an exclusive flock, which closing the
+// file gives back): a file another job holds is waited for as long as that
+// job takes, the host keeping its window alive and a stop asked for being
+// carried out meanwhile; the port's time-out is for a port that takes no
+// bytes, not for this. A file system that keeps no locks leaves nothing to
+// take.
+void TakePort(int port) {
+    int fd = printer_ports.fd[port];
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) {
+            CheckMachineStop();
+            continue;
+        }
+        if (errno != EWOULDBLOCK) break;  // ENOLCK, EINVAL: no locks here
+        WaitForPort(-1);
+    }
+    printer_ports.held[port] = 1;
+}
+
+// Opens the port's file for the job and takes it. 0 when open, else the
+// error status. The file's length before the job is read once it is held,
+// so that it counts every byte of the job before.
 uint8_t OpenPort(int port) {
     const char* path = machine_settings.lpt[port].c_str();
     uint64_t deadline_ms = NowMs() + printer_ports.timeout_ms;
@@ -124,13 +193,17 @@ uint8_t OpenPort(int port) {
         if (NowMs() > deadline_ms) return FailJob(port, PRINTER_TIMED_OUT, "nothing reads it (time-out)");
         WaitForPort(-1);
     }
-    struct stat info = {};
-    fstat(fd, &info);
     printer_ports.fd[port] = fd;
-    printer_ports.can_cut[port] = S_ISREG(info.st_mode) ? 1 : 0;
-    printer_ports.job_start[port] = S_ISREG(info.st_mode) ? info.st_size : 0;
+    printer_ports.held[port] = 0;
+    printer_ports.can_cut[port] = 0;
+    printer_ports.job_start[port] = 0;
     printer_ports.job_bytes[port] = 0;
     printer_ports.pending[port] = 0;
+    TakePort(port);
+    struct stat info = {};
+    fstat(fd, &info);
+    printer_ports.can_cut[port] = S_ISREG(info.st_mode) ? 1 : 0;
+    printer_ports.job_start[port] = S_ISREG(info.st_mode) ? info.st_size : 0;
     return 0;
 }
 
@@ -223,16 +296,29 @@ void StopPrinters() {
     for (int port = 0; port < PRINTER_PORTS; port++) {
         if (printer_ports.fd[port] < 0) continue;
         const char* path = machine_settings.lpt[port].c_str();
-        if (printer_ports.can_cut[port])
+        bool held = printer_ports.held[port];
+        bool can_cut = held && printer_ports.can_cut[port];
+        uint64_t job_bytes = printer_ports.job_bytes[port];
+        CutFailure cut = CutBack(port);
+        if (!held) {
+            std::fprintf(stderr,
+                         "yomitoria: %s: the print job was stopped while it waited for %s, which another job "
+                         "held; nothing of it was written\n",
+                         PortName(port), path);
+        } else if (can_cut && cut.reason == nullptr) {
             std::fprintf(stderr, "yomitoria: %s: the print job was stopped and taken out of %s again\n",
                          PortName(port), path);
-        else if (printer_ports.job_bytes[port] > 0)
+        } else if (can_cut) {
+            std::fprintf(stderr, "yomitoria: %s: the print job was stopped and could not be taken out of %s again",
+                         PortName(port), path);
+            PrintCutFailure(port, cut);
+        } else if (job_bytes > 0) {
             std::fprintf(
                 stderr,
                 "yomitoria: %s: the print job was stopped; %llu bytes of it had gone to %s and cannot be "
                 "taken back\n",
-                PortName(port), static_cast<unsigned long long>(printer_ports.job_bytes[port]), path);
-        CutBack(port);
+                PortName(port), static_cast<unsigned long long>(job_bytes), path);
+        }
     }
 }
 

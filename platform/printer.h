@@ -7,7 +7,11 @@
 // written whole, or is stopped (a signal, the program's exit in the middle
 // of it), is cut back to the file's length before it; a pipe or a device
 // cannot be cut back, and there the job is reported as failed. A port that
-// takes no bytes (a pipe nobody reads) times out, never hangs.
+// takes no bytes (a pipe nobody reads) times out, never hangs. A job holds
+// its file for itself from its first byte to its end (an advisory flock),
+// so that runs sharing a port file never mix their jobs: a job that finds
+// the file held waits for it, as long as it takes; a cut-back removes only
+// the job's own bytes, and one that cannot be made is reported with the sizes.
 // Ref: IBM PC/AT Technical Reference, "INT 17h Printer I/O".
 #pragma once
 
@@ -21,8 +25,9 @@ struct PrinterPorts {
     int fd[PRINTER_PORTS] = {-1, -1, -1, -1};  // the port's file while a job runs, else -1
     uint8_t failed[PRINTER_PORTS] = {};        // 1 after the job could not be written; it sends no more
     uint8_t status[PRINTER_PORTS] = {};        // the error status a failed job answers with
+    uint8_t held[PRINTER_PORTS] = {};          // 1 once the job holds the file for itself (its lock, or none to take)
     uint8_t can_cut[PRINTER_PORTS] = {};       // 1 when the file is a regular file, which can be cut back
-    int64_t job_start[PRINTER_PORTS] = {};     // the file's length before the job (can_cut only)
+    int64_t job_start[PRINTER_PORTS] = {};     // the file's length once held, before the job (can_cut only)
     uint64_t job_bytes[PRINTER_PORTS] = {};    // bytes of the job written out so far
     uint16_t pending[PRINTER_PORTS] = {};      // bytes in buffer[port] not yet written
     uint8_t buffer[PRINTER_PORTS][PRINTER_BUFFER_BYTES] = {};

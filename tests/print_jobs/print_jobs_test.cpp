@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -114,6 +115,40 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
+    }
+    // Whether the run has the port file open: it has reached its job's
+    // first byte. Only once it runs the program: before its exec the child
+    // has the test's own descriptors.
+    bool HasPortOpen(const Child& run) const {
+        std::error_code ignored;
+        fs::path proc = "/proc/" + std::to_string(run.pid);
+        if (fs::read_symlink(proc / "exe", ignored) != fs::canonical(YT_YOMITORIA, ignored)) return false;
+        fs::path wanted = fs::canonical(port, ignored);
+        for (const auto& fd : fs::directory_iterator(proc / "fd", ignored)) {
+            if (fs::read_symlink(fd.path(), ignored) == wanted) return true;
+        }
+        return false;
+    }
+    // Waits until the run has the port file open. False after 60 seconds or
+    // when the run ended first.
+    bool AwaitPortOpen(const Child& run) const {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < give_up) {
+            if (HasPortOpen(run)) return true;
+            if (waitpid(run.pid, nullptr, WNOHANG) == run.pid) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // The bytes of the document's job printed alone; the port file is
+    // removed again.
+    std::string JobAlone(const std::string& document) {
+        Child run = Start(document, PRINT_AND_QUIT);
+        Wait(run);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+        std::string job = ReadAll(port);
+        fs::remove(port);
+        return job;
     }
     // A first run that prints the small document whole: the earlier jobs
     // a later, failed job must leave as they were.
@@ -280,6 +315,92 @@ TEST_F(PrintJobTest, ARunInASharedFolderFollowsNoLinkAnotherUserPlanted) {
     EXPECT_EQ(run.err,
               "yomitoria: LPT1: LPT1.PRN: a link of another user's in a shared folder, which is not followed; the "
               "print job failed\n");
+}
+
+// Two runs print at once to one port file: the second waits for the first
+// job's end (the first is held still by SIGSTOP in the middle of its job,
+// so that the second surely finds it there) and each job comes out whole.
+// A second run whose job fails (a file-size limit just past the first job)
+// cuts back only its own bytes, and the first run's job stays whole.
+TEST_F(PrintJobTest, TwoRunsOnOnePortFileEachPrintAWholeJob) {
+    const std::string big = JobAlone("BIG.TXT"), small = JobAlone("SMALL.TXT");
+    ASSERT_GT(big.size(), 2 * 4096u);
+    ASSERT_GT(small.size(), 100u);
+    for (bool second_fails : {false, true}) {
+        SCOPED_TRACE(second_fails ? "the second job fails" : "both jobs print");
+        fs::remove(port);
+        Child first = Start("BIG.TXT", PRINT_AND_QUIT);
+        ASSERT_TRUE(AwaitPortLongerThan(first, 0)) << "the first job never reached the port";
+        kill(first.pid, SIGSTOP);
+        Child second = Start("SMALL.TXT", PRINT_AND_QUIT, [&] {
+            if (!second_fails) return;
+            setenv("YT_EMS_KB", "0", 1);
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = {big.size() + 50, big.size() + 50};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        bool second_began = AwaitPortOpen(second);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time to write, were it not waiting
+        uintmax_t while_first_held = fs::file_size(port);
+        kill(first.pid, SIGCONT);  // before anything can end the test
+        EXPECT_TRUE(second_began) << "the second run ended without waiting for the first job";
+        EXPECT_LT(while_first_held, big.size()) << "the second job went in beside the first";
+        // Both runs' standard error is one file, which the first leaves empty.
+        Wait(second);
+        std::string second_err = second.err;
+        Wait(first);
+        EXPECT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0);
+        EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second_err;
+        std::string held = ReadAll(port);
+        if (second_fails) {
+            EXPECT_TRUE(held == big) << "the port file holds " << held.size() << " bytes, not the first job's "
+                                     << big.size();
+            EXPECT_EQ(second_err,
+                      "yomitoria: LPT1: ../lpt1.prn: File too large; the print job failed and was taken out of it "
+                      "again\n");
+        } else {
+            EXPECT_TRUE(held == big + small) << "the port file holds " << held.size() << " bytes, not the "
+                                             << big.size() << " + " << small.size() << " of the two jobs";
+            EXPECT_EQ(second_err, "");
+        }
+    }
+}
+
+// Another job holds the port file (the test takes its lock) for longer
+// than the port's time-out: the run waits without timing out, and prints
+// its job whole once the file is free. Stopped while it waits, it ends by
+// the signal and writes nothing.
+TEST_F(PrintJobTest, AJobWaitsForAPortFileAnotherJobHolds) {
+    const std::string small = JobAlone("SMALL.TXT");
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped while it waits" : "waits, then prints");
+        temp.Write("lpt1.prn", "the other job");
+        int other = open(port.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(flock(other, LOCK_EX), 0);
+        Child run = Start("SMALL.TXT", stopped ? PRINT_AND_LINGER : PRINT_AND_QUIT);
+        ASSERT_TRUE(AwaitPortOpen(run)) << "the job never began";
+        if (stopped) {
+            kill(run.pid, SIGTERM);
+            Wait(run);
+            close(other);
+            ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status) << "; " << run.err;
+            EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+            EXPECT_EQ(ReadAll(port), "the other job");
+            EXPECT_EQ(run.err,
+                      "yomitoria: LPT1: the print job was stopped while it waited for ../lpt1.prn, which another "
+                      "job held; nothing of it was written\n");
+            continue;
+        }
+        // Past the port's 3-second time-out, which is not for this wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        EXPECT_EQ(ReadAll(port), "the other job");
+        close(other);
+        Wait(run);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(ReadAll(port) == "the other job" + small) << "the port file holds " << ReadAll(port).size();
+    }
 }
 
 }  // namespace
