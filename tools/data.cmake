@@ -2,9 +2,9 @@
 # The data files "YT31.FNT", "YT32.FNT" and "YT3.DIC", made at build time
 # into ${YT_DATA_BUILD_DIR} by the target yt_data from Debian's fonts and
 # KANJIDIC (data/README names every source and its licence), and installed
-# with the licences of their sources. Each source is a cache path that can
-# be pointed elsewhere; a missing one is named at configure time, and the
-# tools refuse to run without it.
+# with the copyright file made from their notices (data/notices/). Each
+# source is a cache path that can be pointed elsewhere; configuring stops
+# at a missing one, naming its Debian package.
 
 set(YT_X11_FONT_DIR "/usr/share/fonts/X11/misc")
 set(YT_SOURCE_SCREEN_JIS "${YT_X11_FONT_DIR}/shnmk16.pcf.gz" CACHE FILEPATH
@@ -34,21 +34,19 @@ set(YT_SOURCE_KANJIDIC2 "/usr/share/edict/kanjidic2.xml.gz" CACHE FILEPATH
     "KANJIDIC2 in XML, gzip-compressed (kanjidic-xml)")
 # YT_SOURCE_KANJIDIC, KANJIDIC in EUC-JP, is set by the top-level CMakeLists.txt.
 
-# The licence files installed beside the data, one per source package.
+# The source packages: each has its notice (holders, licence) in
+# data/notices/PACKAGE, from which the package's copyright file is made.
 set(YT_SOURCE_PACKAGES xfonts-shinonome xfonts-efont-unicode xfonts-base fonts-vlgothic xfonts-unifont
     fonts-ipafont-gothic kanjidic kanjidic-xml)
 
-# A source that is there becomes a dependency of its data file; a missing
-# one is reported now and left to the tool, which names it and refuses.
+# Every source must be there: configuring stops at the first one missing,
+# naming the Debian package that has it (yt_require_data_sources,
+# cmake/data_sources.cmake).
 function(yt_data_sources out_var)
+  yt_require_data_sources(${ARGN})
   set(found "")
   foreach(var ${ARGN})
-    if(EXISTS "${${var}}")
-      list(APPEND found "${${var}}")
-    else()
-      message(WARNING "Data source ${${var}} is missing: install the Debian package named in "
-                      "data/README or set ${var}; the data files cannot be built without it.")
-    endif()
+    list(APPEND found "${${var}}")
   endforeach()
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
@@ -100,24 +98,32 @@ add_custom_target(yt_data_files
   DEPENDS "${YT_SCREEN_FONT_FILE}" "${YT_PRINTER_FONT_FILE}" "${YT_DICTIONARY_FILE}")
 add_dependencies(yt_data yt_data_files)
 
-# Installed: the three files where the viewer looks for them, and beside
-# the documentation the sources' licences (KANJIDIC's asks for its licence
-# and documentation to go with every package that uses it). All in the
-# component "data", which "cmake --install" includes.
+# The copyright file of the package, in Debian's machine-readable format:
+# the program's notice and every source package's, kept in the source tree
+# (data/notices/), so that no build ships a data file without its licence;
+# configuring stops when one is missing.
+set(YT_NOTICES "${CMAKE_SOURCE_DIR}/data/notices/yomitoria")
+foreach(package ${YT_SOURCE_PACKAGES})
+  set(notice "${CMAKE_SOURCE_DIR}/data/notices/${package}")
+  if(NOT EXISTS "${notice}")
+    message(FATAL_ERROR " No notice for the data source ${package}: data/notices/${package} is missing")
+  endif()
+  list(APPEND YT_NOTICES "${notice}")
+endforeach()
+add_executable(yt_copyright_file copyright_file.cpp)
+target_link_libraries(yt_copyright_file PRIVATE yt_font_tools)
+set(YT_COPYRIGHT_FILE "${CMAKE_BINARY_DIR}/copyright")
+add_custom_command(OUTPUT "${YT_COPYRIGHT_FILE}"
+  COMMAND yt_copyright_file "${YT_COPYRIGHT_FILE}" ${YT_NOTICES}
+  DEPENDS yt_copyright_file ${YT_NOTICES}
+  COMMENT "Copyright file from data/notices/")
+add_custom_target(yt_copyright DEPENDS "${YT_COPYRIGHT_FILE}")
+add_dependencies(yt_data yt_copyright)
+
+# Installed: the three files where the viewer looks for them, and with the
+# documentation the copyright file and data/README (as README.data). All in
+# the component "data", which "cmake --install" includes.
 install(FILES "${YT_SCREEN_FONT_FILE}" "${YT_PRINTER_FONT_FILE}" "${YT_DICTIONARY_FILE}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria" COMPONENT data)
-install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DATADIR}/yomitoria" COMPONENT data)
+install(FILES "${YT_COPYRIGHT_FILE}" DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT data)
 install(FILES "${CMAKE_SOURCE_DIR}/data/README" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME README.data COMPONENT data)
-foreach(package ${YT_SOURCE_PACKAGES})
-  if(EXISTS "/usr/share/doc/${package}/copyright")
-    install(FILES "/usr/share/doc/${package}/copyright"
-            DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences" RENAME "${package}.copyright"
-            COMPONENT data)
-  endif()
-endforeach()
-foreach(document kanjidic_doc.html kanjidic_doc_legacy.html)
-  if(EXISTS "/usr/share/doc/kanjidic/${document}")
-    install(FILES "/usr/share/doc/kanjidic/${document}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/licences"
-            COMPONENT data)
-  endif()
-endforeach()

@@ -31,7 +31,10 @@ protected:
         std::string out = (dir_.path() / "console.txt").string();
         EXPECT_EXIT(
             {
-                std::freopen(out.c_str(), "w", stdout);
+                if (std::freopen(out.c_str(), "w", stdout) == nullptr) {
+                    std::perror("freopen");
+                    std::exit(8);
+                }
                 ScriptLoadText(script);
                 QuitDialog();
                 std::fprintf(stderr, "QuitDialog returned\n");

@@ -6,7 +6,9 @@
 # its data files beside itself and leave with status 0 after a scripted quit.
 # Every path the desktop entry and the manual pages name must exist in that
 # tree, and the desktop entry's command must open a file as a file manager
-# would (from another directory, given the file's full path).
+# would (from another directory, given the file's full path), by the
+# installed program's path even when PATH has no yomitoria, and a file named
+# --help is shown as the file it is.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,20 +17,30 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "package_test: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null) || fail "cpack failed"
+# Made under a umask that keeps everything private: the package's
+# directories must still be rwxr-xr-x.
+(umask 077 && cd "$build" && cpack -G DEB -B "$work/out" >/dev/null) || fail "cpack failed"
 deb=$(ls "$work"/out/yomitoria_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package was made"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/yomitoria ./usr/bin/yomitoria-printout \
          ./usr/share/yomitoria/YT31.FNT ./usr/share/yomitoria/YT32.FNT ./usr/share/yomitoria/YT3.DIC \
-         ./usr/share/man/man1/yomitoria.1 ./usr/share/man/man1/yomitoria-printout.1 \
+         ./usr/share/man/man1/yomitoria.1.gz ./usr/share/man/man1/yomitoria-printout.1.gz \
          ./usr/share/applications/yomitoria.desktop ./usr/share/icons/hicolor/scalable/apps/yomitoria.svg \
          ./usr/libexec/yomitoria/yomitoria-open ./usr/share/doc/yomitoria/SAMPLE.TXT \
-         ./usr/share/doc/yomitoria/licences/kanjidic.copyright; do
+         ./usr/share/doc/yomitoria/copyright ./usr/share/doc/yomitoria/changelog.gz \
+         ./usr/share/doc/yomitoria/README.data; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
+modes=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print $1, $6}')
+[ -z "$modes" ] || fail "directories that are not rwxr-xr-x: $modes"
 depends=$(dpkg-deb -f "$deb" Depends)
+# The SDL2 it opens at run time, with the version its bound functions need
+# when this machine has the library's symbols file.
+if [ -n "$(dpkg-query --control-path libsdl2-2.0-0 symbols 2>/dev/null || true)" ]; then
+  grep -qE 'libsdl2-2\.0-0 \(>= 2\.[0-9.]+\)' <<<"$depends" || fail "Depends names no SDL2 version: $depends"
+fi
 for d in libsdl2-2.0-0 libpng16-16 libcairo2; do
   grep -q "$d" <<<"$depends" || fail "Depends does not name $d: $depends"
 done
@@ -63,7 +75,7 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon '$icon' in the package"
 
 # Every absolute path the manual pages name (a data directory, ...).
-paths=$(cat "$root/usr/share/man/man1/yomitoria.1" "$root/usr/share/man/man1/yomitoria-printout.1" |
+paths=$(zcat "$root/usr/share/man/man1/yomitoria.1.gz" "$root/usr/share/man/man1/yomitoria-printout.1.gz" |
         grep -oE '/(usr|etc|var|opt)/[A-Za-z0-9_./-]*[A-Za-z0-9_]' | sort -u || true)
 [ -n "$paths" ] || fail "the manual pages name no installed path (the data directory)"
 for p in $paths; do
@@ -71,14 +83,28 @@ for p in $paths; do
 done
 
 # The desktop entry's command on the sample, run from elsewhere as a file
-# manager runs it: the viewer opens in the file's directory.
-printf 'key q\nkey Enter\n' > "$work/open.script"
-status=0
-(cd "$work" && env -u YT_DATA_DIR PATH="$root/usr/bin:$PATH" YT_VIDEO=headless YT_SCRIPT="$work/open.script" \
-   "$root$opener" "$docs/SAMPLE.TXT" > "$work/open.stdout") || status=$?
-[ $status -eq 0 ] || fail "the desktop entry's command ended with status $status: $(cat "$work/open.stdout")"
+# manager runs it: the viewer opens in the file's directory. The package's
+# programs are under /usr; run from the tree it was unpacked into, the
+# opener finds the program there only by the path written into it, which
+# is checked here and pointed at that tree.
+grep -qxF "program='/usr/bin/yomitoria'" "$root$opener" || fail "the opener does not run /usr/bin/yomitoria"
+sed "s|^program='/usr/bin/yomitoria'\$|program='$root/usr/bin/yomitoria'|" "$root$opener" > "$work/opener"
+chmod +x "$work/opener"
+cp "$docs/SAMPLE.TXT" "$work/--help"
+open_file() {  # open_file FILE: the opener on FILE, without yomitoria on PATH
+  printf 'cells %s/open.cells\nkey q\nkey Enter\n' "$work" > "$work/open.script"
+  status=0
+  (cd / && env -u YT_DATA_DIR PATH=/usr/bin:/bin YT_VIDEO=headless YT_SCRIPT="$work/open.script" \
+     "$work/opener" "$1" > "$work/open.stdout") || status=$?
+  [ $status -eq 0 ] || fail "the desktop entry's command on $1 ended with status $status: $(cat "$work/open.stdout")"
+  grep -q "Yomitoria (tm) 3.0" "$work/open.stdout" || fail "the desktop entry's command on $1 showed no document"
+}
+open_file "$docs/SAMPLE.TXT"
+cp "$work/open.cells" "$work/sample.cells"
+open_file "$work/--help"
+cmp -s "$work/open.cells" "$work/sample.cells" || fail "a file named --help is not shown as the sample it holds"
 
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$root/usr/share/man/man1/yomitoria.1" 2>&1 >/dev/null
-           LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$root/usr/share/man/man1/yomitoria-printout.1" 2>&1 >/dev/null)
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$root/usr/share/man/man1/yomitoria.1.gz" 2>&1 >/dev/null
+           LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$root/usr/share/man/man1/yomitoria-printout.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual pages warn: $warnings"
 echo "package_test: ok ($(basename "$deb"))"
