@@ -15,6 +15,10 @@
 // succeeds, so a full disk or a file-size limit leaves the old file as it was.
 // Every host file is opened through platform/host_links.h: a link another
 // user planted in a shared sticky folder is a file that cannot be opened.
+// Binary streams that only read go through the disk cache
+// (platform/disk_cache.cpp): a seek within what the stream holds moves
+// nothing, and a short read after a seek copies from the cache only the
+// bytes asked for.
 // Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +53,12 @@ struct DosStreams {
     std::string replaced[DOS_MAX_STREAMS];   // host file a "w" stream replaces on close; "" for none
     std::string temporary[DOS_MAX_STREAMS];  // host file that stream writes meanwhile
     uint32_t temporaries_made = 0;           // numbers the temporaries of this process
+    // A binary stream that only reads reads through the disk cache: its
+    // buffer holds the file's bytes from buffer_offset on, and the next
+    // refill reads from next_offset.
+    DiskCacheFile cache[DOS_MAX_STREAMS];
+    uint32_t buffer_offset[DOS_MAX_STREAMS] = {};
+    uint32_t next_offset[DOS_MAX_STREAMS] = {};
 };
 
 DosStreams dos_streams;
@@ -235,8 +245,40 @@ DosFile* DosOpen(const char* name, const char* mode) {
     file->pos = 0;
     file->len = 0;
     file->decoder = parsed.code_page_932 ? OpenDocumentDecoder(fd) : nullptr;
+    dos_streams.cache[index] = {};
+    if (parsed.writing)
+        DiskCacheForget();
+    else if (!parsed.text && file->decoder == nullptr)
+        dos_streams.cache[index] = DiskCacheOpen(fd);
+    dos_streams.buffer_offset[index] = 0;
+    dos_streams.next_offset[index] = 0;
     dos_streams.in_use[index] = 1;
     return file;
+}
+
+// Up to `size` bytes of a cached stream's file from next_offset on, moved
+// past them; fewer at the end of the file, which (as a read error) ends the
+// stream.
+static uint32_t CopyFromCache(int index, uint8_t* out, uint32_t size) {
+    DosFile* file = &stream_pool[index];
+    uint32_t done = 0;
+    while (done < size) {
+        uint32_t at = dos_streams.next_offset[index];
+        uint32_t length = 0;
+        const uint8_t* block =
+            DiskCacheBlock(file->host_fd, dos_streams.cache[index], at / DISK_CACHE_BLOCK_BYTES, length);
+        if (block == nullptr) file->error = 1;
+        uint32_t from = at % DISK_CACHE_BLOCK_BYTES;
+        if (block == nullptr || from >= length) {
+            file->at_end = 1;
+            break;
+        }
+        uint32_t chunk = length - from < size - done ? length - from : size - done;
+        std::memcpy(out + done, block + from, chunk);
+        done += chunk;
+        dos_streams.next_offset[index] = at + chunk;
+    }
+    return done;
 }
 
 // Fills the buffer from the file; false at the end of the file or on a read
@@ -253,6 +295,13 @@ static bool Refill(DosFile* file) {
         if (file->len > 0) return true;
         file->at_end = 1;
         return false;
+    }
+    int index = static_cast<int>(file - stream_pool);
+    if (dos_streams.cache[index].cached) {
+        uint32_t got = CopyFromCache(index, file->buffer, DOS_STREAM_BUFFER);
+        dos_streams.buffer_offset[index] = dos_streams.next_offset[index] - got;
+        file->len = got;
+        return got > 0;
     }
     for (;;) {
         ssize_t got = read(file->host_fd, file->buffer, DOS_STREAM_BUFFER);
@@ -316,6 +365,15 @@ size_t DosRead(void* data, size_t size, DosFile* file) {
             if (c == DOS_EOF) break;
             out[done++] = uint8_t(c);
         }
+        return done;
+    }
+    int index = static_cast<int>(file - stream_pool);
+    if (dos_streams.cache[index].cached && file->pos >= file->len && size < DOS_STREAM_BUFFER) {
+        // A record read after a seek: only its bytes are copied.
+        if (file->at_end) return 0;
+        CheckMachineStop();
+        done = CopyFromCache(index, out, static_cast<uint32_t>(size));
+        dos_streams.buffer_offset[index] = dos_streams.next_offset[index];
         return done;
     }
     while (done < size) {
@@ -398,6 +456,22 @@ int DosSeek(DosFile* file, uint32_t offset) {
         }
         return 0;
     }
+    int index = static_cast<int>(file - stream_pool);
+    if (dos_streams.cache[index].cached) {
+        // Within what the buffer holds nothing moves; elsewhere the next
+        // read starts there.
+        uint32_t start = dos_streams.buffer_offset[index];
+        file->at_end = 0;
+        if (offset >= start && offset - start <= file->len) {
+            file->pos = offset - start;
+            return 0;
+        }
+        file->pos = 0;
+        file->len = 0;
+        dos_streams.buffer_offset[index] = offset;
+        dos_streams.next_offset[index] = offset;
+        return 0;
+    }
     if (lseek(file->host_fd, off_t(offset), SEEK_SET) < 0) return -1;
     file->pos = 0;
     file->len = 0;
@@ -407,6 +481,7 @@ int DosSeek(DosFile* file, uint32_t offset) {
 
 int DosClose(DosFile* file) {
     int index = StreamIndexOrAbort(file, "DosClose");
+    if (file->writing) DiskCacheForget();  // what it wrote may be cached as it was before
     bool replacing = !dos_streams.temporary[index].empty();
     bool ok = !file->error || !file->writing;
     if (file->writing) ok = FlushWrites(file) && ok;

@@ -18,6 +18,23 @@ void ResetDos();
 // close the program's files normally (a fault of the virtual PC).
 void DosAbandonReplacements();
 
+// The disk cache (disk_cache.cpp): blocks of host files that streams read
+// without writing. A stream notes its file at opening; any stream that
+// writes makes the cache forget everything.
+constexpr uint32_t DISK_CACHE_BLOCK_BYTES = 16384;
+struct DiskCacheFile {
+    uint8_t cached = 0;  // 1 for an ordinary file read through the cache
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t change_ns = 0;
+};
+DiskCacheFile DiskCacheOpen(int host_fd);
+// Block `block` of the file (its bytes at block * 16 KB), `length` of them
+// valid (fewer at the end of the file, 0 past it); nullptr after a read error.
+const uint8_t* DiskCacheBlock(int host_fd, const DiskCacheFile& file, uint32_t block, uint32_t& length);
+void DiskCacheForget();
+
 void ResetDosMemory();
 void ResetDosFiles();
 void ResetDosNames();

@@ -68,17 +68,22 @@ void SendDecimal(uint16_t value) {
 // at or beyond line_end are taken as blank.
 void TransposeGroup(const uint8_t* band, uint16_t line_bytes, uint16_t first_line, uint16_t line_end,
                     uint16_t j, uint8_t (&column_bytes)[8]) {
-    uint8_t lines[8] = {};
+    // The eight bytes as one 8 x 8 bit matrix, the group's first line in the
+    // top byte, transposed by swapping ever larger blocks across the
+    // diagonal (2 x 2 bits, then 4 x 4, then 8 x 8): byte i of the result is
+    // dot column i of the band byte, its bit 7 from the first line.
+    uint64_t x = 0;
     for (uint16_t k = 0; k < 8; ++k) {
         uint16_t line = static_cast<uint16_t>(first_line + k);
-        lines[k] = line < line_end ? band[line * line_bytes + j] : 0;
+        x = x << 8 | (line < line_end ? band[line * line_bytes + j] : 0u);
     }
-    for (int b = 7; b >= 0; --b) {
-        uint8_t dots = 0;
-        for (int k = 0; k < 8; ++k)
-            if (lines[k] & (1u << b)) dots |= static_cast<uint8_t>(0x80u >> k);
-        column_bytes[7 - b] = dots;
-    }
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x = x ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x = x ^ t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x = x ^ t ^ (t << 28);
+    for (int i = 0; i < 8; ++i) column_bytes[i] = static_cast<uint8_t>(x >> (56 - 8 * i));
 }
 
 void SendEpsonPass(const uint8_t* margin, size_t margin_bytes, uint8_t graphics_mode,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "dos_fixture.h"
@@ -222,6 +223,57 @@ TEST_F(DosTest, SeekDropsTheBufferAndReadsFromTheOffset) {
     ASSERT_EQ(DosSeek(file, 2), 0);
     EXPECT_EQ(DosGetc(file), 'c');
     DosClose(file);
+}
+
+// Records read at random offsets (as the printer font is read a glyph at a
+// time), across the cache's 16 KB blocks, at the end of the file and past
+// it, mixed with byte reads, come back as the file holds them.
+TEST_F(DosTest, RecordsReadAfterSeeksAreTheFilesBytes) {
+    std::string bytes;
+    for (int i = 0; i < 100000; i++) bytes.push_back(char(i * 13 + i / 251));
+    WriteHostFile("YT32.FNT", bytes);
+    DosFile* file = DosOpen("YT32.FNT", "rb");
+    ASSERT_NE(file, nullptr);
+    std::mt19937 random(5);
+    for (int n = 0; n < 3000; n++) {
+        uint32_t offset = random() % 100100;
+        uint32_t size = 1 + random() % 100;
+        if (n % 7 == 0) offset = 16384 * (1 + random() % 6) - size / 2;  // across a block's end
+        ASSERT_EQ(DosSeek(file, offset), 0);
+        std::string got(size, 0);
+        size_t want = offset >= bytes.size() ? 0 : std::min<size_t>(size, bytes.size() - offset);
+        ASSERT_EQ(DosRead(got.data(), size, file), want) << "at " << offset;
+        EXPECT_EQ(got.substr(0, want), bytes.substr(std::min<size_t>(offset, bytes.size()), want)) << "at " << offset;
+        if (offset + size < bytes.size()) {
+            EXPECT_EQ(DosGetc(file), uint8_t(bytes[offset + size])) << "at " << offset;
+        }
+    }
+    DosClose(file);
+}
+
+// What a reading stream was given from the cache is never older than the
+// file: a file written again through DOS, or changed by another program
+// between two opens, reads as it is now.
+TEST_F(DosTest, AFileReadAgainAfterItChangedReadsAsItIsNow) {
+    WriteHostFile("YT3.DIC", std::string(40000, 'a'));
+    auto read_at = [](uint32_t offset) {
+        DosFile* file = DosOpen("YT3.DIC", "rb");
+        EXPECT_NE(file, nullptr);
+        char got[4] = {};
+        EXPECT_EQ(DosSeek(file, offset), 0);
+        EXPECT_EQ(DosRead(got, 3, file), 3u);
+        DosClose(file);
+        return std::string(got);
+    };
+    EXPECT_EQ(read_at(20000), "aaa");
+    DosFile* writer = DosOpen("YT3.DIC", "wb");
+    ASSERT_NE(writer, nullptr);
+    std::string b(40000, 'b');
+    DosWrite(b.data(), b.size(), writer);
+    ASSERT_EQ(DosClose(writer), 0);
+    EXPECT_EQ(read_at(20000), "bbb") << "written through DOS";
+    WriteHostFile("YT3.DIC", std::string(40000, 'c'));
+    EXPECT_EQ(read_at(20000), "ccc") << "written by another program, the same size";
 }
 
 TEST_F(DosTest, SeekAfterTheEndReadsAgain) {
