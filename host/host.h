@@ -25,6 +25,7 @@ constexpr uint8_t SCRIPT_SNAPSHOT = 7;    // PNG of the screen to path
 constexpr uint8_t SCRIPT_CELLS = 8;       // cells dump to path
 constexpr uint8_t SCRIPT_WHEEL = 9;       // the mouse wheel turned by notches (+ down, - up)
 constexpr uint8_t SCRIPT_MARK = 10;       // an empty file at path, at the next keyboard poll
+constexpr uint8_t SCRIPT_LAST_OP = SCRIPT_MARK;  // every op is at most this: a new op moves it
 
 // One step of the script. `type` and `click` become several steps at parse
 // time (a key a character; move-and-press, then release), each carrying the

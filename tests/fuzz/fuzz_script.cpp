@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ScriptParse(text, "fuzz.script", commands, error)) {
         for (const ScriptCommand& command : commands) {
             if (command.line < 1 || command.line > lines) fuzz::Fail("a command names no line of the text");
-            if (command.op > SCRIPT_CELLS) fuzz::Fail("a command of no kind");
+            if (command.op > SCRIPT_LAST_OP) fuzz::Fail("a command of no kind");
         }
     } else {
         if (!commands.empty()) fuzz::Fail("a refused script left commands");
