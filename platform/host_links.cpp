@@ -77,12 +77,12 @@ bool ResolveHostLinks(const std::string& host_path, std::string& resolved, bool&
         ssize_t length = readlink(candidate.c_str(), target, sizeof target - 1);
         if (length < 0) return false;
         target[length] = 0;
-        if (target[0] == '/') walked = "/";
+        if (target[0] == '/') walked.assign(1, '/');
         PushParts(target, parts);
     }
-    if (walked.empty()) walked = ".";
+    if (walked.empty()) walked.assign(1, '.');
     // "dir/" asks for a directory; the walk keeps that.
-    if (!host_path.empty() && host_path.back() == '/' && walked.back() != '/') walked += '/';
+    if (!host_path.empty() && host_path.back() == '/' && walked.back() != '/') walked.push_back('/');
     resolved = walked;
     return true;
 }
