@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "host/host.h"
 #include "platform/host_seam.h"
@@ -149,6 +150,19 @@ void HostService() {
     WindowPump();
     HostCheckClose();
     if (now_ms >= SERVICE_FIRST_PRESENT_MS) WindowPresentIfDue();
+}
+
+void HostWait(uint32_t wait_ms) {
+    HostFinishStart();
+    if (!host_state.window) {
+        timespec pause = {static_cast<time_t>(wait_ms / 1000), static_cast<long>(wait_ms % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
+        return;
+    }
+    WindowPump();
+    HostCheckClose();
+    WindowPresentIfDue();
+    WindowIdle(wait_ms);
 }
 
 void HostAskToClose() {

@@ -39,6 +39,13 @@ void HostPoll(uint8_t device);
 // frame's time has passed. Cheap when no frame is due.
 void HostService();
 
+// The machine waits for something outside the program (a port file that
+// another run's job holds) and does nothing else meanwhile: the host keeps
+// the window alive, shows the screen as the program left it, and waits
+// wait_ms, less when input comes. Headless it only waits: the virtual clock
+// stands still, as nothing of the program runs.
+void HostWait(uint32_t wait_ms);
+
 // Milliseconds since the machine started: real time in a window, virtual
 // time in headless mode (advanced by the machine's own polls and waits, so a
 // scripted run is the same every time).

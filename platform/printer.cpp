@@ -57,17 +57,17 @@ uint64_t NowMs() {
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// The wait between two tries: the host keeps its window alive, and a stop
-// asked for meanwhile is carried out.
+// The wait between two tries: the host keeps its window alive and shows the
+// screen (the progress box), and a stop asked for meanwhile is carried out.
+// With a descriptor, the wait ends as soon as it takes bytes.
 void WaitForPort(int fd) {
     CheckMachineStop();
-    HostService();
     if (fd >= 0) {
+        HostWait(0);
         pollfd waiting = {fd, POLLOUT, 0};
         poll(&waiting, 1, RETRY_WAIT_MS);
     } else {
-        timespec pause = {0, RETRY_WAIT_MS * 1000000L};
-        nanosleep(&pause, nullptr);
+        HostWait(RETRY_WAIT_MS);
     }
     CheckMachineStop();
 }
