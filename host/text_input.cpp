@@ -27,7 +27,6 @@ bool Cp932OfCharacter(const std::string& character, std::string& bytes) {
     if (character.empty() || Utf8SequenceBytes(character, 0) != character.size()) return false;
     uint32_t code_point = 0;
     DecodeUtf8(reinterpret_cast<const uint8_t*>(character.data()), character.size(), true, code_point);
-    PrepareCp932FromUnicode();
     uint16_t code = Cp932FromUnicode(code_point);
     if (code == 0) return false;
     if (code > 0xFF) bytes += static_cast<char>(code >> 8);

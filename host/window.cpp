@@ -13,7 +13,6 @@
 // arrives only that way, not also as a key press.
 // Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
 #include <dlfcn.h>
-#include <iconv.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -27,6 +26,7 @@
 
 #include "host/host.h"
 #include "host/sdl_library.h"
+#include "platform/encodings/utf8.h"
 #include "platform/host_seam.h"
 #include "platform/settings.h"
 #include "platform/shift_jis_bytes.h"
@@ -398,33 +398,8 @@ uint8_t WindowShiftFlags(uint16_t sdl_mod, bool grey) {
 
 std::string WindowTitleText(const std::string& shift_jis_title) {
     if (shift_jis_title.empty()) return MACHINE_NAME;
-    std::string text;
-    iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
-    if (to_utf8 == reinterpret_cast<iconv_t>(-1)) {
-        text = shift_jis_title;  // no converter: the bytes as they are (ASCII names stay right)
-    } else {
-        // One character at a time, so that a byte iconv refuses becomes
-        // one replacement character and the rest still converts.
-        for (size_t i = 0; i < shift_jis_title.size();) {
-            uint8_t b = static_cast<uint8_t>(shift_jis_title[i]);
-            size_t length = IsSjisLead(b) && i + 1 < shift_jis_title.size() ? 2 : 1;
-            char in[2] = {shift_jis_title[i], length == 2 ? shift_jis_title[i + 1] : '\0'};
-            char out[8] = {};
-            char* in_next = in;
-            char* out_next = out;
-            size_t in_left = length, out_left = sizeof out;
-            if (iconv(to_utf8, &in_next, &in_left, &out_next, &out_left) == static_cast<size_t>(-1) ||
-                in_left != 0) {
-                iconv(to_utf8, nullptr, nullptr, nullptr, nullptr);
-                text += "\uFFFD";
-                length = 1;
-            } else {
-                text.append(out, static_cast<size_t>(out_next - out));
-            }
-            i += length;
-        }
-        iconv_close(to_utf8);
-    }
+    // A byte that starts no character of code page 932 shows as U+FFFD.
+    std::string text = Cp932ToUtf8(shift_jis_title);
     return text + " - " + MACHINE_NAME;
 }
 

@@ -12,7 +12,6 @@
 // Ref: Microsoft FAT file system documentation (8.3 names, short-name generation).
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "platform/dos_internal.h"
+#include "platform/encodings/cp932.h"
 #include "platform/encodings/utf8.h"
 #include "platform/platform.h"
 #include "platform/shift_jis_bytes.h"
@@ -158,17 +158,14 @@ static bool IsValidSjis(const std::string& bytes) {
 
 // One UTF-8 character in code page 932; empty when it has no place there.
 static std::string Utf8CharToSjis(const char* utf8, size_t length) {
-    static iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == iconv_t(-1)) return {};
-    char input[4] = {};
-    std::memcpy(input, utf8, length);
-    char output[8] = {};
-    char* in = input;
-    char* out = output;
-    size_t in_left = length, out_left = sizeof output;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in, &in_left, &out, &out_left) == size_t(-1) || in_left != 0) return {};
-    return std::string(output, sizeof output - out_left);
+    uint32_t code_point = 0;
+    if (DecodeUtf8(reinterpret_cast<const uint8_t*>(utf8), length, true, code_point) != length ||
+        code_point == INVALID_CODE_POINT)
+        return {};
+    uint16_t code = Cp932FromUnicode(code_point);
+    if (code == 0 && code_point != 0) return {};
+    if (code < 0x100) return std::string(1, char(code));
+    return std::string{char(code >> 8), char(code & 0xFF)};
 }
 
 // The host name in Shift-JIS: UTF-8 character by character; a name that

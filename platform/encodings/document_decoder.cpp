@@ -54,7 +54,7 @@ void ConvertIso2022(DocumentDecoder& decoder, uint8_t* out, uint32_t& n, uint32_
                          decoder.host_end != 0, decoder.euc, decoder.euc_len, sizeof decoder.euc);
         bool final = decoder.host_end && decoder.raw_pos == decoder.raw_len;
         uint32_t before = n;
-        ConvertEuc(decoder.euc_decoder, decoder.euc, decoder.euc_pos, decoder.euc_len, final, out, n,
+        ConvertEuc(decoder.euc, decoder.euc_pos, decoder.euc_len, final, out, n,
                    capacity);
         if (n == before || capacity - n < 2 || decoder.raw_pos == decoder.raw_len) break;
     }
@@ -65,7 +65,6 @@ void ResetDecoderState(DocumentDecoder& decoder) {
     decoder.raw_pos = decoder.raw_len = 0;
     decoder.euc_pos = decoder.euc_len = 0;
     decoder.iso_state = {};
-    ResetEucDecoder(decoder.euc_decoder);
 }
 
 }  // namespace
@@ -83,11 +82,9 @@ DocumentDecoder* OpenDocumentDecoder(int host_fd) {
     Recognition recognition = RecognizeEncoding(prefix, size);
     if (recognition.encoding == ENCODING_SHIFT_JIS) return nullptr;
 
-    PrepareCp932FromUnicode();
     DocumentDecoder* decoder = new DocumentDecoder;
     decoder->encoding = recognition.encoding;
     decoder->skip_bytes = recognition.skip_bytes;
-    if (decoder->encoding != ENCODING_UTF8) OpenEucDecoder(decoder->euc_decoder);
     if (!RewindDocumentDecoder(*decoder, host_fd)) {
         CloseDocumentDecoder(decoder);
         return nullptr;
@@ -110,7 +107,7 @@ uint32_t DecodeDocumentChunk(DocumentDecoder& decoder, int host_fd, uint8_t* out
                             capacity);
                 break;
             case ENCODING_EUC_JP:
-                ConvertEuc(decoder.euc_decoder, decoder.raw, decoder.raw_pos, decoder.raw_len,
+                ConvertEuc(decoder.raw, decoder.raw_pos, decoder.raw_len,
                            decoder.host_end != 0, out, n, capacity);
                 break;
             case ENCODING_ISO_2022_JP: ConvertIso2022(decoder, out, n, capacity); break;
@@ -132,6 +129,5 @@ uint32_t DecodeDocumentChunk(DocumentDecoder& decoder, int host_fd, uint8_t* out
 }
 
 void CloseDocumentDecoder(DocumentDecoder* decoder) {
-    CloseEucDecoder(decoder->euc_decoder);
     delete decoder;
 }

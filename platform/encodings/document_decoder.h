@@ -24,7 +24,6 @@ struct DocumentDecoder {
     uint32_t raw_pos = 0;     // next byte of raw to convert
     uint32_t raw_len = 0;
     uint8_t raw[DECODER_RAW_BYTES] = {};  // bytes of the host file
-    EucDecoder euc_decoder;               // EUC-JP and ISO-2022-JP
     // ISO-2022-JP: the designated set and SO, and its EUC-JP form.
     Iso2022State iso_state;
     uint32_t euc_pos = 0;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The converter of EUC-JP documents, through iconv (EUC-JP-MS to UCS-4) and
-// code page 932's table. An invalid sequence becomes one 〓 and the rest of
-// the document still converts.
+// The converter of EUC-JP documents, through the EUC-JP-MS tables to
+// Unicode and code page 932's table. An invalid sequence (a byte that
+// starts none, a pair no table gives a character) becomes one 〓 and the
+// rest of the document still converts.
 // Ref: JIS X 0208:1997 annex 1 (EUC); the EUC-JP-MS mapping of iconv.
 #include "platform/encodings/euc_jp.h"
 
-#include <cerrno>
+#include <cstddef>
 
 #include "platform/encodings/cp932.h"
 #include "platform/shift_jis_bytes.h"
@@ -23,40 +24,33 @@ uint32_t EucInvalidLength(const uint8_t* p, size_t avail) {
 
 }  // namespace
 
-void OpenEucDecoder(EucDecoder& decoder) { decoder.euc_to_ucs4 = OpenIconvOrFault("UCS-4LE", "EUC-JP-MS"); }
-
-void ResetEucDecoder(EucDecoder& decoder) {
-    if (decoder.euc_to_ucs4 != iconv_t(-1)) iconv(decoder.euc_to_ucs4, nullptr, nullptr, nullptr, nullptr);
-}
-
-void CloseEucDecoder(EucDecoder& decoder) {
-    if (decoder.euc_to_ucs4 != iconv_t(-1)) iconv_close(decoder.euc_to_ucs4);
-    decoder.euc_to_ucs4 = iconv_t(-1);
-}
-
-void ConvertEuc(EucDecoder& decoder, const uint8_t* in_bytes, uint32_t& pos, uint32_t len, bool final,
-                uint8_t* out, uint32_t& n, uint32_t capacity) {
+void ConvertEuc(const uint8_t* in, uint32_t& pos, uint32_t len, bool final, uint8_t* out, uint32_t& n,
+                uint32_t capacity) {
     while (pos < len && capacity - n >= 2) {
-        char* in = reinterpret_cast<char*>(const_cast<uint8_t*>(in_bytes + pos));
-        size_t in_left = len - pos;
-        uint32_t room = (capacity - n) / 2;  // code points that surely fit
-        if (room > EUC_UCS_CODE_POINTS) room = EUC_UCS_CODE_POINTS;
-        char* ucs_out = reinterpret_cast<char*>(decoder.ucs);
-        size_t out_left = size_t(room) * 4;
-        size_t result = iconv(decoder.euc_to_ucs4, &in, &in_left, &ucs_out, &out_left);
-        int error = result == size_t(-1) ? errno : 0;
-        pos = len - uint32_t(in_left);
-        uint32_t converted = room - uint32_t(out_left / 4);
-        for (uint32_t i = 0; i < converted; i++) {
-            const uint8_t* le = reinterpret_cast<const uint8_t*>(&decoder.ucs[i]);
-            PutShiftJis(uint32_t(le[0] | le[1] << 8 | le[2] << 16 | le[3] << 24), out, n);
+        const uint8_t* p = in + pos;
+        uint32_t avail = len - pos;
+        uint8_t b = p[0];
+        uint32_t length = 1;  // the bytes of the sequence that starts at p
+        uint32_t code_point = INVALID_CODE_POINT;
+        if (b < 0x80) {
+            code_point = b;
+        } else if (b == EUC_SS2 || b == EUC_SS3 || IsEucByte(b)) {
+            length = b == EUC_SS3 ? 3 : 2;
+            if (avail < length && !final) return;  // the sequence goes on in the next input
+            if (avail >= length) {
+                if (b == EUC_SS2 && IsSjisHalfWidthKana(p[1])) {
+                    code_point = 0xFF61 + (p[1] - 0xA1);
+                } else if (b == EUC_SS3 && IsEucByte(p[1]) && IsEucByte(p[2])) {
+                    uint16_t cp = EUC_JP_0212_TO_UNICODE[(p[1] - 0xA1) * 94 + p[2] - 0xA1];
+                    if (cp != 0) code_point = cp;
+                } else if (IsEucByte(b) && IsEucByte(p[1])) {
+                    uint16_t cp = EUC_JP_TO_UNICODE[(b - 0xA1) * 94 + p[1] - 0xA1];
+                    if (cp != 0) code_point = cp;
+                }
+            }
+            if (code_point == INVALID_CODE_POINT) length = EucInvalidLength(p, avail);
         }
-        if (error == EILSEQ || (error == EINVAL && final)) {
-            if (capacity - n < 2) return;  // the 〓 goes first into the next buffer
-            pos += EucInvalidLength(in_bytes + pos, len - pos);
-            PutShiftJis(INVALID_CODE_POINT, out, n);
-        } else if (error == EINVAL) {
-            return;  // the sequence goes on in the next input
-        }
+        pos += length;
+        PutShiftJis(code_point, out, n);
     }
 }

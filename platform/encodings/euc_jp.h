@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // EUC-JP: its byte classes, as recognition and the ISO-2022-JP converter
 // also use them, and the converter of an EUC-JP document into Shift-JIS,
-// which goes through iconv's EUC-JP-MS (it knows the NEC and IBM rows) to
-// Unicode and from there through code page 932's table.
+// which goes through the EUC-JP-MS tables (they know the NEC and IBM rows)
+// to Unicode and from there through code page 932's table.
 // Ref: JIS X 0208:1997 annex 1 (EUC); the EUC-JP-MS mapping of iconv.
 #pragma once
-
-#include <iconv.h>
 
 #include <cstdint>
 
@@ -17,21 +15,14 @@ constexpr uint8_t EUC_SS3 = 0x8F;      // single shift 3: a JIS X 0212 pair foll
 // A byte of a JIS X 0208 (or JIS X 0212) pair: A1h-FEh.
 inline bool IsEucByte(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
 
-constexpr uint32_t EUC_UCS_CODE_POINTS = 4096;
-
-// iconv's state and its output, before code page 932.
-struct EucDecoder {
-    iconv_t euc_to_ucs4 = iconv_t(-1);
-    uint32_t ucs[EUC_UCS_CODE_POINTS] = {};
-};
-
-void OpenEucDecoder(EucDecoder& decoder);
-// Back to the initial state, for a conversion that starts over.
-void ResetEucDecoder(EucDecoder& decoder);
-void CloseEucDecoder(EucDecoder& decoder);
+// The character of each JIS X 0208 pair (first, second in A1h-FEh) and of
+// each JIS X 0212 pair after 8Fh, at (first - A1h) * 94 + second - A1h; 0
+// for none. Made at build time (platform/code_tables.h).
+extern const uint16_t EUC_JP_TO_UNICODE[94 * 94];
+extern const uint16_t EUC_JP_0212_TO_UNICODE[94 * 94];
 
 // Converts the EUC-JP bytes in[pos .. len) into Shift-JIS at out[n ..
 // capacity), as far as both allow; final when no more will follow (a
 // sequence cut at the end is then one 〓). pos and n move on.
-void ConvertEuc(EucDecoder& decoder, const uint8_t* in, uint32_t& pos, uint32_t len, bool final, uint8_t* out,
-                uint32_t& n, uint32_t capacity);
+void ConvertEuc(const uint8_t* in, uint32_t& pos, uint32_t len, bool final, uint8_t* out, uint32_t& n,
+                uint32_t capacity);

@@ -328,7 +328,6 @@ ReadingScore ScoreEuc(const uint8_t* p, size_t size, bool whole) {
     return score;
 }
 
-// Needs the way from Unicode (PrepareCp932FromUnicode).
 ReadingScore ScoreUtf8(const uint8_t* p, size_t size, bool whole) {
     ReadingScore score;
     size_t i = 0;
@@ -425,7 +424,6 @@ Recognition RecognizeEncoding(const uint8_t* prefix, size_t size) {
     bool utf8_clean = utf8.errors == 0 && (utf8.longer > 0 || utf8.two_byte > 0);
     int32_t sjis_weight = 0;
     if (utf8_clean && sjis.errors == 0) {
-        PrepareCp932FromUnicode();
         sjis_weight = TotalWeight(ScoreSjis(prefix, size, whole));
         ReadingScore utf8_score = ScoreUtf8(prefix, size, whole);
         int32_t utf8_weight = TotalWeight(utf8_score);

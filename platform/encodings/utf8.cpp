@@ -5,6 +5,9 @@
 // Ref: RFC 3629 (UTF-8).
 #include "platform/encodings/utf8.h"
 
+#include "platform/encodings/cp932.h"
+#include "platform/shift_jis_bytes.h"
+
 void ConvertUtf8(const uint8_t* in, uint32_t& pos, uint32_t len, bool final, uint8_t* out, uint32_t& n,
                  uint32_t capacity) {
     while (pos < len && capacity - n >= 2) {
@@ -20,4 +23,22 @@ void ConvertUtf8(const uint8_t* in, uint32_t& pos, uint32_t len, bool final, uin
         pos += uint32_t(used);
         PutShiftJis(code_point, out, n);
     }
+}
+
+std::string Cp932ToUtf8(const std::string& shift_jis) {
+    std::string text;
+    for (size_t i = 0; i < shift_jis.size();) {
+        uint8_t b = static_cast<uint8_t>(shift_jis[i]);
+        bool pair = IsSjisLead(b) && i + 1 < shift_jis.size();
+        uint16_t code = pair ? static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(shift_jis[i + 1])) : b;
+        uint32_t code_point = Cp932ToUnicode(code);
+        if (code_point == 0 && code != 0) {
+            AppendUtf8(0xFFFD, text);
+            i += 1;
+        } else {
+            AppendUtf8(code_point, text);
+            i += pair ? 2 : 1;
+        }
+    }
+    return text;
 }

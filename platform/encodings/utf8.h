@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/encodings/cp932.h"
 
@@ -60,6 +61,29 @@ inline size_t DecodeUtf8(const uint8_t* p, size_t avail, bool final, uint32_t& c
     code_point = value;
     return more + 1;
 }
+
+// Appends code_point (at most 10FFFFh) to out in UTF-8.
+inline void AppendUtf8(uint32_t code_point, std::string& out) {
+    if (code_point < 0x80) {
+        out += char(code_point);
+    } else if (code_point < 0x800) {
+        out += char(0xC0 | code_point >> 6);
+        out += char(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += char(0xE0 | code_point >> 12);
+        out += char(0x80 | (code_point >> 6 & 0x3F));
+        out += char(0x80 | (code_point & 0x3F));
+    } else {
+        out += char(0xF0 | code_point >> 18);
+        out += char(0x80 | (code_point >> 12 & 0x3F));
+        out += char(0x80 | (code_point >> 6 & 0x3F));
+        out += char(0x80 | (code_point & 0x3F));
+    }
+}
+
+// Shift-JIS text (code page 932) in UTF-8; a byte that starts no character
+// of code page 932 becomes U+FFFD, and the rest still converts.
+std::string Cp932ToUtf8(const std::string& shift_jis);
 
 // Converts the UTF-8 bytes in[pos .. len) into Shift-JIS at out[n ..
 // capacity), as far as both allow; final when no more input will follow (a
