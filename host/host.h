@@ -25,7 +25,8 @@ constexpr uint8_t SCRIPT_SNAPSHOT = 7;    // PNG of the screen to path
 constexpr uint8_t SCRIPT_CELLS = 8;       // cells dump to path
 constexpr uint8_t SCRIPT_WHEEL = 9;       // the mouse wheel turned by notches (+ down, - up)
 constexpr uint8_t SCRIPT_MARK = 10;       // an empty file at path, at the next keyboard poll
-constexpr uint8_t SCRIPT_LAST_OP = SCRIPT_MARK;  // every op is at most this: a new op moves it
+constexpr uint8_t SCRIPT_COMPOSE = 11;    // the input method's composition: text, caret and segment
+constexpr uint8_t SCRIPT_LAST_OP = SCRIPT_COMPOSE;  // every op is at most this: a new op moves it
 
 // One step of the script. `type` and `click` become several steps at parse
 // time (a key a character; move-and-press, then release), each carrying the
@@ -39,6 +40,9 @@ struct ScriptCommand {
     int y = 0;
     uint32_t wait_ms = 0;       // SCRIPT_WAIT
     int notches = 0;            // SCRIPT_WHEEL: + towards the user (down), - away (up)
+    std::string text;           // SCRIPT_COMPOSE: the composition, UTF-8
+    int start = -1;             // SCRIPT_COMPOSE: caret or segment start, in characters; -1 the end
+    int length = -1;            // SCRIPT_COMPOSE: the segment's characters; -1 none
     std::string path;           // SCRIPT_SNAPSHOT, SCRIPT_CELLS, SCRIPT_MARK
     int line = 0;               // line of the script file, from 1
     uint8_t click_release = 0;  // 1 for the release that ends a click
@@ -124,6 +128,13 @@ extern TextInputQueue text_input_queue;
 // code page 932 code and ASCII control characters are dropped, and so is
 // what would overflow the queue.
 void TextInputCommit(const std::string& utf8);
+// The input method's composition, as SDL reports it (SDL_TEXTEDITING with
+// SDL's extended text): UTF-8, and in characters either the segment being
+// converted (start, length > 0) or the caret alone (start, length -1 or 0;
+// start -1 for none, the caret at the end). Handed to the machine's
+// front-end processor as code page 932 bytes, the segment's start as the
+// caret; a character without a code is left out. An empty text ends it.
+void TextInputCompose(const std::string& utf8, int start, int length);
 // Moves waiting keystrokes into the BIOS buffer while it has room; true
 // when the queue still holds some.
 bool TextInputFeed();
@@ -210,7 +221,24 @@ void WindowPresentIfDue();
 // Waits up to wait_ms for a host event and takes it in (idle polling).
 void WindowIdle(uint32_t wait_ms);
 // Starts (1) or stops (0) SDL's text input, the desktop's input method.
+// Starting drops what the input method sent while text input was off (ibus
+// commits a composition left over when text input stops, and SDL delivers
+// that only once text input is on again): it belongs to no field.
 void WindowTextInput(uint8_t on);
+// The input method's place (SDL's text input rectangle, in window pixels):
+// the cell of the BIOS cursor, where the program keeps its caret, as a
+// rectangle of the screen (x, y, width, height in screen pixels of a
+// screen_width x screen_height screen) shown in a window of window_width x
+// window_height, at its 4:3 place.
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+WindowRect WindowTextInputRect(const WindowRect& cell, int screen_width, int screen_height, int window_width,
+                               int window_height);
+// Tells SDL that rectangle whenever it moved (or text input started again),
+// while the program has kana-kanji conversion on, so that the input
+// method's candidate list opens under the field's caret.
+void WindowFollowCaret();
 void WindowClose();
 // Milliseconds of real time since the window opened (steady clock).
 uint64_t WindowTimeMs();

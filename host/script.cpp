@@ -275,6 +275,57 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
         out.push_back(command);
         return true;
     }
+    if (verb == "compose") {
+        // compose [TEXT]: the input method's composition, as SDL reports it;
+        // "|" marks its caret (the end without one) and "[...]" the segment
+        // being converted. Nothing after it ends the composition.
+        size_t start = line.find("compose") + 7;
+        std::string marked = start < line.size() ? line.substr(start + 1) : "";
+        command.op = SCRIPT_COMPOSE;
+        int characters = 0;
+        int open = -1;
+        for (size_t i = 0; i < marked.size();) {
+            char c = marked[i];
+            if (c == '|' || c == '[' || c == ']') {
+                bool bad = (c == '|' && (command.start >= 0 || open >= 0 || command.length > 0)) ||
+                           (c == '[' && (open >= 0 || command.start >= 0)) || (c == ']' && open < 0);
+                if (bad) {
+                    error =
+                        "compose takes one caret '|' or one segment '[...]', as in 'compose とう|きょう' "
+                        "or 'compose [東京]と'";
+                    return false;
+                }
+                if (c == '|') command.start = characters;
+                if (c == '[') open = characters;
+                if (c == ']') {
+                    command.start = open;
+                    command.length = characters - open;
+                    open = -1;
+                }
+                ++i;
+                continue;
+            }
+            size_t length = Utf8SequenceBytes(marked, i);
+            std::string code;
+            if (length == 0) {
+                error = "compose: '" + Printable(marked.substr(i, 1)) + "' is not UTF-8";
+                return false;
+            }
+            if (!Cp932OfCharacter(marked.substr(i, length), code)) {
+                error = "compose: '" + marked.substr(i, length) + "' has no code page 932 code";
+                return false;
+            }
+            command.text += marked.substr(i, length);
+            ++characters;
+            i += length;
+        }
+        if (open >= 0) {
+            error = "compose: the segment '[' is not closed by ']'";
+            return false;
+        }
+        out.push_back(command);
+        return true;
+    }
     if (verb == "wheel") {
         // wheel down|up [NOTCHES]: the wheel turned towards the user (down)
         // or away (up), one notch unless a count 1 to 127 is given.
@@ -283,7 +334,8 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
         bool up = words.size() >= 2 && SameText(words[1], "up");
         if (words.size() < 2 || words.size() > 3 || (!down && !up) ||
             (words.size() == 3 && (!ParseWhole(words[2], 127, count) || count == 0))) {
-            error = "wheel takes down or up and a count of notches 1 to 127, as in 'wheel down' or 'wheel up 2'";
+            error =
+                "wheel takes down or up and a count of notches 1 to 127, as in 'wheel down' or 'wheel up 2'";
             return false;
         }
         command.op = SCRIPT_WHEEL;
@@ -579,6 +631,7 @@ bool ScriptStep(uint8_t device) {
             MachineMouseWheel(command.notches);
             MouseStepRan(device);
             return true;
+        case SCRIPT_COMPOSE: TextInputCompose(command.text, command.start, command.length); return true;
         case SCRIPT_WAIT: script.resume_ms = HostNowMs() + command.wait_ms; return true;
         case SCRIPT_MARK:
             if (!WriteEmptyFile(command.path)) ScriptFault(command, "cannot write the mark " + command.path);

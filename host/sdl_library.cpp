@@ -63,7 +63,10 @@ bool LoadSdlLibrary(std::string& error) {
         Bind(sdl.WaitEventTimeout, "SDL_WaitEventTimeout", error) &&
         Bind(sdl.StartTextInput, "SDL_StartTextInput", error) &&
         Bind(sdl.StopTextInput, "SDL_StopTextInput", error) &&
-        Bind(sdl.ShowCursor, "SDL_ShowCursor", error) && Bind(sdl.TLSCleanup, "SDL_TLSCleanup", error);
+        Bind(sdl.SetTextInputRect, "SDL_SetTextInputRect", error) &&
+        Bind(sdl.PumpEvents, "SDL_PumpEvents", error) && Bind(sdl.PeepEvents, "SDL_PeepEvents", error) &&
+        Bind(sdl.free, "SDL_free", error) && Bind(sdl.ShowCursor, "SDL_ShowCursor", error) &&
+        Bind(sdl.TLSCleanup, "SDL_TLSCleanup", error);
     if (!bound) {
         dlclose(handle);
         sdl = SdlLibrary{};

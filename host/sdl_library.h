@@ -44,6 +44,10 @@ struct SdlLibrary {
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
     decltype(&SDL_StartTextInput) StartTextInput = nullptr;
     decltype(&SDL_StopTextInput) StopTextInput = nullptr;
+    decltype(&SDL_SetTextInputRect) SetTextInputRect = nullptr;
+    decltype(&SDL_PumpEvents) PumpEvents = nullptr;
+    decltype(&SDL_PeepEvents) PeepEvents = nullptr;
+    decltype(&SDL_free) free = nullptr;
     decltype(&SDL_ShowCursor) ShowCursor = nullptr;
     decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Typed text as a DOS front-end processor delivered it to programs: the
 // committed text of the desktop's input method (SDL text input) and the
-// characters of the script's `type`. An ASCII character is the keystroke
+// characters of the script's `type`; and the composition the input method
+// is converting, which the machine's front-end processor holds for the
+// program to draw (interrupt 16h AX=1302h), from SDL's text editing and the
+// script's `compose`. An ASCII character is the keystroke
 // its key gives on the US layout; any other becomes its code page 932
 // bytes, each one keystroke of scan code 0 with the byte as its character.
 // The BIOS buffer holds 15 keystrokes and a commit of twenty kanji is 40,
@@ -57,6 +60,33 @@ void TextInputCommit(const std::string& utf8) {
         if (queue.words.size() - queue.next + words.size() > TEXT_QUEUE_MAX_KEYSTROKES) continue;
         queue.words.insert(queue.words.end(), words.begin(), words.end());
     }
+}
+
+void TextInputCompose(const std::string& utf8, int start, int length) {
+    std::string bytes;
+    size_t caret = std::string::npos, segment_start = 0, segment_bytes = 0;
+    int character = 0;
+    bool segment = length > 0 && start >= 0;
+    for (size_t i = 0; i <= utf8.size(); ++character) {
+        if (character == start) {
+            caret = bytes.size();
+            segment_start = bytes.size();
+        }
+        if (segment && character == start + length) segment_bytes = bytes.size() - segment_start;
+        if (i == utf8.size()) break;
+        size_t sequence = Utf8SequenceBytes(utf8, i);
+        if (sequence == 0) {  // not UTF-8: the byte is skipped, as no character
+            ++i;
+            --character;
+            continue;
+        }
+        std::string code;
+        if (Cp932OfCharacter(utf8.substr(i, sequence), code)) bytes += code;
+        i += sequence;
+    }
+    if (caret == std::string::npos) caret = bytes.size();
+    if (!segment) segment_bytes = 0;
+    MachineComposition(bytes.data(), bytes.size(), caret, segment_start, segment_bytes);
 }
 
 bool TextInputFeed() {

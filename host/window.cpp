@@ -10,7 +10,9 @@
 // closing the window ends the program as its Quit does. While the program
 // has kana-kanji conversion on, SDL text input is on: committed text (from
 // the input method) arrives as typed text, and a key that produces text
-// arrives only that way, not also as a key press.
+// arrives only that way, not also as a key press; the composition goes to
+// the machine's front-end processor for the program to draw, and SDL is
+// told where the program's caret stands (the BIOS cursor's cell).
 // Ref: SDL2 wiki (SDL_Scancode, SDL_WaitEventTimeout); USB HID Usage Tables.
 #include <dlfcn.h>
 #include <pthread.h>
@@ -53,6 +55,8 @@ struct HostWindow {
     uint16_t held_up = 0;       // buttons let go before their press was read: still down
     uint32_t frame_ms = 16;     // one frame of the display's refresh rate
     uint64_t presented_ms = 0;  // WindowTimeMs of the last present
+    WindowRect caret = {};      // the text input rectangle SDL was told last
+    uint8_t caret_told = 0;     // 1 once it was told since text input started
     std::chrono::steady_clock::time_point opened = {};
 };
 HostWindow host_window;
@@ -336,6 +340,15 @@ void HandleEvent(const SDL_Event& event) {
                 TextInputFeed();
             }
             break;
+        case SDL_TEXTEDITING:
+            if (MachineTextInputOn()) TextInputCompose(event.edit.text, event.edit.start, event.edit.length);
+            break;
+        case SDL_TEXTEDITING_EXT:  // a composition longer than SDL_TEXTEDITING holds; SDL's copy is ours to
+                                   // free
+            if (MachineTextInputOn())
+                TextInputCompose(event.editExt.text, event.editExt.start, event.editExt.length);
+            sdl.free(event.editExt.text);
+            break;
         case SDL_MOUSEMOTION: MoveMouseTo(event.motion.x, event.motion.y); break;
         case SDL_MOUSEWHEEL: {
             // SDL counts away from the user as positive, the driver towards
@@ -453,6 +466,10 @@ void OpenWindowNow(WindowOpening& opening) {
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl.SetHint(SDL_HINT_VIDEODRIVER, opening.drivers.c_str());
+    // The program draws the input method's composition: SDL hands it over
+    // whole, with its caret or the segment being converted, rather than in
+    // pieces of 32 bytes that say neither.
+    sdl.SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (sdl.Init(SDL_INIT_VIDEO) != 0) {
         opening.error = std::string("no display could be reached (") + sdl.GetError() + ")";
         return;
@@ -606,6 +623,7 @@ bool WindowPump() {
         any = true;
         HandleEvent(event);
     }
+    WindowFollowCaret();  // the field's caret as the program drew it before this poll
     return any;
 }
 
@@ -634,10 +652,61 @@ void WindowIdle(uint32_t wait_ms) {
 
 void WindowTextInput(uint8_t on) {
     if (sdl.handle == nullptr) return;
-    if (on)
-        sdl.StartTextInput();
-    else
+    if (!on) {
         sdl.StopTextInput();
+        return;
+    }
+    sdl.StartTextInput();
+    // Stopping text input makes ibus commit the composition left over (a
+    // click on a button in the middle of one); its commit waits in the input
+    // method's connection, which SDL reads only while text input is on, and
+    // would arrive now as typed text in the field just opened. It was sent
+    // while no field was open: taken in and dropped here, with any text
+    // event from before.
+    sdl.PumpEvents();
+    SDL_Event events[16];
+    int count = 0;
+    while ((count = sdl.PeepEvents(events, 16, SDL_GETEVENT, SDL_TEXTEDITING, SDL_TEXTINPUT)) > 0) {
+    }
+    while ((count = sdl.PeepEvents(events, 16, SDL_GETEVENT, SDL_TEXTEDITING_EXT, SDL_TEXTEDITING_EXT)) > 0)
+        for (int i = 0; i < count; ++i) sdl.free(events[i].editExt.text);
+    host_window.caret_told = 0;
+    WindowFollowCaret();
+}
+
+WindowRect WindowTextInputRect(const WindowRect& cell, int screen_width, int screen_height, int window_width,
+                               int window_height) {
+    WindowRect rect;
+    if (screen_width <= 0 || screen_height <= 0) return rect;
+    SDL_Rect shown = ScreenRect(window_width, window_height);
+    // Each edge at the window pixel of its screen pixel, so that the cell's
+    // rectangle covers what the window shows of it at any scale.
+    int left = shown.x + cell.x * shown.w / screen_width;
+    int top = shown.y + cell.y * shown.h / screen_height;
+    int right = shown.x + (cell.x + cell.width) * shown.w / screen_width;
+    int bottom = shown.y + (cell.y + cell.height) * shown.h / screen_height;
+    rect.x = left;
+    rect.y = top;
+    rect.width = right - left;
+    rect.height = bottom - top;
+    return rect;
+}
+
+void WindowFollowCaret() {
+    if (sdl.handle == nullptr || !MachineTextInputOn()) return;
+    WindowRect cell;
+    int screen_width = 0, screen_height = 0, window_width = 0, window_height = 0;
+    if (!MachineTextCursorRect(cell.x, cell.y, cell.width, cell.height, screen_width, screen_height)) return;
+    sdl.GetWindowSize(host_window.window, &window_width, &window_height);
+    WindowRect rect = WindowTextInputRect(cell, screen_width, screen_height, window_width, window_height);
+    const WindowRect& told = host_window.caret;
+    if (host_window.caret_told && rect.x == told.x && rect.y == told.y && rect.width == told.width &&
+        rect.height == told.height)
+        return;
+    SDL_Rect sdl_rect{rect.x, rect.y, rect.width, rect.height};
+    sdl.SetTextInputRect(&sdl_rect);
+    host_window.caret = rect;
+    host_window.caret_told = 1;
 }
 
 void WindowClose() {

@@ -221,16 +221,18 @@ TEST_F(SearchTest, GoingRoundSaysSoAndTheClosingKeyIsConsumed) {
     Start(ADAPTER_VGA, "only one\nfoo\n", 1);
     Script("key s\ntype one\nkey Enter\nkey n\nsnapshot round.png\nkey Down\n");
     ExpectCursor(0, 5, 2);  // found again, and Down did not move the cursor
-    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_TOP, true), 29, 1, 57, 8),
-              "");
+    EXPECT_EQ(
+        DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_TOP, true), 29, 1, 57, 8),
+        "");
 }
 
 TEST_F(SearchTest, GoingRoundBackwardSaysSo) {
     Start(ADAPTER_VGA, "foo\nonly one\n");
     Script("key s\ntype one\nkey Enter\nkey b\nsnapshot round.png\nkey Esc\n");
     ExpectCursor(1, 5, 3);
-    EXPECT_EQ(DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_END, true), 29, 1, 57, 8),
-              "");
+    EXPECT_EQ(
+        DifferingCells(ReadPng(Path("round.png")), MessageScreen(SEARCH_WRAPPED_END, true), 29, 1, 57, 8),
+        "");
 }
 
 TEST_F(SearchTest, NotFoundSaysSoAndLeavesAllAsItWas) {
@@ -376,7 +378,8 @@ TEST_F(SearchTest, ACaretInTheMiddleIsABlockOverTheCharacterThere) {
     Script("key s\ntype a漢b\nkey Left\nkey Left\nsnapshot caret.png\nkey Esc\n");
     Screen caret = ReadPng(Path("caret.png"));
     EXPECT_EQ(PaperOf(caret, 19, 7), BLACK);
-    for (int column : {20, 21}) EXPECT_EQ(PaperOf(caret, column, 7), 0xAAAAAAu) << "the kanji under the caret";
+    for (int column : {20, 21})
+        EXPECT_EQ(PaperOf(caret, column, 7), 0xAAAAAAu) << "the kanji under the caret";
     EXPECT_EQ(PaperOf(caret, 22, 7), BLACK);
     EXPECT_EQ(PaperOf(caret, 23, 7), BLACK) << "no block after the text";
 }
@@ -385,8 +388,8 @@ TEST_F(SearchTest, ACaretInTheMiddleIsABlockOverTheCharacterThere) {
 // moment to say so; then the field is drawn as before.
 TEST_F(SearchTest, ACharacterThatDoesNotFitFlashesTheField) {
     Start(ADAPTER_VGA, "text\n", 1);
-    Script("move 30 12\nkey s\ntype " + std::string(40, 'q') + "\nsnapshot full.png\ntype " + Repeat("漢", 3) +
-           "\nsnapshot flash.png\nwait 300\nsnapshot after.png\nkey Esc\n");
+    Script("move 30 12\nkey s\ntype " + std::string(40, 'q') + "\nsnapshot full.png\ntype " +
+           Repeat("漢", 3) + "\nsnapshot flash.png\nwait 300\nsnapshot after.png\nkey Esc\n");
     Screen full = ReadPng(Path("full.png"));
     Screen flash = ReadPng(Path("flash.png"));
     Screen after = ReadPng(Path("after.png"));
@@ -396,6 +399,71 @@ TEST_F(SearchTest, ACharacterThatDoesNotFitFlashesTheField) {
     }
     EXPECT_EQ(DifferingCells(after, full), "");
     EXPECT_EQ(search_state.text[0], 0) << "nothing was searched";
+}
+
+// ---------------------------------------------------------------------------
+// The input method's composition (the script's `compose`, as the window
+// hands SDL's over): drawn in the field at the caret, underlined, the
+// segment being converted in black on light grey; committed text then
+// arrives as typed keystrokes.
+
+// The underline of a cell of the field (row 7), in the gap below its dots.
+uint32_t UnderlineOf(const Screen& s, int column) { return s.At(column * 8 + 3, 7 * 19 + 17); }
+
+TEST_F(SearchTest, TheCompositionIsDrawnAtTheCaretUnderlined) {
+    Start(ADAPTER_VGA, "text\n");
+    Script(
+        "key s\ntype ab\nkey Left\ncompose とう|きょう\nsnapshot composing.png\n"
+        "compose [東京]と\nsnapshot converting.png\ncompose\nsnapshot ended.png\nkey Esc\n");
+    // "a", then the composition from column 20 (10 cells), then "b" at 30.
+    Screen composing = ReadPng(Path("composing.png"));
+    EXPECT_EQ(UnderlineOf(composing, 19), BLACK) << "the text is not underlined";
+    for (int column : {20, 23, 26, 29}) EXPECT_EQ(UnderlineOf(composing, column), 0xAAAAAAu) << column;
+    EXPECT_EQ(UnderlineOf(composing, 30), BLACK);
+    // The caret's block over "き", the third character: columns 24 and 25.
+    EXPECT_EQ(PaperOf(composing, 23, 7), BLACK);
+    for (int column : {24, 25}) EXPECT_EQ(PaperOf(composing, column, 7), 0xAAAAAAu) << column;
+    EXPECT_EQ(PaperOf(composing, 31, 7), BLACK) << "no block after the text";
+
+    Screen converting = ReadPng(Path("converting.png"));
+    for (int column : {20, 21, 22, 23}) EXPECT_EQ(PaperOf(converting, column, 7), 0xAAAAAAu) << "the segment";
+    EXPECT_EQ(PaperOf(converting, 24, 7), BLACK) << "the rest of the composition";
+    EXPECT_EQ(UnderlineOf(converting, 25), 0xAAAAAAu);
+    EXPECT_EQ(PaperOf(converting, 26, 7), BLACK) << "no caret's block while a segment shows the place";
+
+    // Ended: the field as before it, the caret's block over "b".
+    Screen ended = ReadPng(Path("ended.png"));
+    EXPECT_EQ(UnderlineOf(ended, 22), BLACK);
+    EXPECT_EQ(PaperOf(ended, 20, 7), 0xAAAAAAu);
+}
+
+TEST_F(SearchTest, ACompositionReplacesTheKeptTextAndItsCommitIsSearched) {
+    Start(ADAPTER_VGA, "text\n東京\n");
+    Script("key s\ntype ex\nkey Enter\nkey s\ncompose と\ncompose [東京]\ncompose\ntype 東京\nkey Enter\n");
+    EXPECT_EQ(std::string(search_state.text), "\x93\x8C\x8B\x9E");
+    ExpectCursor(1, 0, 3);
+}
+
+TEST_F(SearchTest, ACompositionSentWhileNoFieldIsOpenIsDropped) {
+    Start(ADAPTER_VGA, "text\n");
+    Script("key s\nsnapshot empty.png\nkey Esc\ncompose 東京\nkey s\nsnapshot opened.png\nkey Esc\n");
+    EXPECT_EQ(DifferingCells(ReadPng(Path("opened.png")), ReadPng(Path("empty.png"))), "");
+}
+
+TEST_F(SearchTest, AFieldClosedInTheMiddleOfACompositionLeavesNoneBehind) {
+    Start(ADAPTER_VGA, "text\n");
+    Script("key s\nsnapshot empty.png\ncompose と\nkey Esc\nkey s\nsnapshot opened.png\nkey Esc\n");
+    EXPECT_EQ(DifferingCells(ReadPng(Path("opened.png")), ReadPng(Path("empty.png"))), "");
+}
+
+TEST_F(SearchTest, ACompositionLongerThanTheFieldShowsWhatFits) {
+    Start(ADAPTER_VGA, "text\n");
+    Script("key s\ntype " + std::string(36, 'q') + "\ncompose 東京都\nsnapshot long.png\nkey Esc\n");
+    Screen long_field = ReadPng(Path("long.png"));
+    // 36 bytes from column 19, 東 and 京 at 55 to 58; 都 would pass column 59.
+    for (int column : {55, 58}) EXPECT_EQ(UnderlineOf(long_field, column), 0xAAAAAAu) << column;
+    EXPECT_EQ(PaperOf(long_field, 59, 7), 0xAAAAAAu) << "the caret's block, kept in the field's last cell";
+    EXPECT_EQ(PaperOf(long_field, 60, 7), 0xAAAAAAu) << "the window's inside is untouched";
 }
 
 TEST_F(SearchTest, EscKeepsTheLastTextSearched) {

@@ -146,6 +146,21 @@ TEST(ScriptParse, WheelNotches) {
     EXPECT_EQ(c[3].line, 4);
 }
 
+TEST(ScriptParse, ComposeWithItsCaretOrSegment) {
+    std::vector<ScriptCommand> c = Parse("compose とう|きょう\ncompose [東京]と\ncompose a b\ncompose\n");
+    ASSERT_EQ(c.size(), 4u);
+    for (const ScriptCommand& command : c) EXPECT_EQ(command.op, SCRIPT_COMPOSE);
+    EXPECT_EQ(c[0].text, "とうきょう");
+    EXPECT_EQ(c[0].start, 2);
+    EXPECT_EQ(c[0].length, -1);
+    EXPECT_EQ(c[1].text, "東京と");
+    EXPECT_EQ(c[1].start, 0);
+    EXPECT_EQ(c[1].length, 2);
+    EXPECT_EQ(c[2].text, "a b") << "inner blanks kept; the caret at the end";
+    EXPECT_EQ(c[2].start, -1);
+    EXPECT_EQ(c[3].text, "") << "ends the composition";
+}
+
 TEST(ScriptParse, TypeKeepsInnerBlanks) {
     std::vector<ScriptCommand> c = Parse("type a  b\n");
     ASSERT_EQ(c.size(), 4u);
@@ -192,6 +207,12 @@ constexpr BadLine BAD_LINES[] = {
     {"wheel_no_notches", "wheel down 0\n", "t.script line 1: wheel takes down or up"},
     {"wheel_too_many", "wheel up 128\n", "t.script line 1: wheel takes down or up"},
     {"wheel_negative", "wheel down -2\n", "t.script line 1: wheel takes down or up"},
+    {"compose_two_carets", "compose a|b|c\n", "t.script line 1: compose takes one caret '|' or one segment"},
+    {"compose_caret_and_segment", "compose a|[b]\n", "t.script line 1: compose takes one caret"},
+    {"compose_segment_not_closed", "compose [ab\n",
+     "t.script line 1: compose: the segment '[' is not closed"},
+    {"compose_no_code_page_932", "compose caf\xC3\xA9\n",
+     "t.script line 1: compose: '\xC3\xA9' has no code page 932 code"},
     {"case_of_commands", "Key q\n", "t.script line 1: unknown command 'Key'"},
 };
 

@@ -3,7 +3,9 @@
 // queue that waits for room in the 15-keystroke BIOS buffer, characters
 // without a code page 932 code dropped whole, the ASCII of a commit as its
 // keys, and the front-end processor's switch (interrupt 16h AH=13h) that
-// turns text input on and off and drops what was not read.
+// turns text input on and off and drops what was not read; the input
+// method's composition, its caret and segment counted in characters as SDL
+// counts them, handed to the front-end processor in code page 932 bytes.
 #include "host_fixture.h"
 
 namespace {
@@ -78,5 +80,50 @@ TEST_F(TextInputTest, ShiftControlSwitchesTextInputAndOffDropsTheQueue) {
     EXPECT_TRUE(MachineKeyboardEmpty());
     EXPECT_EQ(ShiftControl(0x1301, 0).dx, 0x0001);
 }
+
+struct ComposeCase {
+    const char* name;
+    const char* utf8;
+    int start, length;  // as SDL's text editing gives them
+    std::string want;
+    uint8_t caret, segment_start, segment_bytes;  // bytes
+};
+void PrintTo(const ComposeCase& c, std::ostream* os) { *os << c.name; }
+
+// "とうきょう" 82C6 82A4 82AB 82E5 82A4; "東京" 938C 8B9E; "k" 6B.
+const ComposeCase COMPOSE_CASES[] = {
+    {"caret_in_characters", "\xE3\x81\xA8\xE3\x81\x86k", 1, -1, "\x82\xC6\x82\xA4k", 2, 0, 0},
+    {"caret_unknown_is_the_end", "\xE3\x81\xA8k", -1, -1, "\x82\xC6k", 3, 0, 0},
+    {"segment_its_start_the_caret", "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xA8", 0, 2, "\x93\x8C\x8B\x9E\x82\xC6",
+     0, 0, 4},
+    {"segment_at_the_end", "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xA8", 2, 1, "\x93\x8C\x8B\x9E\x82\xC6", 4, 4, 2},
+    {"length_zero_is_a_caret", "ab", 1, 0, "ab", 1, 0, 0},
+    {"a_character_without_a_code_is_left_out",
+     "a\xF0\x9F\x98\x80"
+     "b",
+     2, -1, "ab", 1, 0, 0},
+};
+
+class ComposeTest : public HostTest, public ::testing::WithParamInterface<ComposeCase> {};
+
+TEST_P(ComposeTest, ReachesTheFrontEndProcessorInBytes) {
+    const ComposeCase& c = GetParam();
+    ShiftControl(0x1300, 0x0080);
+    TextInputCompose(c.utf8, c.start, c.length);
+    Registers r;
+    r.ax = 0x1302;
+    r.cx = 80;
+    r.es = 0x2000;
+    Int16(r);
+    std::string got;
+    for (uint16_t i = 0; i < r.cx; ++i) got += static_cast<char>(PeekByte(0x2000, i));
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(LowByte(r.bx), c.caret);
+    EXPECT_EQ(HighByte(r.bx), c.segment_start);
+    EXPECT_EQ(LowByte(r.dx), c.segment_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compose, ComposeTest, ::testing::ValuesIn(COMPOSE_CASES),
+                         [](const ::testing::TestParamInfo<ComposeCase>& info) { return info.param.name; });
 
 }  // namespace

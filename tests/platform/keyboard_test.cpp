@@ -2,7 +2,8 @@
 // The keyboard BIOS over the real BIOS data area buffer: the wrap of head
 // and tail at 003Eh, a keystroke stored directly into the buffer by the
 // program, a full buffer, and the keystroke words the keyboard interrupt
-// makes of scan codes and shift states.
+// makes of scan codes and shift states; the front-end processor's composition
+// as the host hands it over and the program reads it (AX=1302h).
 #include "machine_fixture.h"
 #include "support/host_records.h"
 
@@ -133,3 +134,114 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyEvent, ::testing::ValuesIn(KEY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The front-end processor's composition (interrupt 16h AX=1302h): what the
+// host's input method is converting, read by the program into a buffer.
+
+class Composition : public MachineTest {
+protected:
+    static void Conversion(bool on) {
+        Registers r;
+        r.ax = 0x1300;
+        r.dx = on ? 0x0080 : 0x0000;
+        Int16(r);
+    }
+    // AX=1302h into a buffer of `size` bytes at 2000:0000.
+    static Registers Read(uint16_t size, std::string& text) {
+        Registers r;
+        r.ax = 0x1302;
+        r.cx = size;
+        r.es = 0x2000;
+        r.di = 0x0000;
+        for (uint16_t i = 0; i < 100; ++i) PokeByte(0x2000, i, 0xEE);
+        Int16(r);
+        text.clear();
+        for (uint16_t i = 0; i < 100 && PeekByte(0x2000, i) != 0xEE; ++i)
+            text += static_cast<char>(PeekByte(0x2000, i));
+        return r;
+    }
+};
+
+struct CompositionCase {
+    const char* name;
+    std::string bytes;
+    size_t caret, segment_start, segment_bytes;
+    std::string want;
+    uint8_t want_caret, want_segment_start, want_segment_bytes;
+};
+void PrintTo(const CompositionCase& c, std::ostream* os) { *os << c.name; }
+
+// "東京" 938C 8B9E, "と" 82C6.
+const CompositionCase COMPOSITION_CASES[] = {
+    {"caret_and_no_segment", "\x93\x8C\x8B\x9E\x82\xC6", 4, 0, 0, "\x93\x8C\x8B\x9E\x82\xC6", 4, 0, 0},
+    {"a_segment", "\x93\x8C\x8B\x9E\x82\xC6", 0, 0, 4, "\x93\x8C\x8B\x9E\x82\xC6", 0, 0, 4},
+    {"offsets_inside_a_character_go_to_its_start", "\x93\x8C\x8B\x9E", 3, 1, 2, "\x93\x8C\x8B\x9E", 2, 0, 2},
+    {"offsets_past_the_end_go_to_it", "ab", 9, 5, 3, "ab", 2, 0, 0},
+    {"a_lead_byte_at_the_end_is_no_character", "a\x93", 2, 0, 0, "a", 1, 0, 0},
+    {"cut_at_80_bytes_on_a_character", "a" + std::string(80, '\x82'), 81, 0, 0, "a" + std::string(78, '\x82'),
+     79, 0, 0},
+};
+
+class CompositionTable : public Composition, public ::testing::WithParamInterface<CompositionCase> {};
+
+TEST_P(CompositionTable, IsReadAsTheHostGaveIt) {
+    const CompositionCase& c = GetParam();
+    Conversion(true);
+    MachineComposition(c.bytes.data(), c.bytes.size(), c.caret, c.segment_start, c.segment_bytes);
+    std::string text;
+    Registers r = Read(100, text);
+    EXPECT_EQ(text, c.want);
+    EXPECT_EQ(r.cx, c.want.size());
+    EXPECT_EQ(LowByte(r.bx), c.want_caret);
+    EXPECT_EQ(HighByte(r.bx), c.want_segment_start);
+    EXPECT_EQ(LowByte(r.dx), c.want_segment_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CompositionTable, ::testing::ValuesIn(COMPOSITION_CASES),
+                         [](const ::testing::TestParamInfo<CompositionCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(Composition, TheBufferTakesNoMoreThanItsSizeAndTheSerialTellsAChange) {
+    Conversion(true);
+    std::string text;
+    uint16_t before = Read(0, text).si;
+    MachineComposition("abcd", 4, 4, 0, 0);
+    Registers r = Read(2, text);
+    EXPECT_EQ(text, "ab") << "two bytes copied, no more";
+    EXPECT_EQ(r.cx, 4) << "the composition's own length";
+    EXPECT_NE(r.si, before);
+    MachineComposition("abcd", 4, 4, 0, 0);
+    EXPECT_EQ(Read(0, text).si, r.si) << "the same composition again is no change";
+}
+
+TEST_F(Composition, DroppedWhileConversionIsOffAndEndedWhenItGoesOff) {
+    std::string text;
+    MachineComposition("ab", 2, 2, 0, 0);  // no field asks for it
+    EXPECT_EQ(Read(100, text).cx, 0);
+    Conversion(true);
+    MachineComposition("ab", 2, 2, 0, 0);
+    EXPECT_EQ(Read(100, text).cx, 2);
+    uint16_t serial = Read(0, text).si;
+    Conversion(false);
+    Registers r = Read(100, text);
+    EXPECT_EQ(r.cx, 0) << "what was being typed goes with the field";
+    EXPECT_NE(r.si, serial);
+    Conversion(true);
+    EXPECT_EQ(Read(100, text).cx, 0);
+}
+
+TEST_F(Composition, TheTextCursorRectIsTheBiosCursorsCell) {
+    int x = 0, y = 0, width = 0, height = 0, screen_width = 0, screen_height = 0;
+    EXPECT_FALSE(MachineTextCursorRect(x, y, width, height, screen_width, screen_height)) << "text mode";
+    CallInt(Int10, Registers{.ax = 0x0012});
+    CallInt(Int10, Registers{.ax = 0x0200, .dx = 0x0717});  // row 7, column 23
+    ASSERT_TRUE(MachineTextCursorRect(x, y, width, height, screen_width, screen_height));
+    EXPECT_EQ(x, 23 * 8);
+    EXPECT_EQ(y, 7 * 19);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 19);
+    EXPECT_EQ(screen_width, 640);
+    EXPECT_EQ(screen_height, 480);
+}
