@@ -3,8 +3,9 @@
 // before start-up, put back by ResetProgramRecords for the tests and
 // benchmarks that start the program again in one process (after the
 // machine's own reset, ResetMachine and HostReset). A record added to the
-// program is added here. quit_dialog is the Quit dialog's own, file-local
-// and reset each time the dialog opens.
+// program is added here. quit_dialog is the Quit dialog's own and
+// field_state the field windows' (dialogs/field_window.cpp), each file-local
+// and reset each time its window opens.
 #include "core/core.h"
 #include "dialogs/dialogs.h"
 #include "display/display.h"

@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const ScriptCommand& command : commands) {
             if (command.line < 1 || command.line > lines) fuzz::Fail("a command names no line of the text");
             if (command.op > SCRIPT_LAST_OP) fuzz::Fail("a command of no kind");
+            // A segment always has its start.
+            if (command.op == SCRIPT_COMPOSE && command.length > 0 && command.start < 0)
+                fuzz::Fail("a segment with no start");
         }
     } else {
         if (!commands.empty()) fuzz::Fail("a refused script left commands");
