@@ -204,6 +204,11 @@ TEST(GlyphCodes, FollowGlyphIndex) {
         {0, 0x3000, 1, 1},      {95, 0x25A1, 2, 2},    {523, 0x2542, 8, 32},
         {524, 0x2460, 13, 1},   {605, 0x222A, 13, 92}, {606, 0x4E9C, 16, 1},
         {3570, 0x8155, 47, 51}, {3571, 0x5F0C, 48, 1}, {6958, 0x7464, 84, 4},
+        // The further characters of code page 932, each at its first code:
+        // ㍻ of row 13, 凜 of 1990, ⅰ and the first and last IBM kanji at
+        // NEC's codes of them (rows 89 to 92).
+        {6959, 0x337B, 13, 63}, {6960, 0x51DC, 84, 5},  {6962, 0x2170, 92, 81},
+        {6975, 0x7E8A, 89, 1},  {7334, 0x9ED1, 92, 78},
         // clang-format on
     };
     for (const auto& end : ends) {
