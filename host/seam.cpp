@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The host's answer to the machine's seam: start (the script, then the
-// window or headless mode), the polls, the service calls of long jobs, the
-// clock and the exit. Headless, the screen lives in display memory only and
+// The host's answer to the machine's seam: start (the settings folder, the
+// script, then the window or headless mode), the polls, the service calls
+// of long jobs, the clock and the exit. Headless, the screen lives in display memory only and
 // time is virtual: every HostTimeMs call and every poll moves it on by 1 ms,
 // so busy waits end and a scripted run is the same every time; it never
 // sleeps. In a window time is the steady clock, and an idle poll waits for
 // host events a few milliseconds so that an idle viewer costs next to nothing.
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "host/host.h"
 #include "platform/host_seam.h"
@@ -50,11 +53,35 @@ void GoWithoutWindow(std::string error) {
     }
 }
 
+// The program's settings file and the folder a desktop keeps it in:
+// $XDG_CONFIG_HOME/yomitoria, or ~/.config/yomitoria when that is unset or
+// not an absolute path (as the XDG base directory rules say to treat it).
+constexpr char SETTINGS_FILE[] = "YT3.CFG";
+
+std::string SettingsFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {
+        std::string folder = config;
+        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        return folder + "/yomitoria";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == 0) {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] == 0) return {};
+    return std::string(home) + "/.config/yomitoria";
+}
+
 }  // namespace
 
 void HostStart() {
     if (host_state.started) return;
     host_state.started = 1;
+    // Without a home folder of any kind the file stays in the current directory.
+    std::string settings_folder = SettingsFolder();
+    if (!settings_folder.empty()) MachineKeepInSettingsFolder(SETTINGS_FILE, settings_folder.c_str());
     // The script first: a bad line stops the run before a window shows.
     if (!machine_settings.script.empty()) ScriptLoadFile(machine_settings.script);
     if (machine_settings.video == VIDEO_WINDOW) {

@@ -21,6 +21,7 @@ void ResetDos() {
     ResetDosFiles();
     ResetDosMemory();
     ResetDosNames();
+    ResetDosSettings();
 }
 
 void Int21(Registers& r) {

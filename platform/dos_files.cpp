@@ -52,6 +52,7 @@ struct DosStreams {
     uint8_t in_use[DOS_MAX_STREAMS] = {};    // 1 while the stream record is open
     std::string replaced[DOS_MAX_STREAMS];   // host file a "w" stream replaces on close; "" for none
     std::string temporary[DOS_MAX_STREAMS];  // host file that stream writes meanwhile
+    std::string settings[DOS_MAX_STREAMS];   // host file of a stream writing the settings file; "" for others
     uint32_t temporaries_made = 0;           // numbers the temporaries of this process
     // A binary stream that only reads reads through the disk cache: its
     // buffer holds the file's bytes from buffer_offset on, and the next
@@ -201,7 +202,9 @@ static bool FinishReplacement(int index, bool written) {
     const std::string& replaced = dos_streams.replaced[index];
     bool ok = written && rename(temporary.c_str(), replaced.c_str()) == 0;
     if (!ok) {
+        int error_number = errno;  // the rename's reason, for whoever reports it
         unlink(temporary.c_str());
+        errno = error_number;
     } else {
         size_t slash = replaced.rfind('/');
         std::string directory = slash == std::string::npos ? "." : replaced.substr(0, slash + 1);
@@ -225,16 +228,23 @@ DosFile* DosOpen(const char* name, const char* mode) {
     if (index == DOS_MAX_STREAMS) return nullptr;  // too many open files (DOS error 4)
 
     bool found = false;
-    std::string host_path = DosHostPathOf(name, found);
+    std::string host_path;
+    bool settings = DosSettingsPathOf(name, parsed.writing, host_path);
+    if (settings && host_path.empty()) return nullptr;  // its folder cannot be made (told)
+    if (!settings) host_path = DosHostPathOf(name, found);
     // A bare name that is not in the current directory is looked for, for
     // reading only, in the directory of the search path, as DOS's APPEND did.
-    if (!found && !parsed.writing && IsBareName(name) && !machine_settings.data_dir.empty()) {
+    if (!settings && !found && !parsed.writing && IsBareName(name) && !machine_settings.data_dir.empty()) {
         std::string appended = machine_settings.data_dir + "/" + name;
         host_path = DosHostPathOf(appended.c_str(), found);
     }
     int fd = parsed.replaces ? OpenReplacement(host_path, index) : REPLACE_IN_PLACE;
     if (fd == REPLACE_IN_PLACE) fd = OpenHostFile(host_path, parsed);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        if (settings && parsed.writing) ReportSettingsNotWritten(host_path, errno);
+        return nullptr;
+    }
+    dos_streams.settings[index] = settings && parsed.writing ? host_path : std::string();
 
     DosFile* file = &stream_pool[index];
     file->host_fd = fd;
@@ -484,11 +494,19 @@ int DosClose(DosFile* file) {
     if (file->writing) DiskCacheForget();  // what it wrote may be cached as it was before
     bool replacing = !dos_streams.temporary[index].empty();
     bool ok = !file->error || !file->writing;
-    if (file->writing) ok = FlushWrites(file) && ok;
+    int error_number = ok ? 0 : EIO;  // a write that failed before the close
+    if (file->writing && !FlushWrites(file)) ok = false, error_number = errno;
     // A file system that cannot sync a file (EINVAL) has nothing to wait for.
-    if (replacing && ok && fsync(file->host_fd) != 0 && errno != EINVAL) ok = false;
-    if (close(file->host_fd) != 0 && file->writing) ok = false;
-    if (replacing) ok = FinishReplacement(index, ok);
+    if (replacing && ok && fsync(file->host_fd) != 0 && errno != EINVAL) ok = false, error_number = errno;
+    if (close(file->host_fd) != 0 && file->writing) ok = false, error_number = errno;
+    if (replacing) {
+        bool written = ok;
+        ok = FinishReplacement(index, ok);
+        if (written && !ok) error_number = errno;
+    }
+    if (!ok && !dos_streams.settings[index].empty())
+        ReportSettingsNotWritten(dos_streams.settings[index], error_number != 0 ? error_number : EIO);
+    dos_streams.settings[index].clear();
     if (file->decoder != nullptr) CloseDocumentDecoder(file->decoder);
     *file = {};
     dos_streams.in_use[index] = 0;

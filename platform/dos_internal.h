@@ -38,6 +38,24 @@ void DiskCacheForget();
 void ResetDosMemory();
 void ResetDosFiles();
 void ResetDosNames();
+void ResetDosSettings();
+
+// The settings file (platform/dos_settings.cpp): the one DOS name the host
+// keeps in a settings folder of its own, and that folder; empty while none.
+struct DosSettingsFile {
+    std::string dos_name;     // a bare 8.3 name, as the program opens it
+    std::string host_folder;  // without a final '/'
+};
+extern DosSettingsFile dos_settings_file;
+
+// Whether a name the program opens is the settings file; then host_path is
+// the file it stands for: for writing, in the settings folder (made first;
+// empty, with the failure told on standard error, when it cannot be made);
+// for reading, the one there, or while there is none the start folder's.
+bool DosSettingsPathOf(const char* name, bool writing, std::string& host_path);
+// One line on standard error: the settings file could not be written and
+// why, so the settings chosen live in memory only.
+void ReportSettingsNotWritten(const std::string& host_path, int error_number);
 
 // The host path a DOS name stands for: the directory part taken as a host
 // path ('\' or '/' between components), the last component looked up in
@@ -46,3 +64,6 @@ void ResetDosNames();
 // given (directory part with '/' separators), so that creating it creates
 // it under that name. found is set when an existing directory entry matched.
 std::string DosHostPathOf(const char* dos_name, bool& found);
+// The last step of that lookup: a name in one host directory (with its
+// final '/', or "" for the folder the process was started in).
+std::string DosHostPathIn(const std::string& host_directory, const std::string& name, bool& found);

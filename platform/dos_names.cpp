@@ -389,6 +389,11 @@ std::string DosHostPathOf(const char* dos_name, bool& found) {
     directory = HostDirectoryOfDos(directory);
     found = false;
     if (last.empty()) return directory;
+    return DosHostPathIn(directory, last, found);
+}
+
+std::string DosHostPathIn(const std::string& directory, const std::string& last, bool& found) {
+    found = false;
     struct stat info = {};
     if (stat((directory + last).c_str(), &info) == 0) {
         found = true;

@@ -148,6 +148,12 @@ void RenderScreenLines(uint32_t* pixels, int first, int count, int& width, int& 
 // True when display memory or the mode changed since the last call.
 bool MachineTakeScreenChanged();
 
+// The DOS file dos_name (a bare 8.3 name, whatever the current directory)
+// lives in host_folder, made when the file is first written; while none is
+// kept there, a file of that name in the process's working directory is
+// read. Told by the host after the machine's reset (which forgets it).
+void MachineKeepInSettingsFolder(const char* dos_name, const char* host_folder);
+
 // True when the program's console output so far does not end with a line
 // end: the host ends it with one at exit, so that a shell's prompt starts
 // on a line of its own.

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Runs one end-to-end case: the real yomitoria binary, headless, in a fresh
-// working directory holding a copy of the case's files/, with the case's
+// working directory holding a copy of the case's files/ (also the run's
+// HOME), with a settings folder of its own holding config/, the case's
 // arguments, environment and input script; then compares the exit status,
-// standard output and error and every file of expected/ with what the run
-// left, and prints the first difference (file, line and byte offset, or the
-// pixel x,y of a PNG, with both values). The case format is in README.md.
+// standard output and error and every file of expected/ and
+// expected_config/ with what the run left, and prints the first difference
+// (file, line and byte offset, or the pixel x,y of a PNG, with both
+// values). The case format is in README.md.
 // Usage: yt_e2e_runner YOMITORIA CASE_DIR DATA_DIR
 #include <fcntl.h>
+#include <grp.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +40,7 @@ namespace {
 
 constexpr int TIME_LIMIT_SECONDS = 60;
 constexpr size_t SHOWN_LINE_BYTES = 160;
+constexpr uid_t NOBODY_ID = 65534;  // the user and group "nobody" of Debian
 
 bool ReadFile(const fs::path& path, std::string& data) {
     std::ifstream in(path, std::ios::binary);
@@ -183,7 +188,7 @@ bool EndsWithPng(const std::string& name) {
 // The environment of the run: ours without any YT_ setting (a developer's
 // own must not leak in), then the case's.
 std::vector<std::string> RunEnvironment(const fs::path& case_dir, const std::string& data_dir,
-                                        bool has_script) {
+                                        const fs::path& run_dir, bool has_script) {
     std::map<std::string, std::string> env;
     for (char** p = environ; *p; p++) {
         std::string entry = *p;
@@ -193,6 +198,10 @@ std::vector<std::string> RunEnvironment(const fs::path& case_dir, const std::str
         if (name.rfind("YT_", 0) == 0) continue;
         env[name] = entry.substr(eq + 1);
     }
+    // A home and a settings folder of the run's own: runs side by side
+    // never share a settings file, and none reaches the developer's.
+    env["HOME"] = (run_dir / "work").string();
+    env["XDG_CONFIG_HOME"] = (run_dir / "config").string();
     env["YT_VIDEO"] = "headless";
     env["YT_DATA_DIR"] = data_dir;
     // The script lies beside the working directory, so that a message
@@ -214,7 +223,7 @@ std::vector<std::string> RunEnvironment(const fs::path& case_dir, const std::str
 // Runs the binary in work_dir; status is the exit status, or -1 after a
 // signal or the time limit (reported).
 int Run(const std::string& binary, const std::vector<std::string>& args, const std::vector<std::string>& env,
-        const fs::path& work_dir, const fs::path& stdout_path, const fs::path& stderr_path) {
+        const fs::path& work_dir, const fs::path& stdout_path, const fs::path& stderr_path, bool as_nobody) {
     pid_t pid = fork();
     if (pid < 0) {
         std::perror("fork");
@@ -229,6 +238,8 @@ int Run(const std::string& binary, const std::vector<std::string>& args, const s
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(NOBODY_ID) != 0 || setuid(NOBODY_ID) != 0))
+            _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -298,10 +309,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = ReadLines(case_dir / "args");
     bool has_script = fs::is_regular_file(case_dir / "script");
     if (has_script) fs::copy_file(case_dir / "script", run_dir / "script");
-    std::vector<std::string> env = RunEnvironment(case_dir, data_dir, has_script);
+    fs::path settings_dir = run_dir / "config" / "yomitoria";
+    if (fs::is_directory(case_dir / "config")) {
+        fs::create_directories(settings_dir);
+        fs::copy(case_dir / "config", settings_dir, fs::copy_options::recursive);
+    }
+    std::vector<std::string> env = RunEnvironment(case_dir, data_dir, run_dir, has_script);
     fs::path stdout_path = run_dir / "stdout";
     fs::path stderr_path = run_dir / "stderr";
-    int status = Run(binary, args, env, work_dir, stdout_path, stderr_path);
+    // A case run as another user: run by root, the run drops to nobody and
+    // is given its folders, so that a folder root owns is closed to it.
+    bool as_nobody = fs::exists(case_dir / "as_nobody") && geteuid() == 0;
+    if (as_nobody) {
+        for (const auto& entry : fs::recursive_directory_iterator(run_dir))
+            if (lchown(entry.path().c_str(), NOBODY_ID, NOBODY_ID) != 0) std::perror("lchown");
+        if (chown(run_dir.c_str(), NOBODY_ID, NOBODY_ID) != 0) std::perror("chown");
+    }
+    int status = Run(binary, args, env, work_dir, stdout_path, stderr_path, as_nobody);
 
     bool ok = status >= 0;
     int want_status = 0;
@@ -312,23 +336,36 @@ int main(int argc, char** argv) {
         ok = false;
     }
     std::string want, got;
+    // In the expected console output, @RUN@ stands for the run's directory.
+    auto with_run_dir = [&run_dir](std::string text) {
+        const std::string MARK = "@RUN@";
+        for (size_t at = text.find(MARK); at != std::string::npos; at = text.find(MARK, at))
+            text.replace(at, MARK.size(), run_dir.string());
+        return text;
+    };
     if (ok && ReadFile(case_dir / "expected_stdout", want)) {
         ReadFile(stdout_path, got);
-        ok = CompareBytes("standard output", want, got);
+        ok = CompareBytes("standard output", with_run_dir(want), got);
     }
     if (ok && ReadFile(case_dir / "expected_stderr", want)) {
         ReadFile(stderr_path, got);
-        ok = CompareBytes("standard error", want, got);
+        ok = CompareBytes("standard error", with_run_dir(want), got);
     }
-    if (ok && fs::is_directory(case_dir / "expected")) {
+    // expected/ against the working directory, expected_config/ against
+    // the run's settings folder.
+    const std::pair<const char*, fs::path> COMPARED[] = {{"expected", work_dir},
+                                                         {"expected_config", settings_dir}};
+    for (const auto& [folder, got_root] : COMPARED) {
+        if (!ok || !fs::is_directory(case_dir / folder)) continue;
         std::vector<fs::path> expected;
-        for (const auto& entry : fs::recursive_directory_iterator(case_dir / "expected"))
+        for (const auto& entry : fs::recursive_directory_iterator(case_dir / folder))
             if (entry.is_regular_file()) expected.push_back(entry.path());
         std::sort(expected.begin(), expected.end());
         for (const fs::path& want_path : expected) {
-            fs::path relative = fs::relative(want_path, case_dir / "expected");
-            fs::path got_path = work_dir / relative;
-            std::string what = relative.string();
+            fs::path relative = fs::relative(want_path, case_dir / folder);
+            fs::path got_path = got_root / relative;
+            bool in_work = std::string(folder) == "expected";
+            std::string what = (in_work ? relative : fs::path("settings folder") / relative).string();
             if (!fs::exists(got_path)) {
                 std::printf("FAIL %s: the run did not write it\n", what.c_str());
                 ok = false;

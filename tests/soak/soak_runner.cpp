@@ -193,6 +193,9 @@ Run RunBinary(const Options& options, const fs::path& top, const std::string& sc
     if (pid == 0) {
         if (chdir((top / "work").c_str()) != 0) _exit(127);
         for (const char* name : {"YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_SCALE"}) unsetenv(name);
+        // A home and a settings folder of the session's own.
+        setenv("HOME", (top / "work").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (top / "config").c_str(), 1);
         setenv("YT_VIDEO", "headless", 1);
         setenv("YT_ADAPTER", options.adapter.c_str(), 1);
         setenv("YT_DATA_DIR", options.data_dir.c_str(), 1);
