@@ -29,10 +29,16 @@ void ResetProgramRecords();
 
 void RestoreTextMode();
 void PrintClosingBox();
-void BuildTitle();  // from document_info.path
+// From document_info.path: the 8.3 name and extension, or for a file
+// known by an alias its long name cut to TITLE_COLUMNS with a mark (and
+// document_info.long_name for the window).
+constexpr uint16_t TITLE_COLUMNS = 12;  // status line columns 2 to 13, before its first bar
+constexpr uint16_t LONG_NAME_BYTES = 261;
+void BuildTitle();
 // Names the window after the document, as DOS programs named theirs under
 // Windows (interrupt 2Fh, AX=168Eh, DX=0): document_info.title, copied into
-// title_block, a near block of TITLE_BYTES whose far address ES:DI hands over.
+// title_block, a near block of PATH_BYTES whose far address ES:DI hands over;
+// the long name instead when the file has one (document_info.long_name).
 void TellWindowTitle(char* title_block);
 
 // ---------------------------------------------------------------------------

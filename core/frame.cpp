@@ -77,8 +77,9 @@ void DrawStatusLine() {
     // Upper-case in place, a to z only. The second byte of a double-byte
     // character is skipped: it may be a lower-case letter's byte (40h to
     // FCh), and a Japanese name must not change.
+    // A long name shows as it is.
     char* title = document_info.title;
-    for (uint16_t i = 0; i < TITLE_BYTES && title[i] != 0; ++i) {
+    for (uint16_t i = 0; document_info.long_name[0] == 0 && i < TITLE_BYTES && title[i] != 0; ++i) {
         uint8_t b = static_cast<uint8_t>(title[i]);
         if (IsLeadByte(b)) {
             if (i + 1 < TITLE_BYTES && title[i + 1] != 0) ++i;

@@ -26,6 +26,7 @@ void ResetProgramRecords() {
     composition_buffer = CompositionBuffer{};  // input/input.h
     file_list = FileList{};                    // dialogs/dialogs.h
     file_dialog = FileDialogState{};
+    dos_block = DosBlock{};
     search_state = SearchState{};      // the last text searched and the match shown
     print_settings = PrintSettings{};  // printing/printing.h
     printer_status = PrinterStatus{};

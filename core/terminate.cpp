@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/core.h"
+#include "dialogs/dialogs.h"
 #include "document/document.h"
 #include "fonts/fonts.h"
 #include "platform/platform.h"
@@ -216,12 +217,24 @@ void BuildTitle() {
     static_assert(NAME_MAX + EXTENSION_MAX < TITLE_BYTES);
     std::memcpy(document_info.title, name, name_length);
     std::memcpy(document_info.title + name_length, extension, extension_length);
+
+    // A file known by an alias is shown under its long name, as Windows 95
+    // gave it to DOS programs: cut to the twelve columns here, to what the
+    // window's name holds there.
+    std::memset(document_info.long_name, 0, PATH_BYTES);
+    char long_name[LONG_NAME_BYTES] = {};
+    if (!LongNameOfPath(path, long_name, LONG_NAME_BYTES)) return;
+    if (std::strcmp(long_name, document_info.title) == 0) return;
+    static_assert(TITLE_COLUMNS < TITLE_BYTES);
+    CutToColumns(long_name, TITLE_COLUMNS, document_info.title);
+    CutToColumns(long_name, PATH_BYTES - 1, document_info.long_name);
 }
 
 void TellWindowTitle(char* title_block) {
     if (title_block == nullptr) return;  // no near memory left: the window keeps its name
     std::memcpy(title_block, document_info.title, TITLE_BYTES);
     title_block[TITLE_BYTES - 1] = 0;
+    if (document_info.long_name[0] != 0) std::memcpy(title_block, document_info.long_name, PATH_BYTES);
     Registers r;
     r.ax = 0x168E;
     r.dx = 0x0000;  // set application title

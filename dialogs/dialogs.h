@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The dialogs: the file dialog that lists the current directory's ordinary
-// files ten at a time and sets a new document, the kanji dictionary window
-// that shows a character enlarged with its Shift-JIS, JIS and kuten codes
-// and, for a level-1 kanji, its readings from "YT3.DIC", and the field
-// windows where a text to search for or a row number is typed.
+// The dialogs: the file dialog that lists the current directory's folders
+// and files ten at a time, walks into folders and sets a new document, the
+// kanji dictionary window that shows a character enlarged with its
+// Shift-JIS, JIS and kuten codes and, for a level-1 kanji, its readings
+// from "YT3.DIC", and the field windows where a text to search for or a row
+// number is typed.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,17 @@
 // File dialog (file_dialog.cpp).
 
 constexpr uint16_t FILE_SLOTS = 10;
-constexpr uint16_t EMPTY_ORDINAL = 999;
+// The empty-slot mark: no entry has this ordinal, since the directory
+// search of a folder gives at most 65535 entries (ordinals 0 to 65534).
+constexpr uint16_t EMPTY_ORDINAL = 0xFFFF;
+constexpr uint32_t MAX_ENTRIES = 65535;
+constexpr uint16_t SLOT_COLUMNS = 12;  // the columns of a slot's label
 
 struct FileSlot {
-    char name[13] = {};                // 8.3 name as the directory search gives it
-    uint16_t ordinal = EMPTY_ORDINAL;  // position in the directory search; 999 = empty
+    char name[13] = {};                 // 8.3 name or alias, as DOS opens it ("..": the parent entry)
+    char label[SLOT_COLUMNS + 1] = {};  // what the slot shows: the long name, cut to fit; a folder in [ ]
+    uint8_t folder = 0;                 // 1 for a folder or the parent entry
+    uint16_t ordinal = EMPTY_ORDINAL;   // position in the listing, folders first; EMPTY_ORDINAL = empty
 };
 struct FileList {
     FileSlot slots[FILE_SLOTS] = {};
@@ -30,16 +37,44 @@ extern FileList file_list;
 // once at opening, the directory search that page turns continue or restart,
 // and the cell where the dialog last drew the pointer.
 constexpr int16_t NO_SELECTION = -1;  // the return state: Enter acts as Esc
+// The listing walks two long-name searches (interrupt 21h AX=714Eh): the
+// folders (the parent entry first), then the files.
+constexpr uint8_t PHASE_FOLDERS = 0;
+constexpr uint8_t PHASE_FILES = 1;
+constexpr uint8_t PHASE_DONE = 2;
 struct FileDialogState {
-    int16_t selection = 0;      // highlighted slot 0 to 9, or NO_SELECTION
-    uint32_t file_count = 0;    // ordinary files the search finds
-    DosFindData search = {};    // kept for the dialog's lifetime
-    uint16_t drawn_column = 0;  // the dialog's last-drawn pointer cell
+    int16_t selection = 0;       // highlighted slot 0 to 9, or NO_SELECTION
+    uint32_t file_count = 0;     // entries of the listing (folders and files), at most MAX_ENTRIES
+    uint16_t search_handle = 0;  // the long-name search in progress, 0 for none
+    uint8_t phase = PHASE_DONE;  // which search it is
+    uint8_t pending = 0;         // 1 when the find data holds an entry not yet taken
+    uint16_t drawn_column = 0;   // the dialog's last-drawn pointer cell
     uint16_t drawn_row = 0;
     bool done = false;
     uint8_t chosen = 0;  // 1 once a file was chosen
 };
 extern FileDialogState file_dialog;
+
+// The near block the dialog and the title hand to DOS: find data, a
+// pattern, paths. Taken once, at its first use.
+constexpr uint16_t DOS_BLOCK_BYTES = 768;
+constexpr uint16_t DOS_BLOCK_FIND = 0;     // WIN32_FIND_DATA, 318 bytes
+constexpr uint16_t DOS_BLOCK_IN = 320;     // a path or pattern handed in, 80 bytes
+constexpr uint16_t DOS_BLOCK_OUT = 400;    // a path handed out, 261 bytes
+constexpr uint16_t DOS_BLOCK_SAVED = 664;  // "X:\" and the directory the dialog opened in, 68 bytes
+struct DosBlock {
+    char* block = nullptr;
+};
+extern DosBlock dos_block;
+char* DosBlockMemory();  // nullptr when no near memory is left
+
+// A Shift-JIS name cut to at most `columns` columns (one a byte) with a
+// "…" between its head and its tail where it is too wide, never inside a
+// double-byte character; out holds columns + 1 bytes.
+void CutToColumns(const char* name, uint16_t columns, char* out);
+// The long form of a DOS path's last part (interrupt 21h AX=7160h CL=02h);
+// false when DOS does not give one.
+bool LongNameOfPath(const char* dos_path, char* long_name, uint16_t size);
 
 // 1 when a file was chosen (its name in document_info.path), 0 after Esc or Return.
 uint16_t FileDialog();

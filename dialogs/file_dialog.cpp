@@ -1,24 +1,106 @@
 // SPDX-License-Identifier: MIT
-// The file dialog: a window at the top right that lists the ordinary files
-// of the current directory ten at a time (two columns of five), as the DOS
-// directory search (find-first/find-next, "*.*", attribute 0) returns them.
-// Pages hold the ordinals 10k to 10k + 9; turning forward continues the
-// search, turning back restarts it and skips ahead. Enter on a name stores
-// the bare name in document_info.path and asks the viewer to reload; Esc,
-// the return button, or Enter with nothing highlighted leaves all as it was.
-// Clicks become injected keystrokes, so every action takes the key's path;
-// a notch of the mouse wheel is three presses of the arrow key its way.
+// The file dialog: a window at the top right that lists the current
+// directory ten at a time (two columns of five): the parent entry "[..]"
+// and the folders "[NAME]" first, then the files, each under its long name
+// (interrupt 21h AX=714Eh, as Windows 95 gave DOS programs long names),
+// cut with a "…" where the slot is too narrow. Pages hold the ordinals 10k
+// to 10k + 9, up to the 65535 entries a directory search gives; turning
+// forward continues the listing, turning back restarts it and skips ahead.
+// Enter on a folder makes it the current directory and lists it; Enter on
+// a file stores its short name in document_info.path and asks the viewer to
+// reload; Esc, the return button, or Enter with nothing highlighted leaves
+// all as it was, the directory the dialog opened in current again. Clicks
+// become injected keystrokes, so every action takes the key's path; a notch
+// of the mouse wheel is three presses of the arrow key its way.
 #include <cstring>
 
 #include "dialogs/dialogs.h"
 #include "dialogs/texts.h"
 #include "display/display.h"
 #include "document/document.h"
+#include "fonts/fonts.h"
 #include "input/input.h"
 #include "platform/platform.h"
 
 FileList file_list;
 FileDialogState file_dialog;
+DosBlock dos_block;
+
+char* DosBlockMemory() {
+    if (dos_block.block == nullptr) dos_block.block = static_cast<char*>(DosAllocNear(DOS_BLOCK_BYTES));
+    return dos_block.block;
+}
+
+// The first `bytes` bytes of a Shift-JIS string that end on a character.
+static size_t HeadBytes(const char* name, size_t bytes) {
+    size_t i = 0;
+    while (name[i] != 0) {
+        size_t step = IsLeadByte(static_cast<uint8_t>(name[i])) && name[i + 1] != 0 ? 2 : 1;
+        if (i + step > bytes) break;
+        i += step;
+    }
+    return i;
+}
+
+// Where the last `bytes` bytes of a Shift-JIS string of `length` bytes
+// start, on a character.
+static size_t TailStart(const char* name, size_t length, size_t bytes) {
+    size_t i = 0;
+    while (i < length && length - i > bytes) {
+        i += IsLeadByte(static_cast<uint8_t>(name[i])) && i + 1 < length ? 2 : 1;
+    }
+    return i;
+}
+
+void CutToColumns(const char* name, uint16_t columns, char* out) {
+    size_t length = std::strlen(name);
+    if (length <= columns) {
+        std::memcpy(out, name, length + 1);
+        return;
+    }
+    // Head and tail share what the mark leaves; the tail keeps the
+    // extension and the end of the stem, which tell kokoro_part1.txt from
+    // kokoro_part2.txt.
+    constexpr size_t MARK_BYTES = sizeof ELLIPSIS - 1;
+    size_t room = columns > MARK_BYTES ? columns - MARK_BYTES : 0;
+    size_t head = HeadBytes(name, room / 2);
+    size_t tail = TailStart(name, length, room - head);
+    size_t at = 0;
+    std::memcpy(out, name, head);
+    at += head;
+    std::memcpy(out + at, ELLIPSIS, MARK_BYTES);
+    at += MARK_BYTES;
+    std::memcpy(out + at, name + tail, length - tail);
+    at += length - tail;
+    out[at] = 0;
+}
+
+bool LongNameOfPath(const char* dos_path, char* long_name, uint16_t size) {
+    char* block = DosBlockMemory();
+    if (block == nullptr || size == 0) return false;
+    std::memset(block + DOS_BLOCK_IN, 0, 80);
+    std::strncpy(block + DOS_BLOCK_IN, dos_path, 79);
+    Registers r;
+    r.ax = 0x7160;
+    r.cx = 0x0002;  // the long form
+    FarPointerOf(block + DOS_BLOCK_IN, r.ds, r.si);
+    FarPointerOf(block + DOS_BLOCK_OUT, r.es, r.di);
+    Int21(r);
+    if ((r.flags & FLAG_CARRY) != 0) return false;
+    // The last part, after the last '\' that is no second byte.
+    const char* path = block + DOS_BLOCK_OUT;
+    size_t start = 0;
+    for (size_t i = 0; path[i] != 0; ++i) {
+        if (IsLeadByte(static_cast<uint8_t>(path[i])) && path[i + 1] != 0) {
+            ++i;
+        } else if (path[i] == '\\') {
+            start = i + 1;
+        }
+    }
+    std::strncpy(long_name, path + start, size - 1);
+    long_name[size - 1] = 0;
+    return true;
+}
 
 namespace {
 
@@ -28,7 +110,6 @@ constexpr uint16_t FILE_RIGHT = 78;
 constexpr uint16_t FILE_BOTTOM = 12;
 
 constexpr char SEARCH_PATTERN[] = "*.*";
-constexpr uint8_t SEARCH_ATTRIBUTE = 0;  // ordinary files only
 constexpr uint16_t SLOTS_PER_COLUMN = 5;
 constexpr uint16_t SLOT_FIRST_COLUMN = 52;
 constexpr uint16_t SLOT_COLUMN_STEP = 13;
@@ -53,11 +134,100 @@ bool SlotEmpty(int s) { return file_list.slots[s].ordinal == EMPTY_ORDINAL; }
 
 void EmptySlots() { file_list = FileList(); }
 
-// A found name into slot s; the search's name is NUL-terminated within 13 bytes.
+// WIN32_FIND_DATA fields, at DOS_BLOCK_FIND.
+constexpr uint16_t FIND_ATTRIBUTES = 0;
+constexpr uint16_t FIND_LONG_NAME = 44;
+constexpr uint16_t FIND_SHORT_NAME = 304;
+constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;
+constexpr char FOLDER_OPEN[] = "[";
+constexpr char FOLDER_CLOSE[] = "]";
+
+// Interrupt 21h with DS:DX and DS:SI at the block's path in, ES:DI at its find data.
+Registers CallDos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t di_offset = DOS_BLOCK_FIND) {
+    char* block = DosBlockMemory();
+    Registers r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    FarPointerOf(block + DOS_BLOCK_IN, r.ds, r.dx);
+    r.si = r.dx;
+    FarPointerOf(block + di_offset, r.es, r.di);
+    Int21(r);
+    return r;
+}
+
+bool Failed(const Registers& r) { return (r.flags & FLAG_CARRY) != 0; }
+
+void CloseSearch() {
+    if (file_dialog.search_handle != 0) CallDos(0x71A1, file_dialog.search_handle);
+    file_dialog.search_handle = 0;
+}
+
+// Find-first of the phase's search: folders only (CH = CL = 10h), then
+// ordinary files (CL = 0); a phase that finds nothing moves on.
+void FirstOfPhase() {
+    char* block = DosBlockMemory();
+    for (; file_dialog.phase != PHASE_DONE; ++file_dialog.phase) {
+        std::strcpy(block + DOS_BLOCK_IN, SEARCH_PATTERN);
+        uint16_t attributes = file_dialog.phase == PHASE_FOLDERS ? 0x1010 : 0x0000;
+        Registers r = CallDos(0x714E, 0, attributes);
+        if (!Failed(r)) {
+            file_dialog.search_handle = r.ax;
+            file_dialog.pending = 1;
+            return;
+        }
+    }
+}
+
+// The listing from its first entry: the parent entry and the folders, then the files.
+void StartListing() {
+    CloseSearch();
+    file_dialog.phase = DosBlockMemory() != nullptr ? PHASE_FOLDERS : PHASE_DONE;
+    FirstOfPhase();
+}
+
+// The next entry into the find data; false at the end of the listing. "."
+// is no entry of its own.
+bool NextEntry() {
+    char* block = DosBlockMemory();
+    while (file_dialog.phase != PHASE_DONE) {
+        if (!file_dialog.pending) {
+            Registers r = CallDos(0x714F, file_dialog.search_handle);
+            if (Failed(r)) {
+                CloseSearch();
+                ++file_dialog.phase;
+                FirstOfPhase();
+                continue;
+            }
+        }
+        file_dialog.pending = 0;
+        if (std::strcmp(block + DOS_BLOCK_FIND + FIND_LONG_NAME, ".") == 0) continue;
+        return true;
+    }
+    return false;
+}
+
+// The entry in the find data into slot s: its short name to open it by,
+// its long name to show, a folder between brackets.
 void FillSlot(int s, uint16_t ordinal) {
-    std::memcpy(file_list.slots[s].name, file_dialog.search.name, sizeof file_list.slots[s].name);
-    file_list.slots[s].name[sizeof file_list.slots[s].name - 1] = 0;
-    file_list.slots[s].ordinal = ordinal;
+    const char* data = DosBlockMemory() + DOS_BLOCK_FIND;
+    const char* long_name = data + FIND_LONG_NAME;
+    const char* short_name = data[FIND_SHORT_NAME] != 0 ? data + FIND_SHORT_NAME : long_name;
+    FileSlot& slot = file_list.slots[s];
+    std::memset(slot.name, 0, sizeof slot.name);
+    std::strncpy(slot.name, short_name, sizeof slot.name - 1);
+    slot.folder = (uint8_t(data[FIND_ATTRIBUTES]) & ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+    std::memset(slot.label, 0, sizeof slot.label);
+    if (slot.folder) {
+        char cut[SLOT_COLUMNS + 1] = {};
+        CutToColumns(long_name, SLOT_COLUMNS - 2, cut);
+        std::strcat(slot.label, FOLDER_OPEN);
+        std::strcat(slot.label, cut);
+        std::strcat(slot.label, FOLDER_CLOSE);
+    } else {
+        CutToColumns(long_name, SLOT_COLUMNS, slot.label);
+    }
+    slot.ordinal = ordinal;
 }
 
 void DrawSlot(int s, bool highlighted) {
@@ -66,7 +236,7 @@ void DrawSlot(int s, bool highlighted) {
     text_pen.paper = highlighted ? HIGHLIGHT_PAPER : NAME_PAPER;
     text_pen.column = SLOT_FIRST_COLUMN + SLOT_COLUMN_STEP * (s / SLOTS_PER_COLUMN);
     text_pen.row = SLOT_FIRST_ROW + s % SLOTS_PER_COLUMN;
-    DrawString(file_list.slots[s].name);
+    DrawString(file_list.slots[s].label);
 }
 
 void DrawNames() {
@@ -95,11 +265,11 @@ void ShowPointer() {
     }
 }
 
+// Counted once a listing: every entry up to the directory search's limit.
 void CountFiles() {
     file_dialog.file_count = 0;
-    if (DosFindFirst(SEARCH_PATTERN, SEARCH_ATTRIBUTE, file_dialog.search) != 0) return;
-    file_dialog.file_count = 1;
-    while (DosFindNext(file_dialog.search) == 0) ++file_dialog.file_count;
+    StartListing();
+    while (file_dialog.file_count < MAX_ENTRIES && NextEntry()) ++file_dialog.file_count;
 }
 
 void ClearNameArea() {
@@ -107,48 +277,91 @@ void ClearNameArea() {
     BlankRect(51, 3, 77, 9);
 }
 
-// Slots 0 to 9 from a fresh search: the first page.
+// Slots 0 to 9 from a fresh listing: the first page.
 void LoadFirstPage() {
     EmptySlots();
-    if (DosFindFirst(SEARCH_PATTERN, SEARCH_ATTRIBUTE, file_dialog.search) != 0) return;
-    FillSlot(0, 0);
-    for (int s = 1; s < FILE_SLOTS; ++s) {
-        if (DosFindNext(file_dialog.search) != 0) break;
+    StartListing();
+    for (int s = 0; s < FILE_SLOTS && uint32_t(s) < file_dialog.file_count; ++s) {
+        if (!NextEntry()) break;
         FillSlot(s, static_cast<uint16_t>(s));
     }
 }
 
-// The next ten files, continuing the search where slot 9 left it.
+// The next ten entries, continuing the listing where slot 9 left it.
 void TurnForward() {
     ClearNameArea();
     uint16_t last = file_list.slots[FILE_SLOTS - 1].ordinal;
     EmptySlots();
-    for (int s = 0; s < FILE_SLOTS; ++s) {
-        if (DosFindNext(file_dialog.search) != 0) break;
+    for (int s = 0; s < FILE_SLOTS && last + s + 1u < file_dialog.file_count; ++s) {
+        if (!NextEntry()) break;
         FillSlot(s, static_cast<uint16_t>(last + s + 1));
     }
     DrawNames();
 }
 
-// The previous ten files: the search is restarted and skips ahead, since
+// The previous ten entries: the listing is restarted and skips ahead, since
 // find-next only goes forward.
 void TurnBack() {
     ClearNameArea();
     uint16_t first = static_cast<uint16_t>(file_list.slots[0].ordinal - FILE_SLOTS);
     EmptySlots();
-    if (DosFindFirst(SEARCH_PATTERN, SEARCH_ATTRIBUTE, file_dialog.search) == 0) {
-        bool found = true;
-        for (uint16_t i = 0; i < first && found; ++i) found = DosFindNext(file_dialog.search) == 0;
-        // A directory that shrank while the dialog was open leaves the page empty.
-        if (found) {
-            FillSlot(0, first);
-            for (int s = 1; s < FILE_SLOTS; ++s) {
-                if (DosFindNext(file_dialog.search) != 0) break;
-                FillSlot(s, static_cast<uint16_t>(first + s));
-            }
-        }
+    StartListing();
+    bool found = true;
+    for (uint16_t i = 0; i < first && found; ++i) found = NextEntry();
+    // A directory that shrank while the dialog was open leaves the page empty.
+    for (int s = 0; s < FILE_SLOTS && found; ++s) {
+        if (!NextEntry()) break;
+        FillSlot(s, static_cast<uint16_t>(first + s));
     }
     DrawNames();
+}
+
+// The listing of the current directory from its top, drawn.
+void ShowListing() {
+    ClearNameArea();
+    CountFiles();
+    LoadFirstPage();
+    DrawNames();
+    file_dialog.selection = SlotEmpty(0) ? NO_SELECTION : 0;
+    if (file_dialog.selection == 0) DrawSlot(0, true);
+}
+
+// The current directory as "X:\PATH", for going back to it on Esc.
+void SaveDirectory() {
+    char* block = DosBlockMemory();
+    if (block == nullptr) return;
+    char* saved = block + DOS_BLOCK_SAVED;
+    Registers drive = CallDos(0x1900);
+    Registers r;
+    r.ax = 0x4700;
+    r.dx = 0x0000;  // the current drive
+    FarPointerOf(saved + 3, r.ds, r.si);
+    Int21(r);
+    if (Failed(r)) {
+        saved[0] = 0;
+        return;
+    }
+    saved[0] = static_cast<char>('A' + LowByte(drive.ax));
+    saved[1] = ':';
+    saved[2] = '\\';
+}
+
+void RestoreDirectory() {
+    char* block = DosBlockMemory();
+    if (block == nullptr || block[DOS_BLOCK_SAVED] == 0) return;
+    std::memcpy(block + DOS_BLOCK_IN, block + DOS_BLOCK_SAVED, 68);
+    CallDos(0x713B);
+}
+
+// Into the folder of the selected slot (the parent entry leads up), listed
+// from its top.
+void EnterFolder() {
+    char* block = DosBlockMemory();
+    std::memset(block + DOS_BLOCK_IN, 0, 80);
+    std::strcpy(block + DOS_BLOCK_IN, file_list.slots[file_dialog.selection].name);
+    HidePointer();
+    if (!Failed(CallDos(0x713B))) ShowListing();
+    ShowPointer();
 }
 
 void KeyEnter() {
@@ -157,6 +370,10 @@ void KeyEnter() {
     // than ask the viewer to load an empty name.
     if (file_dialog.selection == NO_SELECTION || SlotEmpty(file_dialog.selection)) {
         InjectKey(SCAN_ESC, 0x00);
+        return;
+    }
+    if (file_list.slots[file_dialog.selection].folder) {
+        EnterFolder();
         return;
     }
     std::memset(document_info.path, 0, sizeof document_info.path);
@@ -209,6 +426,7 @@ void HandleKey(uint8_t scan) {
     switch (scan) {
         case SCAN_ESC:
             HidePointer();
+            RestoreDirectory();  // the folder the dialog opened in
             file_dialog.done = true;
             break;
         case SCAN_ENTER: KeyEnter(); break;
@@ -272,6 +490,7 @@ uint16_t FileDialog() {
     SaveRect(FILE_LEFT, FILE_TOP, FILE_RIGHT, FILE_BOTTOM);
     DrawFramedWindow(FILE_LEFT, FILE_TOP, FILE_RIGHT, FILE_BOTTOM);
     file_dialog = {};
+    SaveDirectory();
     CountFiles();
 
     text_pen.ink = COLOUR_BLACK;
@@ -301,6 +520,7 @@ uint16_t FileDialog() {
         uint16_t word = 0;
         if (PeekKey(word)) HandleKey(HighByte(ReadKey()));
     }
+    CloseSearch();
     RestoreRect(FILE_LEFT, FILE_TOP, FILE_RIGHT, FILE_BOTTOM);
     return file_dialog.chosen;
 }

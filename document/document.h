@@ -18,8 +18,12 @@ constexpr uint16_t TITLE_BYTES = 30;
 struct DocumentInfo {
     char path[PATH_BYTES] = {};    // the document's DOS path, NUL-terminated
     char title[TITLE_BYTES] = {};  // file name and extension for the status line
-    uint16_t final_row = 0;        // index of the last row holding text
-    uint16_t row_count = 0;        // final_row + 1
+    // The long name of a file DOS knows under an alias (interrupt 21h
+    // AX=7160h), cut to fit with a mark; the window is named after it and
+    // title holds it cut to the status line's 12 columns. Empty otherwise.
+    char long_name[PATH_BYTES] = {};
+    uint16_t final_row = 0;  // index of the last row holding text
+    uint16_t row_count = 0;  // final_row + 1
 };
 extern DocumentInfo document_info;
 

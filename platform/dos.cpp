@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The rest of DOS for the program: interrupt 21h (only the vector query is
-// asked for), the run-time library's clock in timer ticks, console output
-// and process exit, and the reset that empties every DOS record. The
+// The rest of DOS for the program: interrupt 21h (the vector query here;
+// the drive, directory and long-name services in platform/dos_drives.cpp),
+// the run-time library's clock in timer ticks, console output and process
+// exit, and the reset that empties every DOS record. The
 // console gets code page 437 bytes, as the DOS screen would show them, and
 // hands them on to the host's standard output as UTF-8.
 // Ref: Ralf Brown's Interrupt List (INT 21h AH=35h); IBM PC/AT Technical
@@ -22,6 +23,7 @@ void ResetDos() {
     ResetDosMemory();
     ResetDosNames();
     ResetDosSettings();
+    ResetDosDrives();
 }
 
 void Int21(Registers& r) {
@@ -32,6 +34,15 @@ void Int21(Registers& r) {
             r.es = PeekWord(0, uint16_t(vector_offset + 2));
             break;
         }
+        case 0x0E:  // select drive
+        case 0x19:  // current drive
+        case 0x3B:  // change directory
+        case 0x47:  // current directory
+            DosDirectoryService(r);
+            break;
+        case 0x71:  // the long-name services of Windows 95
+            DosLongNameService(r);
+            break;
         default: MachineFault("INT 21h function %02Xh is not modelled", HighByte(r.ax));
     }
 }

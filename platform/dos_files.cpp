@@ -235,8 +235,7 @@ DosFile* DosOpen(const char* name, const char* mode) {
     // A bare name that is not in the current directory is looked for, for
     // reading only, in the directory of the search path, as DOS's APPEND did.
     if (!settings && !found && !parsed.writing && IsBareName(name) && !machine_settings.data_dir.empty()) {
-        std::string appended = machine_settings.data_dir + "/" + name;
-        host_path = DosHostPathOf(appended.c_str(), found);
+        host_path = DosHostPathIn(machine_settings.data_dir + "/", name, found);
     }
     int fd = parsed.replaces ? OpenReplacement(host_path, index) : REPLACE_IN_PLACE;
     if (fd == REPLACE_IN_PLACE) fd = OpenHostFile(host_path, parsed);

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 // Closes every stream, empties the memory arena and forgets directory
 // listings; called by ResetMachine.
@@ -39,6 +42,41 @@ void ResetDosMemory();
 void ResetDosFiles();
 void ResetDosNames();
 void ResetDosSettings();
+void ResetDosDrives();
+
+// An entry of a host directory as DOS sees it (platform/dos_names.cpp).
+struct DosDirEntry {
+    std::string host_name;    // the name on the host, as readdir gave it
+    char dos_name[13] = {};   // 8.3 name or alias, NUL-terminated
+    std::string long_name;    // Shift-JIS: the host name where an alias stands for it, else dos_name
+    uint32_t size_bytes = 0;  // clipped to 32 bits, as DOS's directory entry holds it
+    uint8_t directory = 0;    // 1 for a folder
+};
+// The ordinary files and folders of a host directory ('/'-terminated, or ""
+// for the process's folder) that are not dot-files, sorted by host name;
+// WITH_HIDDEN adds the dot-files after them, for names looked up.
+enum ListingKind : uint8_t { LISTED_ONLY = 0, WITH_HIDDEN = 1 };
+std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind = LISTED_ONLY);
+
+// Drives and the current directory (platform/dos_drives.cpp). Until the
+// document's folder is mounted, DOS paths are host paths from the process's
+// folder, as before any drive exists.
+bool DosDrivesMounted();
+// Mounts drive D: for the document's host folder and makes that folder
+// current (on a further drive when its DOS path is too long); false when
+// the folder is not there.
+bool DosMountDocumentFolder(const std::string& host_directory);
+// The host folder (with its '/', or "" for the process's folder) a DOS
+// directory part stands for: its drive's root or current directory, then
+// each part looked up by DOS name, alias or host name, "." and ".."
+// followed; '/' separates its parts. false when it names no drive or leads
+// above drive D:'s top.
+bool DosResolveFolder(const std::string& dos_directory, std::string& folder);
+// Whether a host folder shows a parent entry: anything but D:'s top.
+bool DosFolderHasParent(const std::string& folder);
+// Interrupt 21h AH=0Eh, 19h, 3Bh, 47h, and AX=71xxh (the long-name services).
+void DosDirectoryService(Registers& r);
+void DosLongNameService(Registers& r);
 
 // The settings file (platform/dos_settings.cpp): the one DOS name the host
 // keeps in a settings folder of its own, and that folder; empty while none.

@@ -5,10 +5,11 @@
 // bytes; any other gets a short alias in the style of LONGNA~1.TXT,
 // numbered in the directory's order (host names sorted bytewise) so that no
 // alias meets a real name. Only ordinary files that are not host dot-files
-// are listed. DOS names and aliases open their host files; the directory
-// search of functions 4Eh/4Fh walks one listing read at find-first. A
-// document whose directory DOS cannot name is reached through drive D:,
-// which stands for that host directory, as an emulator mounts a folder.
+// and folders that are not host dot-files are listed. DOS names and
+// aliases open their host files; the directory search of functions 4Eh/4Fh
+// walks one listing read at find-first. A name that needed an alias keeps
+// its host name, in Shift-JIS, as its long name (interrupt 21h AX=71xxh).
+// Drives and the current directory are platform/dos_drives.cpp's.
 // Ref: Microsoft FAT file system documentation (8.3 names, short-name generation).
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,14 +34,7 @@ constexpr size_t DOS_EXTENSION_BYTES = 3;
 constexpr size_t ALIAS_BASE_BYTES = 6;          // before "~N" while N has one digit
 constexpr uint32_t ALIAS_MAX_NUMBER = 9999999;  // "~9999999" leaves no byte of the base
 constexpr uint8_t ATTRIBUTE_ARCHIVE = 0x20;     // what an ordinary file shows under DOS
-// The longest path the program takes: its 80-byte path less the NUL.
-constexpr size_t DOS_PATH_MAX_BYTES = 79;
-
-struct DosDirEntry {
-    std::string host_name;    // the name on the host, as readdir gave it
-    char dos_name[13] = {};   // 8.3 name or alias, NUL-terminated
-    uint32_t size_bytes = 0;  // clipped to 32 bits, as DOS's directory entry holds it
-};
+constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;
 
 struct DosSearch {
     std::vector<DosDirEntry> entries;  // the files of the last find-first that match its pattern
@@ -49,17 +43,9 @@ struct DosSearch {
 
 DosSearch dos_search;
 
-// Drive D:, given to a document whose directory DOS cannot name.
-struct DosDrives {
-    std::string d_directory;  // the host directory D:\ stands for, with its '/'; empty while none
-};
-
-DosDrives dos_drives;
-
 void ResetDosNames() {
     dos_search.entries = {};  // gives the memory back
     dos_search.generation++;  // a search begun before the reset finds nothing more
-    dos_drives = {};
 }
 
 // ---------------------------------------------------------------------------
@@ -199,6 +185,43 @@ static std::string HostNameToSjis(const std::string& host_name, bool& complete) 
     return sjis;
 }
 
+// The long name of a host name, in Shift-JIS as the name reads: a
+// character code page 932 has no place for, a control character, or a byte
+// that is neither UTF-8 nor Shift-JIS, shows as "?", as Windows gave such
+// names to DOS.
+static char ShownByte(char c) {
+    uint8_t b = uint8_t(c);
+    return b < 0x20 || b == 0x7F ? '?' : c;
+}
+
+static std::string LongNameOfHostName(const std::string& host_name) {
+    if (!IsValidUtf8(host_name)) {
+        std::string shown;
+        if (IsValidSjis(host_name)) {
+            for (size_t i = 0; i < host_name.size(); i++) {
+                bool lead = IsSjisLead(uint8_t(host_name[i])) && i + 1 < host_name.size();
+                shown.push_back(lead ? host_name[i] : ShownByte(host_name[i]));
+                if (lead) shown.push_back(host_name[++i]);
+            }
+            return shown;
+        }
+        for (char c : host_name) shown.push_back(uint8_t(c) < 0x80 ? ShownByte(c) : '?');
+        return shown;
+    }
+    std::string sjis;
+    for (size_t i = 0; i < host_name.size();) {
+        size_t length = Utf8SequenceLength(host_name, i);
+        if (length == 1) {
+            sjis.push_back(ShownByte(host_name[i]));
+        } else {
+            std::string converted = Utf8CharToSjis(host_name.data() + i, length);
+            sjis += converted.empty() ? std::string("?") : converted;
+        }
+        i += length;
+    }
+    return sjis;
+}
+
 static std::string DosNameOfHostName(const std::string& host_name) {
     bool complete = false;
     std::string sjis = HostNameToSjis(host_name, complete);
@@ -259,28 +282,32 @@ static std::string HostDirectoryOf(const std::string& directory) {
     return directory.empty() ? "." : directory;
 }
 
-// Whether a listing holds the host dot-files too. They are hidden files to
-// DOS: a search never shows them, but a name looked up may be one of their
-// aliases (the only DOS name "..\X.TXT" can have).
-enum ListingKind : uint8_t { LISTED_ONLY = 0, WITH_HIDDEN = 1 };
-
-// The ordinary files of a host directory with their DOS names, sorted by
-// host name, the hidden ones (when asked for) after all the others, so that
-// they never change a name the search shows. A real 8.3 name keeps its name
-// unless an earlier host name already showed as it; every other file gets
-// the first free alias of its stem, counting on from the last one handed out.
-static std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind = LISTED_ONLY) {
+// Whether a listing holds the host dot-files too (ListingKind, in
+// platform/dos_internal.h). They are hidden files to DOS: a search never
+// shows them, but a name looked up may be one of their aliases (the only
+// DOS name "..\X.TXT" can have).
+//
+// The ordinary files and the folders of a host directory with their DOS
+// names, sorted by host name, the hidden ones (when asked for) after all
+// the others, so that they never change a name the search shows. A real
+// 8.3 name keeps its name unless an earlier host name already showed as it;
+// every other entry gets the first free alias of its stem, counting on from
+// the last one handed out, and its host name as its long name.
+std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind) {
     std::vector<DosDirEntry> entries;
     DIR* dir = opendir(HostDirectoryOf(directory).c_str());
     if (dir == nullptr) return entries;
     int dir_fd = dirfd(dir);
     while (dirent* found = readdir(dir)) {
         if (found->d_name[0] == '.' && kind == LISTED_ONLY) continue;
+        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
         struct stat info = {};
-        if (fstatat(dir_fd, found->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (fstatat(dir_fd, found->d_name, &info, 0) != 0) continue;
+        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
         DosDirEntry entry;
         entry.host_name = found->d_name;
-        entry.size_bytes = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(info.st_size);
+        entry.directory = S_ISDIR(info.st_mode) ? 1 : 0;
+        if (!entry.directory) entry.size_bytes = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(info.st_size);
         entries.push_back(std::move(entry));
     }
     closedir(dir);
@@ -313,6 +340,9 @@ static std::vector<DosDirEntry> ReadListing(const std::string& directory, Listin
             } while (number <= ALIAS_MAX_NUMBER && !taken.insert(alias).second);
             if (number > ALIAS_MAX_NUMBER) continue;  // no short name left: DOS cannot see it
             std::memcpy(entries[i].dos_name, alias.c_str(), alias.size() + 1);
+            entries[i].long_name = LongNameOfHostName(entries[i].host_name);
+        } else {
+            entries[i].long_name = entries[i].dos_name;
         }
         listed.push_back(std::move(entries[i]));
     }
@@ -374,20 +404,11 @@ static std::string FoldName(const std::string& name) {
     return folded;
 }
 
-// The host directory a DOS directory part stands for: drive D: is the
-// directory it was given for, every other part a host path as it is.
-static std::string HostDirectoryOfDos(const std::string& directory) {
-    bool drive_d = directory.size() >= 3 && (directory[0] == 'D' || directory[0] == 'd') &&
-                   directory[1] == ':' && directory[2] == '/';
-    if (!drive_d || dos_drives.d_directory.empty()) return directory;
-    return dos_drives.d_directory + directory.substr(3);
-}
-
 std::string DosHostPathOf(const char* dos_name, bool& found) {
     std::string directory, last;
     SplitPath(dos_name, directory, last);
-    directory = HostDirectoryOfDos(directory);
     found = false;
+    if (!DosResolveFolder(directory, directory)) return std::string();
     if (last.empty()) return directory;
     return DosHostPathIn(directory, last, found);
 }
@@ -431,7 +452,7 @@ static std::string FreeAlias(const std::string& host_name, const std::vector<Dos
 }
 
 size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size) {
-    EnsureMachineStarted();  // drive D: set here must outlast the machine's reset
+    EnsureMachineStarted();  // the drives mounted here must outlast the machine's reset
     std::string directory, last;
     SplitHostPath(host_path, directory, last);
     std::string name;
@@ -450,18 +471,12 @@ size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size) {
         if (name.empty() && last.find('\\') != std::string::npos) name = FreeAlias(last, entries);
         if (name.empty()) name = last;
     }
-    // The directory part exactly as given, separators and all; unless DOS
-    // cannot name it (too long with the name; not plain ASCII, whose bytes
-    // would read as false Shift-JIS; holding a backslash, which DOS would
-    // take for a separator): then drive D: stands for it.
-    const std::string& given = directory;
-    bool plain_ascii =
-        std::all_of(given.begin(), given.end(), [](char c) { return uint8_t(c) < 0x80 && c != '\\'; });
-    std::string shown = given + name;
-    if (!name.empty() && !given.empty() && (shown.size() > DOS_PATH_MAX_BYTES || !plain_ascii)) {
-        dos_drives.d_directory = directory;
-        shown = "D:\\" + name;
-    }
+    // The document's folder becomes the current directory on drive D: (or
+    // a further drive), and the document is its bare DOS name there. A
+    // folder that is not there keeps the path as given, which then fails
+    // to open as it would have.
+    std::string shown = std::string(host_path, std::strlen(host_path) - last.size()) + name;
+    if (!name.empty() && DosMountDocumentFolder(directory)) shown = name;
     if (size > 0) {
         size_t copied = std::min(size - 1, shown.size());
         std::memcpy(dos_path, shown.data(), copied);
@@ -501,18 +516,28 @@ static bool MatchesPattern(const char* dos_name, const char* pattern_form) {
 }
 
 int DosFindFirst(const char* pattern, uint8_t attribute, DosFindData& data) {
-    // Attribute 0 asks for ordinary files; hidden, system, label and
-    // directory entries are never shown, whatever else is asked.
-    (void)attribute;
+    // Attribute 0 asks for ordinary files, 10h for folders too (with "."
+    // and ".." in every folder but a drive's top); hidden, system and label
+    // entries are never shown, whatever else is asked.
     std::string directory, last;
     SplitPath(pattern, directory, last);
-    directory = HostDirectoryOfDos(directory);
+    bool folders = (attribute & ATTRIBUTE_DIRECTORY) != 0;
     char pattern_form[11];
     FcbForm(FoldDosName(last).c_str(), pattern_form);
-    std::vector<DosDirEntry> entries = ReadListing(directory);
     dos_search.entries.clear();
     dos_search.entries.shrink_to_fit();
+    std::vector<DosDirEntry> entries;
+    if (DosResolveFolder(directory, directory)) entries = ReadListing(directory);
+    if (folders && DosFolderHasParent(directory)) {
+        for (const char* dots : {".", ".."}) {
+            DosDirEntry entry;
+            std::strcpy(entry.dos_name, dots);
+            entry.directory = 1;
+            if (MatchesPattern(entry.dos_name, pattern_form)) dos_search.entries.push_back(entry);
+        }
+    }
     for (DosDirEntry& entry : entries) {
+        if (entry.directory && !folders) continue;
         if (MatchesPattern(entry.dos_name, pattern_form)) dos_search.entries.push_back(std::move(entry));
     }
     dos_search.generation++;
@@ -527,7 +552,7 @@ int DosFindNext(DosFindData& data) {
     }
     const DosDirEntry& entry = dos_search.entries[data.next_index++];
     std::memcpy(data.name, entry.dos_name, sizeof data.name);
-    data.attribute = ATTRIBUTE_ARCHIVE;
+    data.attribute = entry.directory ? ATTRIBUTE_DIRECTORY : ATTRIBUTE_ARCHIVE;
     data.size_bytes = entry.size_bytes;
     return 0;
 }

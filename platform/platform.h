@@ -41,7 +41,7 @@ void Int10(Registers& r);  // video BIOS: 00h, 02h, 0Fh, 12h/BL=10h, 1Ah/AL=00h
 void Int16(
     Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty), 02h, 13h DBCS shift
 void Int17(Registers& r);  // printer BIOS: 00h print AL on port DX, status in AH
-void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX)
+void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX); 0Eh, 19h, 3Bh, 47h, 71xxh below
 void Int2F(Registers& r);  // multiplex: 168Eh/DX=0 window title from ES:DI; 168Fh close command (DH 00h-02h); 1681h/1682h critical section
 void Int33(Registers& r);  // mouse driver: 0000h, 0003h, 0007h, 0008h, 000Fh
 void Int67(Registers& r);  // LIM EMS 4.0: 40h to 45h
@@ -175,9 +175,10 @@ int DosClose(DosFile* file);                   // 0, or DOS_EOF when a write fai
 void DosCloseAll();
 
 // Directory search, functions 4Eh and 4Fh over the current directory.
-// Returns 0 when a file was found, 18 (no more files) otherwise. Only
-// ordinary files are found (attribute 0 and pattern "*.*" are what the
-// program asks), in the virtual DOS's directory order: sorted by host name.
+// Returns 0 when a file was found, 18 (no more files) otherwise. Attribute
+// 0 finds ordinary files, 10h folders too (attribute 10h, with "." and ".."
+// first in every folder but the top of drive D:), in the virtual DOS's
+// directory order: sorted by host name.
 constexpr int DOS_NO_MORE_FILES = 18;
 struct DosFindData {
     char name[13] = {};  // 8.3 DOS name, NUL-terminated (Shift-JIS for Japanese names)
@@ -202,11 +203,23 @@ extern DosConsole dos_console;
 void DosConsoleWrite(const char* text);
 [[noreturn]] void DosExit(uint8_t status);
 
-// The command-line argument as DOS shows it to the program: the directory
-// part as given, the file name under its DOS name (upper-case 8.3, Shift-JIS
-// for Japanese names, or a short alias such as LONGNA~1.TXT). Only '/'
-// separates the parts of the host path; a backslash is a byte of a name. A
-// directory part DOS cannot name (too long, not plain ASCII, holding a
-// backslash) is reached through drive D:. Writes at most size bytes with the NUL; returns the full length the DOS path needs, not
-// counting the NUL (as snprintf does).
+// The command-line argument as DOS shows it to the program. Only '/'
+// separates the parts of the host path; a backslash is a byte of a name
+// (which gets an alias). The machine
+// mounts drive D: at the user's home folder for a document under it (at
+// the filesystem's root otherwise) and makes the document's folder the
+// current directory, on a further drive letter when its DOS path would not
+// leave room for a name within 79 bytes; the argument is then the file's
+// bare DOS name (upper-case 8.3, Shift-JIS for Japanese names, or a short
+// alias such as LONGNA~1.TXT). A folder that is not there leaves the path as
+// given. Writes at most size bytes with the NUL; returns the full length the
+// DOS path needs, not counting the NUL (as snprintf does).
+//
+// The directories and long names, through interrupt 21h (Int21): AH=0Eh
+// select drive, 19h current drive, 3Bh change directory (a folder whose
+// path is too long is made current on a further drive, and ".." at the top
+// of such a drive leads to the folder above), 47h current directory;
+// AX=713Bh change directory, 714Eh/714Fh/71A1h find first, next and close
+// with long names (WIN32_FIND_DATA at ES:DI), 7160h CL=02h the long form of
+// a path, as Windows 95 gave them to DOS programs.
 size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size);

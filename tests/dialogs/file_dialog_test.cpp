@@ -93,9 +93,11 @@ const KeyCase KEY_CASES[] = {
      "F000.TXT"},
     {"other_keys_are_ignored", ADAPTER_VGA, 7, "key x\nkey Left\nkey PgDn\nkey Space\nkey Down\nkey Enter\n",
      1, 0, 7, "F001.TXT"},
-    // The 1000th file has ordinal 999, the empty-slot mark: it is never shown.
-    {"thousand_and_one_files_reach_only_999", ADAPTER_VGA, 1001, Keys("Down", 1000) + "key Enter\n", 8, 990,
-     9, "F998.TXT"},
+    // Every file is reachable: the 1000th (ordinal 999) and those after it.
+    {"thousand_and_five_files_down_999_opens_the_1000th", ADAPTER_VGA, 1005,
+     Keys("Down", 999) + "key Enter\n", 9, 990, 10, "F999.TXT"},
+    {"thousand_and_five_files_the_last", ADAPTER_VGA, 1005, Keys("Down", 1010) + "key Enter\n", 4, 1000, 5,
+     "Z004.TXT"},
     {"empty_directory_enter_closes", ADAPTER_VGA, 0, "key Enter\n", -1, EMPTY_ORDINAL, 0, ""},
     {"empty_directory_keys_do_nothing", ADAPTER_EGA, 0, "key Down\nkey Up\nkey Up\nkey Down\nkey Esc\n", -1,
      EMPTY_ORDINAL, 0, ""},
@@ -226,29 +228,163 @@ INSTANTIATE_TEST_SUITE_P(Table, FileDialogWheel, ::testing::ValuesIn(WHEEL_CASES
 // ---------------------------------------------------------------------------
 // Names as DOS shows them.
 
-TEST_F(FileDialogTest, HostNamesAreShownAsDosNamesAndOpenTheirFiles) {
+// Folders first, in brackets; long names shown, cut with a mark where the
+// slot is too narrow; the short name, which opens the file, kept for DOS.
+TEST_F(FileDialogTest, HostNamesAreShownUnderTheirLongNamesAndOpenTheirFiles) {
     ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 0));
     dir_.Write("a long name.text", "long\n");
     dir_.Write("readme.txt", "readme\n");
     dir_.Write("\xE6\x96\x87\xE6\x9B\xB8.txt", "bunsho\n");  // 文書.txt in UTF-8
+    dir_.Write("kokoro_part1.txt", "part 1\n");
     std::filesystem::create_directory(dir_.path() / "SUBDIR");
+    std::filesystem::create_directory(dir_.path() / "a folder with a long name");
     RunDialog("key Esc\n");
-    ASSERT_EQ(file_dialog.file_count, 3u) << "directories are not listed";
-    const char* contents[] = {"long\n", "readme\n", "bunsho\n"};
-    for (int s = 0; s < 3; ++s) {
-        std::string name = file_list.slots[s].name;
-        EXPECT_LE(name.size(), 12u);
-        DosFile* file = DosOpen(name.c_str(), "rb");
-        ASSERT_NE(file, nullptr) << name;
+    ASSERT_EQ(file_dialog.file_count, 6u);
+    struct Shown {
+        const char* label;
+        bool folder;
+        const char* contents;  // nullptr for a folder
+    };
+    const Shown SHOWN[] = {
+        {"[SUBDIR]", true, nullptr},
+        {"[a fo\x81\x63name]", true, nullptr},
+        {"a lon\x81\x63.text", false, "long\n"},
+        {"kokor\x81\x63"
+         "1.txt",
+         false, "part 1\n"},
+        {"README.TXT", false, "readme\n"},
+        {"\x95\xB6\x8F\x91.TXT", false, "bunsho\n"},
+    };
+    for (int s = 0; s < 6; ++s) {
+        const FileSlot& slot = file_list.slots[s];
+        EXPECT_STREQ(slot.label, SHOWN[s].label) << s;
+        EXPECT_EQ(slot.folder, SHOWN[s].folder ? 1 : 0) << s;
+        EXPECT_LE(std::strlen(slot.name), 12u);
+        if (SHOWN[s].contents == nullptr) continue;
+        DosFile* file = DosOpen(slot.name, "rb");
+        ASSERT_NE(file, nullptr) << slot.name;
         char text[32] = {};
         DosRead(text, sizeof text - 1, file);
         DosClose(file);
-        EXPECT_STREQ(text, contents[s]) << name;
+        EXPECT_STREQ(text, SHOWN[s].contents) << slot.name;
     }
-    EXPECT_NE(std::string(file_list.slots[0].name).find('~'), std::string::npos) << "an alias";
-    EXPECT_STREQ(file_list.slots[1].name, "README.TXT");
-    EXPECT_EQ(std::string(file_list.slots[2].name).rfind("\x95\xB6\x8F\x91", 0), 0u) << "Shift-JIS 文書";
+    EXPECT_NE(std::string(file_list.slots[2].name).find('~'), std::string::npos) << "an alias";
 }
+
+// ---------------------------------------------------------------------------
+// Folders: a home folder with books/ holding the document, two folders
+// (kokoro/ with two parts, empty/) and a file beside it.
+
+class FileDialogFolders : public FileDialogTest {
+protected:
+    void SetUp() override {
+        saved_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", dir_.path().c_str(), 1);
+    }
+    void TearDown() override { setenv("HOME", saved_home_.c_str(), 1); }
+
+    // The machine started on books/DOC.TXT, as the program's start does.
+    void StartInBooks(uint8_t mouse) {
+        ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, mouse));
+        namespace fs = std::filesystem;
+        fs::create_directories(dir_.path() / "books" / "kokoro");
+        fs::create_directories(dir_.path() / "books" / "empty");
+        dir_.Write("books/DOC.TXT", "doc\n");
+        dir_.Write("books/NOTES.TXT", "notes\n");
+        dir_.Write("books/kokoro/kokoro_part1.txt", "part 1\n");
+        dir_.Write("books/kokoro/kokoro_part2.txt", "part 2\n");
+        dir_.Write("TOP.TXT", "top\n");
+        DosPathOfArgument((dir_.path() / "books" / "DOC.TXT").c_str(), document_info.path, PATH_BYTES);
+        ASSERT_STREQ(document_info.path, "DOC.TXT");
+    }
+
+    static std::vector<std::string> Labels() {
+        std::vector<std::string> labels;
+        for (const FileSlot& slot : file_list.slots)
+            if (slot.ordinal != EMPTY_ORDINAL) labels.push_back(slot.label);
+        return labels;
+    }
+
+    static std::string CurrentDirectory() {
+        char* block = static_cast<char*>(DosAllocNear(64));
+        Registers r;
+        r.ax = 0x4700;
+        FarPointerOf(block, r.ds, r.si);
+        Int21(r);
+        return block;
+    }
+
+    std::string saved_home_;
+};
+
+TEST_F(FileDialogFolders, TheParentEntryAndTheFoldersComeFirst) {
+    ASSERT_NO_FATAL_FAILURE(StartInBooks(0));
+    RunDialog("key Esc\n");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"[..]", "[EMPTY]", "[KOKORO]", "DOC.TXT", "NOTES.TXT"}));
+}
+
+struct WalkCase {
+    const char* name;
+    std::string script;
+    std::vector<std::string> labels;  // of the listing shown last
+    std::string path;                 // "" when nothing was chosen
+    std::string directory;            // current once the dialog has closed
+};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class FileDialogWalks : public FileDialogFolders, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(FileDialogWalks, EnterGoesIntoFoldersAndEscComesBack) {
+    const WalkCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartInBooks(1));
+    RunDialog(c.script);
+    EXPECT_EQ(Labels(), c.labels);
+    EXPECT_STREQ(document_info.path, c.path.empty() ? "DOC.TXT" : c.path.c_str());
+    EXPECT_EQ(view_state.reload_requested, c.path.empty() ? 0 : 1);
+    EXPECT_EQ(CurrentDirectory(), c.directory);
+}
+const WalkCase WALK_CASES[] = {
+    {"into_a_folder_and_a_long_name_chosen",
+     "key Down\nkey Down\nkey Enter\nkey Down\nkey Down\nkey Enter\n",
+     {"[..]",
+      "kokor\x81\x63"
+      "1.txt",
+      "kokor\x81\x63"
+      "2.txt"},
+     "KOKORO~2.TXT",
+     "BOOKS\\KOKORO"},
+    {"up_to_the_top_of_D_which_has_no_parent_entry",
+     "key Enter\nkey Down\nkey Enter\n",
+     {"[BOOKS]", "TOP.TXT"},
+     "TOP.TXT",
+     ""},
+    {"esc_goes_back_to_the_folder_it_opened_in",
+     "key Down\nkey Down\nkey Enter\nkey Esc\n",
+     {"[..]",
+      "kokor\x81\x63"
+      "1.txt",
+      "kokor\x81\x63"
+      "2.txt"},
+     "",
+     "BOOKS"},
+    {"the_return_button_goes_back_too", "key Enter\nclick 70 10\n", {"[BOOKS]", "TOP.TXT"}, "", "BOOKS"},
+    {"a_click_on_a_folder_enters_it",
+     "click 55 6\nkey Down\nkey Enter\n",
+     {"[..]",
+      "kokor\x81\x63"
+      "1.txt",
+      "kokor\x81\x63"
+      "2.txt"},
+     "KOKORO~1.TXT",
+     "BOOKS\\KOKORO"},
+    {"an_empty_folder_shows_its_parent_entry",
+     "key Down\nkey Enter\nkey Enter\nkey Esc\n",
+     {"[..]", "[EMPTY]", "[KOKORO]", "DOC.TXT", "NOTES.TXT"},
+     "",
+     "BOOKS"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, FileDialogWalks, ::testing::ValuesIn(WALK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileDialogTest, ChoosingAJapaneseNameStoresItsShiftJis) {
     ASSERT_NO_FATAL_FAILURE(StartMachine(ADAPTER_VGA, 0));

@@ -246,25 +246,24 @@ struct ArgumentCase {
     std::string dos_path;
 };
 
+// A document in a folder that is there is its bare DOS name (the folder is
+// made current); one in a folder that is not keeps the path as given.
 const ArgumentCase ARGUMENT_CASES[] = {
     {"valid name upper-cased", "readme.txt", "README.TXT"},
     {"alias", "My Long Document.txt", "MYLONG~1.TXT"},
-    {"directory part kept as given", "books/Old Stories.txt", "books/OLDSTO~1.TXT"},
-    {"dot directory", "./readme.txt", "./README.TXT"},
+    {"in a folder: its bare name", "books/Old Stories.txt", "OLDSTO~1.TXT"},
+    {"dot directory", "./readme.txt", "README.TXT"},
     {"a backslash is a byte of the name, which gets an alias", "books\\Old Stories.txt", "BOOKSO~1.TXT"},
-    {"a directory part with a backslash goes through drive D:", "a\\b/readme.txt", "D:\\README.TXT"},
     {"Japanese name", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.TXT"},
     {"missing, valid", "missing.txt", "MISSING.TXT"},
-    {"missing, Japanese", "sub/\xE6\x97\xA5.txt", "sub/\x93\xFA.TXT"},
+    {"missing folder, kept as given", "sub/\xE6\x97\xA5.txt", "sub/\x93\xFA.TXT"},
     {"missing, not valid, kept", "no such long name.txt", "no such long name.txt"},
     {"directory only", "books/", "books/"},
     {"raw Shift-JIS name, second byte 5Ch no separator", "\x95\x5C.txt", "\x95\x5C.TXT"},
-    {"79 bytes stay a DOS path", std::string(68, 'd') + "/readme.txt", std::string(68, 'd') + "/README.TXT"},
-    {"80 bytes go through drive D:", std::string(69, 'd') + "/readme.txt", "D:\\README.TXT"},
-    {"a directory in UTF-8 goes through drive D:", "\xE6\x97\xA5/readme.txt", "D:\\README.TXT"},
-    {"a directory in raw Shift-JIS goes through drive D:", "\x95\x5C/readme.txt", "D:\\README.TXT"},
-    {"a name DOS cannot take stays too long on drive D:", "dir/" + std::string(80, 'n') + ".txt",
-     "D:\\" + std::string(80, 'n') + ".txt"},
+    {"a missing folder of 80 bytes stays too long", std::string(69, 'd') + "/readme.txt",
+     std::string(69, 'd') + "/README.TXT"},
+    {"a long name is its alias in a deep folder", std::string(120, 'e') + "/" + std::string(80, 'n') + ".txt",
+     "NNNNNN~1.TXT"},
 };
 
 TEST_F(DosTest, PathOfArgumentShowsTheDosName) {
@@ -273,6 +272,8 @@ TEST_F(DosTest, PathOfArgumentShowsTheDosName) {
     WriteHostFile("My Long Document.txt", "long");
     WriteHostFile("books/Old Stories.txt", "old");
     WriteHostFile("\xE6\x97\xA5\xE6\x9C\xAC.txt", "japanese");
+    std::filesystem::create_directory(std::string(120, 'e'));
+    WriteHostFile(std::string(120, 'e') + "/" + std::string(80, 'n') + ".txt", "deep");
     for (const ArgumentCase& c : ARGUMENT_CASES) {
         char got[100];
         std::memset(got, '#', sizeof got);
@@ -313,8 +314,8 @@ TEST_F(DosTest, PathOfArgumentOpensTheArgument) {
 }
 
 // Only '/' separates the parts of a host path: a name holding backslashes
-// is one file of its directory, and a directory part holding one is reached
-// through drive D:, never read by DOS as a path to another file (each decoy
+// is one file of its directory, and a directory part holding one is a
+// folder of its own, made current, never read by DOS as a path to another file (each decoy
 // is the file the backslashes would lead to as separators).
 TEST_F(DosTest, ABackslashInTheArgumentIsPartOfAName) {
     struct BackslashCase {
@@ -324,10 +325,10 @@ TEST_F(DosTest, ABackslashInTheArgumentIsPartOfAName) {
         bool exists;           // false: the file named is missing, and nothing opens
     };
     const BackslashCase CASES[] = {
-        {"a name holding ..\\ in a folder", "sub/..\\X.TXT", "sub/X~1.TXT", true},
+        {"a name holding ..\\ in a folder", "sub/..\\X.TXT", "X~1.TXT", true},
         {"the absolute path a desktop entry gives", directory + "/sub/..\\SECRET.TXT", nullptr, true},
-        {"a folder named with a backslash", "a\\b/NOTE.TXT", "D:\\NOTE.TXT", true},
-        {"a missing name holding ..\\", "sub/..\\MISSING.TXT", "sub/MISSIN~1.TXT", false},
+        {"a folder named with a backslash", "a\\b/NOTE.TXT", "NOTE.TXT", true},
+        {"a missing name holding ..\\", "sub/..\\MISSING.TXT", "MISSIN~1.TXT", false},
     };
     std::filesystem::create_directories("sub");
     std::filesystem::create_directories("a/b");
@@ -353,21 +354,21 @@ TEST_F(DosTest, ABackslashInTheArgumentIsPartOfAName) {
     }
 }
 
-// Drive D: reaches the document only: the directory search still lists
-// the current directory.
-TEST_F(DosTest, DriveDLeavesTheCurrentDirectoryListed) {
+// The document's folder is the current directory, however deep: the
+// directory search lists it, and the start folder's names are not found.
+TEST_F(DosTest, TheDocumentsFolderIsTheCurrentDirectory) {
     WriteHostFile("HERE.TXT", "here");
     std::string deep = DeepDirectory();
     std::filesystem::create_directories(deep);
     WriteHostFile(deep + "THERE.TXT", "there");
     char dos_path[80];
     DosPathOfArgument((deep + "THERE.TXT").c_str(), dos_path, sizeof dos_path);
-    EXPECT_STREQ(dos_path, "D:\\THERE.TXT");
-    EXPECT_EQ(ListDirectory(), std::vector<std::string>{"HERE.TXT"});
-    EXPECT_EQ(ListDirectory("D:\\*.*"), std::vector<std::string>{"THERE.TXT"});
-    DosFile* file = DosOpen("HERE.TXT", "rb");
+    EXPECT_STREQ(dos_path, "THERE.TXT");
+    EXPECT_EQ(ListDirectory(), std::vector<std::string>{"THERE.TXT"});
+    EXPECT_EQ(DosOpen("HERE.TXT", "rb"), nullptr);
+    DosFile* file = DosOpen("THERE.TXT", "rb");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(ReadAll(file), "here");
+    EXPECT_EQ(ReadAll(file), "there");
     DosClose(file);
 }
 

@@ -71,6 +71,9 @@ Result RunBinary(
         for (const char* name : {"YT_ADAPTER", "YT_MOUSE", "YT_EMS_KB", "YT_CONV_KB", "YT_SCALE", "YT_LPT1",
                                  "YT_LPT2", "YT_LPT3", "YT_LPT4"})
             unsetenv(name);
+        // The run's own home and settings folder; a case may name others.
+        setenv("HOME", (dir / "work").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         setenv("YT_VIDEO", "headless", 1);
         setenv("YT_DATA_DIR", YT_DATA_BUILD_DIR, 1);
         setenv("YT_SCRIPT", "../script", 1);
@@ -239,44 +242,73 @@ TEST_F(EnvironmentTest, DictionaryMissingOrUnreadableShowsNoReadings) {
 const char* const SETTINGS_THEN_PRINT_DIALOG =
     "key p\nkey Down\nkey Enter\nkey Esc\nkey Down\nkey Down\nkey Enter\nkey q\nkey Enter\n";
 
-// In a directory it may not write, the settings chosen stay in memory: the
-// re-triggered print command shows the print dialog, not the settings again.
-TEST_F(EnvironmentTest, UnwritableDirectoryKeepsSettingsInMemory) {
+// A settings folder in a folder another user owns (root's, the run as
+// nobody): the settings chosen stay in memory, so the re-triggered print
+// command shows the print dialog, not the settings again; standard error
+// says why, once.
+TEST_F(EnvironmentTest, UnwritableSettingsFolderKeepsSettingsInMemory) {
     if (!CanDropRoot() && geteuid() == 0) GTEST_SKIP() << "root writes anywhere and setpriv is missing";
-    fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    Result r = RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off"}, geteuid() == 0);
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    Result r = RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG,
+                         {"YT_MOUSE=off", "XDG_CONFIG_HOME=" + (dir / "locked").string()}, geteuid() == 0);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(fs::exists(work / "YT3.CFG"));
+    EXPECT_EQ(r.err,
+              "yomitoria: the settings are kept in memory only: " + (dir / "locked" / "yomitoria").string() +
+                  " cannot be written (Permission denied)\n");
+    EXPECT_FALSE(fs::exists(dir / "locked" / "yomitoria"));
+    EXPECT_FALSE(fs::exists(work / "YT3.CFG")) << "never the current directory instead";
 }
 
 // A "YT3.CFG" the program may not overwrite is left as it was.
 TEST_F(EnvironmentTest, ReadOnlySettingsFileIsNotDamaged) {
     if (!CanDropRoot() && geteuid() == 0) GTEST_SKIP() << "root writes anywhere and setpriv is missing";
-    WriteAll(work / "YT3.CFG", "garbage that asks for the settings\n");
-    fs::permissions(work / "YT3.CFG", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::path settings = dir / "config" / "yomitoria";
+    fs::create_directories(settings);
+    fs::permissions(dir / "config", fs::perms::all);
+    fs::permissions(settings, fs::perms::all);
+    WriteAll(settings / "YT3.CFG", "garbage that asks for the settings\n");
+    fs::permissions(settings / "YT3.CFG",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Result r = RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off"}, geteuid() == 0);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadAll(work / "YT3.CFG"), "garbage that asks for the settings\n");
+    EXPECT_EQ(ReadAll(settings / "YT3.CFG"), "garbage that asks for the settings\n");
 }
 
 // A disk that fills up while the settings are written (a file-size limit
 // of 10 bytes: the keyword line fits, the port line does not): the old
 // "YT3.CFG" stays as it was, no temporary is left beside it, and the
-// settings chosen stay in memory as for a directory the program may not
+// settings chosen stay in memory as for a folder the program may not
 // write.
 TEST_F(EnvironmentTest, SettingsTheDiskCannotHoldLeaveTheOldFile) {
     const std::string old = "garbage that asks for the settings\n";
-    WriteAll(work / "YT3.CFG", old);
+    fs::path settings = dir / "config" / "yomitoria";
+    fs::create_directories(settings);
+    WriteAll(settings / "YT3.CFG", old);
     Result r =
         RunBinary(dir, "DOC.TXT", SETTINGS_THEN_PRINT_DIALOG, {"YT_MOUSE=off", "YT_EMS_KB=0"}, false, [] {
             rlimit limit = {10, 10};
             setrlimit(RLIMIT_FSIZE, &limit);
         });
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadAll(work / "YT3.CFG"), old);
-    for (const auto& entry : fs::directory_iterator(work))
+    EXPECT_EQ(ReadAll(settings / "YT3.CFG"), old);
+    for (const auto& entry : fs::directory_iterator(settings))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+// The printer ports' files stay in the folder the viewer was started from,
+// not the document's (the current directory of DOS).
+TEST_F(EnvironmentTest, PortFilesStayInTheStartFolder) {
+    fs::create_directories(work / "sub");
+    WriteAll(work / "sub" / "DOC.TXT", "A document in a folder\r\n");
+    fs::create_directories(dir / "config" / "yomitoria");
+    WriteAll(dir / "config" / "yomitoria" / "YT3.CFG", "EPSON9PIN\r\nLPT1\r\n");
+    const char* script = "key p\nwait 50\nkey Enter\nwait 500\nkey q\nkey Enter\n";
+    Result r = RunBinary(dir, "sub/DOC.TXT", script, {"YT_LPT1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(fs::file_size(work / "LPT1.PRN"), 0u);
+    EXPECT_FALSE(fs::exists(work / "sub" / "LPT1.PRN"));
 }
 
 // A printer file that cannot be written (a directory, a missing folder)
@@ -522,21 +554,22 @@ TEST_F(EnvironmentTest, OddFileNamesAreListedAndOpen) {
     }
 }
 
-// More files than a 16-bit count holds: the dialog pages through the first
-// 999 (its limit), page turns keep working, and a chosen file opens.
+// More files than a 16-bit count holds: the dialog pages past the 1000th
+// entry (every entry up to the directory search's 65535 is reachable),
+// page turns keep working, and a chosen file opens.
 TEST_F(EnvironmentTest, MoreThan65535Files) {
     for (int i = 0; i < 65600; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "F%05d.TXT", i);
         int fd = open((work / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
-        if (i == 997) (void)!write(fd, "file 997\n", 9);
+        if (i == 1003) (void)!write(fd, "file 1003\n", 10);
         close(fd);
     }
-    // Slot 0 is DOC.TXT; Down 998 times passes 99 page turns to F00997,
-    // ordinal 998, the last the dialog shows (999 marks an empty slot).
+    // Slot 0 is DOC.TXT; Down 1004 times passes 100 page turns to F01003,
+    // ordinal 1004.
     std::string script = "key f\n";
-    for (int k = 0; k < 998; ++k) script += "key Down\n";
+    for (int k = 0; k < 1004; ++k) script += "key Down\n";
     script += "key Enter\nwait 100\ncells ../cells\n";
     // And once more down to the end of what the dialog reaches, then Esc.
     script += "key f\n";
@@ -546,7 +579,7 @@ TEST_F(EnvironmentTest, MoreThan65535Files) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> rows = DumpRows(dir / "cells");
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], "file 997");
+    EXPECT_EQ(rows[0], "file 1003");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ for p in $paths; do
 done
 
 # The desktop entry's command on the sample, run from elsewhere as a file
-# manager runs it: the viewer opens in the file's directory. The package's
+# manager runs it: the file's folder is the viewer's current directory. The package's
 # programs are under /usr; run from the tree it was unpacked into, the
 # opener finds the program there only by the path written into it, which
 # is checked here and pointed at that tree.

@@ -18,8 +18,9 @@
 // opened and always left), Alt+Q and Ctrl+Q (they quit at once), a button
 // held down across keys, and printing for the document at the store's limit
 // (printing 51200 rows is a job of its own). The printer ports go to files
-// beside the working directory; "YT3.CFG" is a directory there, so the
-// settings stay in memory and the file dialog lists the document alone.
+// beside the working directory; "YT3.CFG" is a directory in the settings
+// folder, so the settings stay in memory, and the file dialog lists the
+// document alone (the working directory is the home folder, drive D:'s top).
 //
 // soak_runner BINARY DATA_DIR ADAPTER DOCUMENT INPUTS SEED
 //   ADAPTER vga | ega | hercules; DOCUMENT empty | one_row | screenful | limit
@@ -233,7 +234,13 @@ Run RunBinary(const Options& options, const fs::path& top, const std::string& sc
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.max_rss_kb = std::atol(ReadAll(top / "peak_rss").c_str());
-    run.stderr_text = ReadAll(top / "stderr");
+    // The settings cannot be written (YT3.CFG is a directory): the line
+    // saying so at each try is expected; every other line counts.
+    std::istringstream lines(ReadAll(top / "stderr"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("yomitoria: the settings are kept in memory only: ", 0) == 0) continue;
+        run.stderr_text += line + "\n";
+    }
     return run;
 }
 
@@ -310,7 +317,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return Fail(pattern, "cannot make a temporary directory");
     fs::path top = pattern;
     fs::create_directory(top / "work");
-    fs::create_directory(top / "work" / "YT3.CFG");
+    fs::create_directories(top / "config" / "yomitoria" / "YT3.CFG");
     std::ofstream(top / "work" / "A.TXT", std::ios::binary) << Document(options.document);
 
     const std::string ended = "yomitoria: input script ended\n";

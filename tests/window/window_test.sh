@@ -40,7 +40,8 @@ mkdir "$work/headless"
 cp -R "$case_dir/files/." "$work/headless/"
 { cat "$work/keys"; echo "snapshot $work/headless.png"; } >"$work/headless.script"
 status=0
-(cd "$work/headless" && YT_VIDEO=headless YT_SCRIPT="$work/headless.script" "$program" "$document" \
+# Each run's folder is its home: the document lies at the top of drive D:.
+(cd "$work/headless" && HOME="$work/headless" YT_VIDEO=headless YT_SCRIPT="$work/headless.script" "$program" "$document" \
     >/dev/null 2>"$work/headless.err") || status=$?
 [ "$status" -eq 3 ] || { cat "$work/headless.err"; fail "the headless run ended with status $status"; }
 
@@ -53,7 +54,7 @@ set -eu
 . "$YT_TEST_SUPPORT/window_runs.sh"
 program=$1 document=$2 work=$3
 cd "$work/window"
-YT_VIDEO=window YT_ADAPTER=vga "$program" "$document" >"$work/window.out" 2>"$work/window.err" &
+HOME="$work/window" YT_VIDEO=window YT_ADAPTER=vga "$program" "$document" >"$work/window.out" 2>"$work/window.err" &
 pid=$!
 # The window is ready once the program has named it.
 i=0
