@@ -14,7 +14,9 @@
 #include "platform/encodings/recognition.h"
 
 #include <strings.h>
+#if YT_HAVE_UCHARDET
 #include <uchardet/uchardet.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -351,8 +353,15 @@ ReadingScore ScoreUtf8(const uint8_t* p, size_t size, bool whole) {
     return score;
 }
 
-// Whether uchardet names charset as the prefix's encoding.
+// Whether uchardet names charset as the prefix's encoding; never in a build
+// without uchardet, where even evidence keeps Shift-JIS.
 bool UchardetSays(const uint8_t* p, size_t size, const char* charset) {
+#if !YT_HAVE_UCHARDET
+    (void)p;
+    (void)size;
+    (void)charset;
+    return false;
+#else
     uchardet_t detector = uchardet_new();
     bool same = false;
     if (uchardet_handle_data(detector, reinterpret_cast<const char*>(p), size) == 0) {
@@ -362,6 +371,7 @@ bool UchardetSays(const uint8_t* p, size_t size, const char* charset) {
     }
     uchardet_delete(detector);
     return same;
+#endif
 }
 
 }  // namespace
