@@ -301,12 +301,20 @@ std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind k
     while (dirent* found = readdir(dir)) {
         if (found->d_name[0] == '.' && kind == LISTED_ONLY) continue;
         if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
+        // The entry's own type where the filesystem gives it: only a file
+        // (for its size) and a link or an entry of unknown type (for what
+        // it is) cost a look at the inode, so a folder full of sockets or
+        // folders, as /tmp is, lists quickly.
+        unsigned char type = found->d_type;
+        if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
         struct stat info = {};
-        if (fstatat(dir_fd, found->d_name, &info, 0) != 0) continue;
-        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
+        if (type != DT_DIR) {
+            if (fstatat(dir_fd, found->d_name, &info, 0) != 0) continue;
+            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
+        }
         DosDirEntry entry;
         entry.host_name = found->d_name;
-        entry.directory = S_ISDIR(info.st_mode) ? 1 : 0;
+        entry.directory = type == DT_DIR || S_ISDIR(info.st_mode) ? 1 : 0;
         if (!entry.directory) entry.size_bytes = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(info.st_size);
         entries.push_back(std::move(entry));
     }
