@@ -378,6 +378,9 @@ void TrackMouse(const FieldWindow& w) {
 // after Esc. The pointer and the text cursor are as the viewer left them
 // before and after, and the BIOS cursor back at the view's cursor.
 uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
+    // Conversion first: what the input method composes from here on is the
+    // field's, even while the window is still being drawn.
+    SetKanjiInput(true);
     EraseDrawnPointer();
     SaveRect(w.left, w.top, w.right, w.bottom);
     DrawFieldWindow(w);
@@ -387,10 +390,8 @@ uint8_t RunFieldWindow(const FieldWindow& w, char* text) {
     field_state.caret = field_state.length;
     field_state.selected = field_state.length > 0;
     ReadMouseIntoDrawn();
-    SetKanjiInput(true);
-    ReadComposition(field_state.composition);  // none yet: its serial, to see the first change by
-    field_state.composition = Composition{.serial = field_state.composition.serial};
-    DrawField(w);  // shows the pointer as well
+    FollowComposition(w);  // one begun while the window was drawn
+    DrawField(w);          // shows the pointer as well
 
     while (!field_state.done) {
         if (mouse_state.present == 1) TrackMouse(w);

@@ -602,8 +602,10 @@ bool ScriptStep(uint8_t device) {
     // A keystroke is typed when the program looks at the keyboard, not
     // while it reads the mouse: a program that reads the mouse and then
     // writes its own keystroke into the buffer would otherwise throw the
-    // typed one away before it had looked for it.
-    if ((command.op == SCRIPT_KEY || command.op == SCRIPT_KEY_WORD || command.op == SCRIPT_MARK) &&
+    // typed one away before it had looked for it. A composition comes of
+    // keys too.
+    if ((command.op == SCRIPT_KEY || command.op == SCRIPT_KEY_WORD || command.op == SCRIPT_MARK ||
+         command.op == SCRIPT_COMPOSE) &&
         !KeyboardPoll(device))
         return acted;
     script.next++;

@@ -438,8 +438,13 @@ TEST_F(SearchTest, TheCompositionIsDrawnAtTheCaretUnderlined) {
 }
 
 TEST_F(SearchTest, ACompositionReplacesTheKeptTextAndItsCommitIsSearched) {
-    Start(ADAPTER_VGA, "text\n東京\n");
-    Script("key s\ntype ex\nkey Enter\nkey s\ncompose と\ncompose [東京]\ncompose\ntype 東京\nkey Enter\n");
+    // With a mouse, which the window reads while it opens.
+    Start(ADAPTER_VGA, "text\n東京\n", 1);
+    Script("key s\ntype ex\nkey Enter\nkey s\ncompose と\nsnapshot replaced.png\ncompose [東京]\ncompose\n"
+           "type 東京\nkey Enter\n");
+    Screen replaced = ReadPng(Path("replaced.png"));
+    EXPECT_EQ(PaperOf(replaced, 19, 7), BLACK) << "the kept text is gone";
+    EXPECT_EQ(UnderlineOf(replaced, 19), 0xAAAAAAu) << "the composition stands in its place";
     EXPECT_EQ(std::string(search_state.text), "\x93\x8C\x8B\x9E");
     ExpectCursor(1, 0, 3);
 }
