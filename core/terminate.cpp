@@ -208,13 +208,13 @@ void BuildTitle() {
     // As the DOS split does, at most 8 bytes of name and 4 of extension (the
     // dot and three), cut at a character boundary: the title then always
     // fits the twelve columns before the status line's first bar.
-    constexpr size_t NAME_MAX = 8;
-    constexpr size_t EXTENSION_MAX = 4;
+    constexpr size_t NAME_BYTES_MAX = 8;
+    constexpr size_t EXTENSION_BYTES_MAX = 4;
     const char* name = path + name_start;
-    size_t name_length = CutAtCharacter(name, last_dot - name_start, NAME_MAX);
+    size_t name_length = CutAtCharacter(name, last_dot - name_start, NAME_BYTES_MAX);
     const char* extension = path + last_dot;
-    size_t extension_length = CutAtCharacter(extension, length - last_dot, EXTENSION_MAX);
-    static_assert(NAME_MAX + EXTENSION_MAX < TITLE_BYTES);
+    size_t extension_length = CutAtCharacter(extension, length - last_dot, EXTENSION_BYTES_MAX);
+    static_assert(NAME_BYTES_MAX + EXTENSION_BYTES_MAX < TITLE_BYTES);
     std::memcpy(document_info.title, name, name_length);
     std::memcpy(document_info.title + name_length, extension, extension_length);
 

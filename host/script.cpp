@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "host/host.h"
 #include "platform/host_seam.h"
@@ -373,7 +374,7 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
 [[noreturn]] void ScriptFault(const ScriptCommand& command, const std::string& what) {
     std::fprintf(stderr, "yomitoria: %s line %d: %s\n", input_script.file_name.c_str(), command.line,
                  what.c_str());
-    HostExit(2);
+    MachineStop(2);
 }
 
 bool KeyboardPoll(uint8_t device) { return device == POLL_KEYBOARD || device == POLL_KEY_WAIT; }
@@ -505,39 +506,39 @@ void ScriptLoadFile(const std::string& path) {
     struct stat info = {};
     if (fd < 0 || fstat(fd, &info) != 0) {
         std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s cannot be read\n", path.c_str());
-        std::exit(2);
+        MachineStop(2);
     }
     if (!S_ISREG(info.st_mode)) {
         std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s is not a regular file\n", path.c_str());
-        std::exit(2);
+        MachineStop(2);
     }
     // Read one byte past the limit, so a file that grew after the fstat is
     // refused as well.
     std::string text;
     bool too_large = static_cast<uint64_t>(info.st_size) > SCRIPT_MAX_BYTES;
+    std::vector<char> chunk(65536);  // on the heap: a small stack cannot hold it
     while (!too_large) {
-        char chunk[65536];
-        ssize_t got = read(fd, chunk, sizeof chunk);
+        ssize_t got = read(fd, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s cannot be read\n", path.c_str());
-            std::exit(2);
+            MachineStop(2);
         }
         if (got == 0) break;
-        text.append(chunk, static_cast<size_t>(got));
+        text.append(chunk.data(), static_cast<size_t>(got));
         too_large = text.size() > SCRIPT_MAX_BYTES;
     }
     close(fd);
     if (too_large) {
         std::fprintf(stderr, "yomitoria: YT_SCRIPT=%s is larger than 16 MB\n", path.c_str());
-        std::exit(2);
+        MachineStop(2);
     }
     input_script = InputScript{};
     input_script.file_name = path;
     std::string error;
     if (!ScriptParse(text, path, input_script.commands, error)) {
         std::fprintf(stderr, "yomitoria: %s\n", error.c_str());
-        std::exit(2);
+        MachineStop(2);
     }
 }
 

@@ -49,7 +49,7 @@ void GoWithoutWindow(std::string error) {
                      "yomitoria: %s; to run without a window, give an input script: "
                      "YT_VIDEO=headless YT_SCRIPT=FILE yomitoria PATH\n",
                      error.c_str());
-        std::exit(2);
+        MachineStop(2);
     }
 }
 
@@ -107,7 +107,7 @@ void HostFinishStart() {
     }
     if (machine_settings.video_explicit) {
         std::fprintf(stderr, "yomitoria: YT_VIDEO=window cannot open a window: %s\n", error.c_str());
-        std::exit(2);
+        MachineStop(2);
     }
     machine_settings.video = VIDEO_HEADLESS;  // no display after all
     GoWithoutWindow(error);
@@ -128,7 +128,7 @@ void HostPoll(uint8_t device) {
         host_state.virtual_ms++;
         if (!ScriptStep(device) && ScriptFinished() && MachineKeyboardEmpty()) {
             std::fputs("yomitoria: input script ended\n", stderr);
-            HostExit(3);
+            MachineStop(3);
         }
         return;
     }

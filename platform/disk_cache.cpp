@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/dos_internal.h"
+#include "platform/machine_internal.h"
 
 namespace {
 
@@ -90,7 +91,10 @@ const uint8_t* DiskCacheBlock(int host_fd, const DiskCacheFile& file, uint32_t b
     off_t offset = static_cast<off_t>(block) * DISK_CACHE_BLOCK_BYTES;
     while (got < DISK_CACHE_BLOCK_BYTES) {
         ssize_t n = pread(host_fd, slot->data + got, DISK_CACHE_BLOCK_BYTES - got, offset + got);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            CheckMachineStop();  // a read that a stop signal broke into ends the run now
+            continue;
+        }
         if (n < 0) return nullptr;
         if (n == 0) break;
         got += static_cast<uint32_t>(n);

@@ -318,7 +318,10 @@ static bool Refill(DosFile* file) {
             file->len = uint32_t(got);
             return true;
         }
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) {
+            CheckMachineStop();  // a read that a stop signal broke into ends the run now
+            continue;
+        }
         if (got < 0) file->error = 1;
         file->at_end = 1;
         return false;
@@ -527,6 +530,12 @@ void DosAbandonReplacements() {
 void DosCloseAll() {
     for (int i = 0; i < DOS_MAX_STREAMS; i++) {
         if (dos_streams.in_use[i]) DosClose(&stream_pool[i]);
+    }
+}
+
+void DosCloseForExit() {
+    for (int i = 0; i < DOS_MAX_STREAMS; i++) {
+        if (dos_streams.in_use[i] && stream_pool[i].writing) DosClose(&stream_pool[i]);
     }
 }
 

@@ -38,6 +38,12 @@ DiskCacheFile DiskCacheOpen(int host_fd);
 const uint8_t* DiskCacheBlock(int host_fd, const DiskCacheFile& file, uint32_t block, uint32_t& length);
 void DiskCacheForget();
 
+// Closes the streams that write, as DOS closes a program's files at its
+// exit: what they wrote reaches the disk, a replacement is finished. A
+// stream only read is left to the process's end, which closes it: its read
+// may be the very call that never returned.
+void DosCloseForExit();
+
 void ResetDosMemory();
 void ResetDosFiles();
 void ResetDosNames();

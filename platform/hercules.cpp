@@ -33,10 +33,12 @@ uint8_t* CrtcRegister() {
 
 }  // namespace
 
-void ResetHercules() { hercules_card = {}; }
+void ResetHercules() { ResetInPlace(hercules_card); }
 
 void SetHerculesTextMode() {
-    HerculesCard fresh;
+    // The power-on registers, from a record made once (not one of 64 KB on
+    // the stack at every mode set).
+    static const HerculesCard fresh;
     std::memcpy(hercules_card.crtc, fresh.crtc, sizeof(fresh.crtc));
     hercules_card.mode_control = fresh.mode_control;
     hercules_card.config = fresh.config;

@@ -72,13 +72,23 @@ void HostTextInput(uint8_t on);
 // Defined by platform/, for host/.
 
 // The machine's own stop, for a run ended from outside the program or at
-// its exit, at once: a print job in progress is cut back (platform/
-// printer.h), every DOS file is closed, and the process ends through
-// HostExit(status), or by signal_number when that is not 0. A stop signal
-// (SIGTERM, SIGINT, SIGHUP) comes here at the program's next poll or
-// service call; the host calls it when the window was closed while the
-// program does not look; DOS's exit calls it for the program.
+// its exit, at once, through the machine's one way out (platform/
+// way_out.cpp): a print job in progress is cut back (platform/printer.h),
+// every DOS file is closed, and the process ends through HostExit(status),
+// or by signal_number when that is not 0 (a file being replaced then keeps
+// its old contents). A stop signal (SIGTERM, SIGINT, SIGHUP) comes here at
+// the program's next poll or service call; the host calls it when the
+// window was closed while the program does not look, when a setting or the
+// script is refused, when the script has run out; DOS's exit calls it for
+// the program. Every end of the process goes this way.
 [[noreturn]] void MachineStop(int status, int signal_number = 0);
+// The same stop for a run that lost what it ran on (the display): as for
+// a stop signal, a file being replaced keeps its old contents, and the
+// process ends with the status.
+[[noreturn]] void MachineStopLost(int status);
+// A stop signal that has come is carried out now (for the host's own
+// waits, which may last longer than the program's polls are apart).
+void MachineCheckStop();
 
 // The window's close button as interrupt 2Fh AX=168Fh gives it to the
 // program (platform/multiplex.cpp): the host raises the request; whether the

@@ -96,18 +96,11 @@ void MachineFault(const char* format, ...) {
     va_end(args);
     std::fputc('\n', stderr);
     // Status 1 like every fatal error, not abort(): no core file, and a
-    // shell sees an error, not a crash. A file being replaced keeps its old
-    // contents and a print job in progress is cut back; a fault raised while
-    // doing that ends the process at once.
-    static bool faulted = false;
-    if (!faulted) {
-        faulted = true;
-        DosAbandonReplacements();
-        StopPrinters();
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(1);
+    // shell sees an error, not a crash. The machine's way out as for a stop:
+    // a file being replaced keeps its old contents and a print job in
+    // progress is cut back; a fault raised while doing that ends the
+    // process at once.
+    MachineLeave(LEAVE_STOPPED, 1, 0);
 }
 
 namespace {
@@ -126,6 +119,10 @@ void EnsureMachineStarted() {
     // A file that grows past the process's file-size limit (ulimit -f) is a
     // failed write that the caller reports, not the end of the process.
     signal(SIGXFSZ, SIG_IGN);
+    // A standard output or error whose reader has gone loses its text, never
+    // a print job or the exit status: a write there fails (EPIPE) rather
+    // than ending the process.
+    signal(SIGPIPE, SIG_IGN);
     InstallStopSignals();
     ReadMachineSettings();
     ResetMachine();

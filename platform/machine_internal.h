@@ -7,8 +7,11 @@
 // Ref: IBM PC/AT Technical Reference, "BIOS Data Area"; Ralf Brown's Interrupt List.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "platform/host_seam.h"
 
@@ -20,6 +23,15 @@ struct FirstMegabyte {
     uint8_t* base = nullptr;  // host address of 0000:0000; stays the same across resets
 };
 extern FirstMegabyte first_megabyte;
+
+// A record back to its defaults in its own place. `record = {}` would, in a
+// build without optimisation, first build the fresh record on the stack and
+// copy it: 256 KB for display memory, more than a small stack holds.
+template <typename Record>
+void ResetInPlace(Record& record) {
+    static_assert(std::is_trivially_destructible_v<Record>);
+    new (&record) Record();
+}
 
 // BIOS data area, segment 0040h.
 constexpr uint16_t BDA_SEGMENT = 0x0040;
@@ -113,18 +125,36 @@ void WriteHerculesPort(uint16_t port, uint8_t value);
 // A stop asked for from outside the program: SIGTERM, SIGINT or SIGHUP.
 // The handler only notes the signal; the machine stops at the program's
 // next poll or service call (CheckMachineStop), where no DOS file is
-// half written: MachineStop cuts back a print job in progress, closes the
-// files, and the process ends by the same signal.
+// half written, and leaves through its way out, ending by the same signal.
+// When the program does not come to a check (it waits on a read that never
+// returns), the stop's watcher thread takes that way out in its place.
 struct MachineStopRequest {
     volatile sig_atomic_t signal_number = 0;  // the stop signal caught, 0 while none
 };
 extern MachineStopRequest machine_stop;
 
+// The machine's way out (platform/way_out.cpp), the one list of steps every
+// end of the process runs: files being replaced given up (except at the
+// program's own exit), the print job in progress cut back, the DOS files
+// closed, the console flushed, the host closed, the process ended.
+constexpr uint8_t LEAVE_EXIT = 0;     // the program's exit, the window closed: files finished as DOS closes them
+constexpr uint8_t LEAVE_STOPPED = 1;  // a stop from outside, a lost display, a fault: replacements given up
+struct MachineWayOut {
+    std::atomic<uint8_t> taken = 0;  // 1 once a thread has begun the way out
+};
+extern MachineWayOut machine_way_out;
+[[noreturn]] void MachineLeave(uint8_t how, int status, int signal_number);
+// For the stop's watcher: takes the way out for the whole process (false
+// when a thread has begun it already), and then runs it on this thread.
+bool TakeWayOut();
+[[noreturn]] void MachineLeaveTaken(int status, int signal_number);
+
 // Catches the three stop signals (a signal the process was started with
-// ignored, as under nohup, stays ignored). Once, when the machine starts.
+// ignored, as under nohup, stays ignored) and starts the watcher. Once,
+// when the machine starts, on the program's thread.
 void InstallStopSignals();
 [[noreturn]] void StopForSignal();
 inline void CheckMachineStop() {
-    if (machine_stop.signal_number != 0) [[unlikely]]
+    if (machine_stop.signal_number != 0 && !machine_way_out.taken) [[unlikely]]
         StopForSignal();
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/host_seam.h"
+
 #ifndef YT_INSTALL_DATA_DIR
 #define YT_INSTALL_DATA_DIR "/usr/local/share/yomitoria"
 #endif
@@ -30,7 +32,7 @@ const char* Setting(const char* name) {
 
 [[noreturn]] void RefuseSetting(const char* name, const char* value, const char* accepted) {
     std::fprintf(stderr, "yomitoria: %s=%s is not understood; it accepts %s\n", name, value, accepted);
-    std::exit(2);
+    MachineStop(2);
 }
 
 // A whole number in decimal digits, no sign, at most max.

@@ -55,7 +55,7 @@ void SetVideoMode(uint8_t al) {
 void ResetVideo() {
     graphics_controller = {};
     sequencer = {};
-    vga_memory = {};
+    ResetInPlace(vga_memory);
     video_state = {};
 }
 

@@ -36,7 +36,10 @@ bool ReadMore(DocumentDecoder& decoder, int host_fd, uint8_t& read_error) {
             decoder.raw_len += uint32_t(got);
             return true;
         }
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) {
+            CheckMachineStop();  // a read that a stop signal broke into ends the run now
+            continue;
+        }
         if (got < 0) read_error = 1;
         return false;
     }
@@ -75,7 +78,10 @@ DocumentDecoder* OpenDocumentDecoder(int host_fd) {
     size_t size = 0;
     while (size < PREFIX_BYTES) {
         ssize_t got = pread(host_fd, prefix + size, PREFIX_BYTES - size, off_t(size));
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) {
+            CheckMachineStop();  // a read that a stop signal broke into ends the run now
+            continue;
+        }
         if (got <= 0) break;
         size += size_t(got);
     }

@@ -403,4 +403,40 @@ TEST_F(PrintJobTest, AJobWaitsForAPortFileAnotherJobHolds) {
     }
 }
 
+// A standard output or error whose reader has gone (a pipe closed at its
+// other end) loses the text written there, never a job or the status: a
+// stop mid-job still cuts the job back and ends by its signal, and a Quit
+// whose closing box cannot be written still ends with status 0 after its
+// job went out whole. Each stream in turn is the dead pipe.
+TEST_F(PrintJobTest, AClosedOutputLosesItsTextNeverAJobOrTheStatus) {
+    std::string earlier = PrintEarlierJob();
+    for (int stream : {STDERR_FILENO, STDOUT_FILENO}) {
+        SCOPED_TRACE(stream == STDERR_FILENO ? "standard error closed" : "standard output closed");
+        // The pipe's reading end is closed before the program starts.
+        auto dead_pipe = [stream] {
+            int ends[2];
+            if (pipe(ends) != 0 || dup2(ends[1], stream) < 0) _exit(127);
+            close(ends[0]);
+            close(ends[1]);
+        };
+        Child stopped = Start("BIG.TXT", PRINT_AND_LINGER, dead_pipe);
+        ASSERT_TRUE(AwaitPortLongerThan(stopped, earlier.size())) << "the job never reached the port";
+        kill(stopped.pid, SIGTERM);
+        Wait(stopped);
+        ASSERT_TRUE(WIFSIGNALED(stopped.status)) << "exit status " << WEXITSTATUS(stopped.status);
+        EXPECT_EQ(WTERMSIG(stopped.status), SIGTERM);
+        EXPECT_TRUE(ReadAll(port) == earlier) << "the port file holds " << ReadAll(port).size() << " bytes";
+
+        Child quit = Start("SMALL.TXT", PRINT_AND_QUIT, dead_pipe);
+        Wait(quit);
+        ASSERT_TRUE(WIFEXITED(quit.status)) << "ended by signal " << WTERMSIG(quit.status);
+        EXPECT_EQ(WEXITSTATUS(quit.status), 0) << quit.err;
+        std::string after = ReadAll(port);
+        EXPECT_EQ(after.size(), 2 * earlier.size()) << "the second job is not whole";
+        after.resize(earlier.size());
+        std::ofstream(port, std::ios::binary | std::ios::trunc) << after;
+    }
+}
+
+
 }  // namespace
