@@ -206,8 +206,10 @@ void ScaleScreen(const uint32_t* source, int source_width, const std::vector<Sca
 // can be had, it opens here. WindowOpenDone says, without waiting, whether
 // it has finished; WindowOpenFinish waits for it: false (nothing left open)
 // when SDL cannot show a window. Only after the finish may the window be used.
+// WindowOpenDoneWithin waits at most wait_ms for the opening to end.
 void WindowOpenStart();
 bool WindowOpenDone();
+bool WindowOpenDoneWithin(long wait_ms);
 bool WindowOpenFinish(std::string& error);
 // Takes the host's pending events into the machine; true when there were any.
 bool WindowPump();
@@ -239,7 +241,10 @@ WindowRect WindowTextInputRect(const WindowRect& cell, int screen_width, int scr
 // while the program has kana-kanji conversion on, so that the input
 // method's candidate list opens under the field's caret.
 void WindowFollowCaret();
-void WindowClose();
+// Closes the window and ends SDL; false when the display did not answer
+// within WINDOW_CLOSE_WAIT_MS (the window is then left to the process's end).
+constexpr long WINDOW_CLOSE_WAIT_MS = 300;
+bool WindowClose();
 // Milliseconds of real time since the window opened (steady clock).
 uint64_t WindowTimeMs();
 // The window's title for the program's application title (Shift-JIS, as

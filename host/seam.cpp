@@ -6,6 +6,7 @@
 // so busy waits end and a scripted run is the same every time; it never
 // sleeps. In a window time is the steady clock, and an idle poll waits for
 // host events a few milliseconds so that an idle viewer costs next to nothing.
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -211,8 +212,21 @@ void HostSetTitle(const char* shift_jis_title) {
 
 namespace {
 
-void CloseHost() {
-    HostFinishStart();  // an exit while the window opens: it is closed as any window
+// The host's part of the machine's way out. True when the window (if any)
+// was closed; false when it was left to the process's end because its
+// display did not answer in time.
+bool CloseHost() {
+    bool closed = true;
+    if (host_state.opening) {
+        // An exit while the window opens: it is closed as any window once it
+        // is open, unless its display does not let it open in time.
+        host_state.opening = 0;
+        std::string ignored;
+        if (!WindowOpenDoneWithin(WINDOW_CLOSE_WAIT_MS))
+            closed = false;
+        else if (WindowOpenFinish(ignored))
+            host_state.window = 1;
+    }
     // The program's closing box ends without a line end; without this one a
     // shell's prompt would start on the box's last row.
     if (MachineConsoleLineOpen()) std::fputc('\n', stdout);
@@ -220,14 +234,17 @@ void CloseHost() {
     std::fflush(stderr);
     if (host_state.window) {
         host_state.window = 0;
-        WindowClose();
+        closed = WindowClose();
     }
+    return closed;
 }
 
 }  // namespace
 
 void HostExit(int status) {
-    CloseHost();
+    // A window thread left waiting on its display would meet the exit's
+    // destructors: the process ends without them then.
+    if (!CloseHost()) std::_Exit(status);
     std::exit(status);
 }
 
@@ -237,7 +254,7 @@ void HostExitBySignal(int signal_number) {
     sigset_t unblocked;
     sigemptyset(&unblocked);
     sigaddset(&unblocked, signal_number);
-    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
     std::raise(signal_number);
     std::_Exit(128 + signal_number);  // not reached: the default action of a stop signal ends the process
 }

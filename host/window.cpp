@@ -17,6 +17,9 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/host.h"
@@ -60,6 +64,110 @@ struct HostWindow {
     std::chrono::steady_clock::time_point opened = {};
 };
 HostWindow host_window;
+
+// All of SDL runs on a thread of its own for the whole run: the thread opens
+// the window beside the program's start (loading SDL, starting its video,
+// the X connection, the input method, making the window and its surface
+// take longer than loading the fonts and laying out a long document) and
+// then makes every SDL call of the run, so that SDL's video is initialised
+// and its events pumped on one thread, as SDL documents it for every video
+// driver. The main thread hands it one call at a time and waits for it
+// (OnWindowThread): the machine's records, which the calls read and the
+// events change, are only ever used by one thread at a time.
+constexpr uint8_t WINDOW_OPENING = 0;  // the thread is opening the window
+constexpr uint8_t WINDOW_OPEN = 1;     // open: the thread takes calls
+constexpr uint8_t WINDOW_FAILED = 2;   // it could not open; the thread has ended
+constexpr uint8_t WINDOW_LOST = 3;     // the display went away; the thread is held for good
+constexpr uint8_t WINDOW_CLOSED = 4;   // closed; the thread has ended
+
+// A wait for the thread looks at the stop signals this often, once it has
+// waited longer than any call that answers takes (an idle wait is 40 ms).
+constexpr long WINDOW_WAIT_TICK_MS = 20;
+constexpr long WINDOW_STOP_AFTER_MS = 100;
+
+struct WindowThread {
+    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;  // signalled when stage, call or calls_made change
+    pthread_t thread = {};
+    uint8_t running = 0;             // 1 while the thread exists; 0: the calls are made on the main thread
+    uint8_t stage = WINDOW_OPENING;  // WINDOW_...
+    uint8_t closing = 0;             // 1 once the close call was handed over
+    void (*call)(void*) = nullptr;   // the call handed over, until the thread has made it
+    void* call_data = nullptr;
+    uint64_t calls_made = 0;  // calls the thread has made
+};
+WindowThread window_thread;
+
+void WaitForWindowThread(long wait_ms) {
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += wait_ms * 1000000L;
+    until.tv_sec += until.tv_nsec / 1000000000L;
+    until.tv_nsec %= 1000000000L;
+    pthread_cond_timedwait(&window_thread.changed, &window_thread.lock, &until);
+}
+
+// The display was lost (the X server gone, the connection killed, the
+// window destroyed by another client): one line, and the run ends through
+// the machine's stop, as for a stop signal, with status 1. Once.
+[[noreturn]] void EndForLostDisplay() {
+    host_state.window = 0;  // nothing of it can be closed any more
+    std::fputs("yomitoria: the display was lost\n", stderr);
+    MachineStopLost(1);
+}
+
+// Hands the call to the window's thread and waits until it has been made;
+// without the thread, makes it here. A stop signal that comes meanwhile is
+// carried out. False when the call could not be made: the window is not
+// open, or, given a limit, it did not answer within it. A lost display
+// ends the run here.
+// Takes the thread's lock; with a limit (the way out, which may find it
+// held by a main thread held where it waited), gives up after it.
+bool LockWindowThread(long limit_ms) {
+    if (limit_ms < 0) return pthread_mutex_lock(&window_thread.lock) == 0;
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += limit_ms * 1000000L;
+    until.tv_sec += until.tv_nsec / 1000000000L;
+    until.tv_nsec %= 1000000000L;
+    return pthread_mutex_timedlock(&window_thread.lock, &until) == 0;
+}
+
+bool CallWindowThread(void (*call)(void*), void* data, long limit_ms = -1) {
+    // The thread's own calls (a call that makes another) are made at once.
+    if (!window_thread.running || pthread_equal(pthread_self(), window_thread.thread)) {
+        call(data);
+        return true;
+    }
+    if (!LockWindowThread(limit_ms)) return false;
+    bool made = false;
+    if (window_thread.stage == WINDOW_OPEN && window_thread.call == nullptr) {
+        window_thread.call = call;
+        window_thread.call_data = data;
+        uint64_t ticket = window_thread.calls_made + 1;
+        pthread_cond_broadcast(&window_thread.changed);
+        for (long waited_ms = 0; window_thread.calls_made < ticket && window_thread.stage == WINDOW_OPEN;) {
+            if (limit_ms >= 0 && waited_ms >= limit_ms) break;
+            WaitForWindowThread(WINDOW_WAIT_TICK_MS);
+            waited_ms += WINDOW_WAIT_TICK_MS;
+            if (waited_ms < WINDOW_STOP_AFTER_MS) continue;  // a call that ends soon is let end
+            pthread_mutex_unlock(&window_thread.lock);
+            MachineCheckStop();
+            pthread_mutex_lock(&window_thread.lock);
+        }
+        made = window_thread.calls_made >= ticket;
+    }
+    bool lost = window_thread.stage == WINDOW_LOST;
+    pthread_mutex_unlock(&window_thread.lock);
+    if (lost && host_state.window) EndForLostDisplay();
+    return made;
+}
+
+template <typename Call>
+bool OnWindowThread(Call&& call) {
+    using CallType = std::remove_reference_t<Call>;
+    return CallWindowThread([](void* data) { (*static_cast<CallType*>(data))(); }, &call);
+}
 
 constexpr const char* MACHINE_NAME = "Yomitoria 3.0";  // the window's name before and beside the program's
 constexpr int DEFAULT_REFRESH_HZ = 60;
@@ -417,7 +525,10 @@ std::string WindowTitleText(const std::string& shift_jis_title) {
 }
 
 void WindowShowTitle() {
-    if (host_window.window) sdl.SetWindowTitle(host_window.window, WindowTitleText(host_state.title).c_str());
+    std::string title = WindowTitleText(host_state.title);
+    OnWindowThread([&] {
+        if (host_window.window) sdl.SetWindowTitle(host_window.window, title.c_str());
+    });
 }
 
 uint64_t WindowTimeMs() {
@@ -427,17 +538,9 @@ uint64_t WindowTimeMs() {
 
 namespace {
 
-// The window as it is being opened on a thread of its own, beside the
-// program's start (loading SDL, starting its video, the X connection, the
-// input method, making the window and its surface take longer than loading
-// the fonts and laying out a long document). The main thread fills in what
-// the thread is given before it starts and reads the rest only after
-// joining it; the thread touches nothing else, and after the join every SDL
-// call is made on the main thread. SDL's video is not bound to the thread
-// that started it on Linux: X11 (Xlib is put in its thread-safe mode,
-// XInitThreads, as SDL loads), Wayland and the console's DRM read their
-// events from a connection or a device, and the event queue has its own
-// lock. The window tests under Xvfb type keys, text and clicks into it.
+// What the window's thread is given to open the window, and its result. The
+// main thread fills in the first part before the thread starts and reads
+// the rest once the thread has left WINDOW_OPENING.
 struct WindowOpening {
     // Given to the thread.
     int width = 0;  // the screen's native width and its 4:3 height
@@ -449,14 +552,43 @@ struct WindowOpening {
     // Its result.
     bool opened = false;
     std::string error;   // why not, when not
-    std::string notice;  // a line for standard error, printed once joined
+    std::string notice;  // a line for standard error, printed once the opening is finished
     SDL_Window* window = nullptr;
     uint32_t frame_ms = 16;
-    // The main thread's.
-    pthread_t thread = {};
-    uint8_t running = 0;  // 1 from the thread's start until its join
 };
 WindowOpening window_opening;
+
+// The display lost while the window's thread talks to it: Xlib calls its
+// error handlers on that thread (a broken connection; a request on a window
+// another client destroyed). Xlib's own handlers would exit the process on
+// the spot, without the machine's stop; these mark the window lost, for the
+// main thread to end the run through the stop, and hold the thread, which
+// never returns into Xlib.
+[[noreturn]] void HoldLostWindowThread() {
+    if (!window_thread.running) EndForLostDisplay();  // no thread of its own: the calls are the main thread's
+    pthread_mutex_lock(&window_thread.lock);
+    window_thread.stage = WINDOW_LOST;
+    pthread_cond_broadcast(&window_thread.changed);
+    pthread_mutex_unlock(&window_thread.lock);
+    for (;;) pause();
+}
+extern "C" int OnDisplayConnectionLost(Display*) { HoldLostWindowThread(); }
+extern "C" int OnDisplayError(Display*, XErrorEvent*) { HoldLostWindowThread(); }
+
+// On X11, the handlers above replace Xlib's (looked up in the libX11 SDL
+// has loaded, as SDL itself binds it). Set once SDL's video runs: SDL sets
+// its own while it starts, and puts back the one it found around the
+// requests it lets fail.
+void CatchDisplayLoss() {
+    if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    auto set_io_handler = reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(x11, "XSetIOErrorHandler"));
+    auto set_handler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+    if (set_io_handler) set_io_handler(OnDisplayConnectionLost);
+    if (set_handler) set_handler(OnDisplayError);
+    dlclose(x11);
+}
 
 // The thread's work: everything SDL does before the window can show a
 // frame. On failure nothing is left open.
@@ -482,6 +614,7 @@ void OpenWindowNow(WindowOpening& opening) {
     // drivers have no such surface and keep SDL's own choice.
     if (std::strcmp(sdl.GetCurrentVideoDriver(), "x11") == 0)
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    CatchDisplayLoss();
     int width = opening.width, shown_height = opening.shown_height;
 
     // The largest scale whose window fits the usable desktop (less room
@@ -533,11 +666,59 @@ void OpenWindowNow(WindowOpening& opening) {
     opening.opened = true;
 }
 
-extern "C" void* OpenWindowThread(void* opening) {
-    OpenWindowNow(*static_cast<WindowOpening*>(opening));
+// The thread's calls, one at a time, until the window is closed.
+void ServeWindowCalls() {
+    pthread_mutex_lock(&window_thread.lock);
+    for (;;) {
+        while (window_thread.call == nullptr && window_thread.stage == WINDOW_OPEN)
+            pthread_cond_wait(&window_thread.changed, &window_thread.lock);
+        if (window_thread.stage != WINDOW_OPEN) break;
+        void (*call)(void*) = window_thread.call;
+        void* data = window_thread.call_data;
+        pthread_mutex_unlock(&window_thread.lock);
+        call(data);
+        pthread_mutex_lock(&window_thread.lock);
+        window_thread.call = nullptr;
+        window_thread.calls_made++;
+        if (window_thread.closing) window_thread.stage = WINDOW_CLOSED;
+        pthread_cond_broadcast(&window_thread.changed);
+    }
+    pthread_mutex_unlock(&window_thread.lock);
+}
+
+extern "C" void* WindowThreadMain(void* opening) {
+    WindowOpening& it = *static_cast<WindowOpening*>(opening);
+    OpenWindowNow(it);
+    pthread_mutex_lock(&window_thread.lock);
+    window_thread.stage = it.opened ? WINDOW_OPEN : WINDOW_FAILED;
+    pthread_cond_broadcast(&window_thread.changed);
+    pthread_mutex_unlock(&window_thread.lock);
+    if (it.opened) ServeWindowCalls();
     // What SDL keeps for this thread alone (its error message) goes with it.
     if (sdl.handle != nullptr) sdl.TLSCleanup();
     return nullptr;
+}
+
+// Where the session bus is, for the libraries SDL loads (the input method's
+// D-Bus, the screensaver's): without DBUS_SESSION_BUS_ADDRESS, and with no
+// bus at the place the session's manager puts it, libdbus would start a
+// bus of its own through dbus-launch, which stays behind after the run (a
+// dbus-launch and a dbus-daemon each run) and waits on the display while
+// it starts. Such a bus serves nobody: no input method is registered on
+// it. Told that there is none, libdbus gives up at once.
+void NameTheSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != 0) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != 0) {
+        std::string bus = std::string(runtime) + "/bus";
+        struct stat info {};
+        if (stat(bus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
+            return;
+        }
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 }  // namespace
@@ -563,6 +744,7 @@ void WindowOpenStart() {
     if (std::getenv("DISPLAY")) window_opening.drivers += "x11,";
     window_opening.drivers += "kmsdrm";
     window_opening.title = WindowTitleText(host_state.title);
+    NameTheSessionBus();  // before the thread starts: the environment is not changed beside it
     // The stop signals (and every other one sent to the process) stay with
     // the main thread, which acts on them at the program's next poll: the
     // thread starts with them blocked. Faults stay its own.
@@ -570,28 +752,55 @@ void WindowOpenStart() {
     sigfillset(&blocked);
     for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGPIPE})
         sigdelset(&blocked, fault);
+    window_thread.stage = WINDOW_OPENING;
+    window_thread.closing = 0;
+    window_thread.call = nullptr;
     pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    bool started = pthread_create(&window_opening.thread, nullptr, OpenWindowThread, &window_opening) == 0;
+    bool started = pthread_create(&window_thread.thread, nullptr, WindowThreadMain, &window_opening) == 0;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (started)
-        window_opening.running = 1;
-    else
-        OpenWindowNow(window_opening);  // no thread to be had: opened here, before the program goes on
+    if (started) {
+        window_thread.running = 1;
+    } else {
+        // No thread to be had: opened here, before the program goes on, and
+        // every call made here.
+        OpenWindowNow(window_opening);
+        window_thread.stage = window_opening.opened ? WINDOW_OPEN : WINDOW_FAILED;
+    }
 }
 
 bool WindowOpenDone() {
-    if (!window_opening.running) return true;
-    if (pthread_tryjoin_np(window_opening.thread, nullptr) != 0) return false;
-    window_opening.running = 0;
-    return true;
+    pthread_mutex_lock(&window_thread.lock);
+    bool done = window_thread.stage != WINDOW_OPENING;
+    pthread_mutex_unlock(&window_thread.lock);
+    return done;
+}
+
+bool WindowOpenDoneWithin(long wait_ms) {
+    pthread_mutex_lock(&window_thread.lock);
+    for (long waited_ms = 0; window_thread.stage == WINDOW_OPENING && waited_ms < wait_ms;
+         waited_ms += WINDOW_WAIT_TICK_MS)
+        WaitForWindowThread(WINDOW_WAIT_TICK_MS);
+    bool done = window_thread.stage != WINDOW_OPENING;
+    pthread_mutex_unlock(&window_thread.lock);
+    return done;
 }
 
 bool WindowOpenFinish(std::string& error) {
-    if (window_opening.running) {
-        pthread_join(window_opening.thread, nullptr);
-        window_opening.running = 0;
+    pthread_mutex_lock(&window_thread.lock);
+    while (window_thread.stage == WINDOW_OPENING) {
+        WaitForWindowThread(WINDOW_WAIT_TICK_MS);
+        pthread_mutex_unlock(&window_thread.lock);
+        MachineCheckStop();  // a display that never answers does not hold a stop back
+        pthread_mutex_lock(&window_thread.lock);
+    }
+    uint8_t stage = window_thread.stage;
+    pthread_mutex_unlock(&window_thread.lock);
+    if (stage == WINDOW_FAILED && window_thread.running) {
+        pthread_join(window_thread.thread, nullptr);
+        window_thread.running = 0;
     }
     if (!window_opening.notice.empty()) std::fputs(window_opening.notice.c_str(), stderr);
+    if (stage == WINDOW_LOST) EndForLostDisplay();
     if (!window_opening.opened) {
         error = window_opening.error;
         return false;
@@ -618,60 +827,68 @@ void WindowReleaseReadButtons() {
 
 bool WindowPump() {
     bool any = false;
-    SDL_Event event;
-    while (sdl.PollEvent(&event)) {
-        any = true;
-        HandleEvent(event);
-    }
-    WindowFollowCaret();  // the field's caret as the program drew it before this poll
+    OnWindowThread([&] {
+        SDL_Event event;
+        while (sdl.PollEvent(&event)) {
+            any = true;
+            HandleEvent(event);
+        }
+        WindowFollowCaret();  // the field's caret as the program drew it before this poll
+    });
     return any;
 }
 
 void WindowPresentIfDue() {
-    if (MachineTakeScreenChanged()) host_window.dirty = 1;
-    if (!host_window.dirty) return;
-    if (WindowTimeMs() - host_window.presented_ms < host_window.frame_ms) return;
-    Present();
+    OnWindowThread([] {
+        if (MachineTakeScreenChanged()) host_window.dirty = 1;
+        if (!host_window.dirty) return;
+        if (WindowTimeMs() - host_window.presented_ms < host_window.frame_ms) return;
+        Present();
+    });
 }
 
 void WindowIdle(uint32_t wait_ms) {
-    // A changed screen still waiting for its frame shortens the wait.
-    if (host_window.dirty) {
-        uint64_t since_ms = WindowTimeMs() - host_window.presented_ms;
-        wait_ms = since_ms >= host_window.frame_ms
-                      ? 0
-                      : std::min<uint32_t>(wait_ms, host_window.frame_ms - static_cast<uint32_t>(since_ms));
-    }
-    SDL_Event event;
-    if (sdl.WaitEventTimeout(&event, static_cast<int>(wait_ms))) {
-        HandleEvent(event);
-        WindowPump();
-    }
-    WindowPresentIfDue();
+    OnWindowThread([wait_ms]() mutable {
+        // A changed screen still waiting for its frame shortens the wait.
+        if (host_window.dirty) {
+            uint64_t since_ms = WindowTimeMs() - host_window.presented_ms;
+            wait_ms = since_ms >= host_window.frame_ms
+                          ? 0
+                          : std::min<uint32_t>(wait_ms, host_window.frame_ms - static_cast<uint32_t>(since_ms));
+        }
+        SDL_Event event;
+        if (sdl.WaitEventTimeout(&event, static_cast<int>(wait_ms))) {
+            HandleEvent(event);
+            WindowPump();
+        }
+        WindowPresentIfDue();
+    });
 }
 
 void WindowTextInput(uint8_t on) {
     if (sdl.handle == nullptr) return;
-    if (!on) {
-        sdl.StopTextInput();
-        return;
-    }
-    sdl.StartTextInput();
-    // Stopping text input makes ibus commit the composition left over (a
-    // click on a button in the middle of one); its commit waits in the input
-    // method's connection, which SDL reads only while text input is on, and
-    // would arrive now as typed text in the field just opened. It was sent
-    // while no field was open: taken in and dropped here, with any text
-    // event from before.
-    sdl.PumpEvents();
-    SDL_Event events[16];
-    int count = 0;
-    while ((count = sdl.PeepEvents(events, 16, SDL_GETEVENT, SDL_TEXTEDITING, SDL_TEXTINPUT)) > 0) {
-    }
-    while ((count = sdl.PeepEvents(events, 16, SDL_GETEVENT, SDL_TEXTEDITING_EXT, SDL_TEXTEDITING_EXT)) > 0)
-        for (int i = 0; i < count; ++i) sdl.free(events[i].editExt.text);
-    host_window.caret_told = 0;
-    WindowFollowCaret();
+    OnWindowThread([on] {
+        if (!on) {
+            sdl.StopTextInput();
+            return;
+        }
+        sdl.StartTextInput();
+        // Stopping text input makes ibus commit the composition left over (a
+        // click on a button in the middle of one); its commit waits in the input
+        // method's connection, which SDL reads only while text input is on, and
+        // would arrive now as typed text in the field just opened. It was sent
+        // while no field was open: taken in and dropped here, with any text
+        // event from before.
+        sdl.PumpEvents();
+        SDL_Event events[16];
+        int count = 0;
+        while ((count = sdl.PeepEvents(events, 16, SDL_GETEVENT, SDL_TEXTEDITING, SDL_TEXTINPUT)) > 0) {
+        }
+        while ((count = sdl.PeepEvents(events, 16, SDL_GETEVENT, SDL_TEXTEDITING_EXT, SDL_TEXTEDITING_EXT)) > 0)
+            for (int i = 0; i < count; ++i) sdl.free(events[i].editExt.text);
+        host_window.caret_told = 0;
+        WindowFollowCaret();
+    });
 }
 
 WindowRect WindowTextInputRect(const WindowRect& cell, int screen_width, int screen_height, int window_width,
@@ -694,24 +911,45 @@ WindowRect WindowTextInputRect(const WindowRect& cell, int screen_width, int scr
 
 void WindowFollowCaret() {
     if (sdl.handle == nullptr || !MachineTextInputOn()) return;
-    WindowRect cell;
-    int screen_width = 0, screen_height = 0, window_width = 0, window_height = 0;
-    if (!MachineTextCursorRect(cell.x, cell.y, cell.width, cell.height, screen_width, screen_height)) return;
-    sdl.GetWindowSize(host_window.window, &window_width, &window_height);
-    WindowRect rect = WindowTextInputRect(cell, screen_width, screen_height, window_width, window_height);
-    const WindowRect& told = host_window.caret;
-    if (host_window.caret_told && rect.x == told.x && rect.y == told.y && rect.width == told.width &&
-        rect.height == told.height)
-        return;
-    SDL_Rect sdl_rect{rect.x, rect.y, rect.width, rect.height};
-    sdl.SetTextInputRect(&sdl_rect);
-    host_window.caret = rect;
-    host_window.caret_told = 1;
+    OnWindowThread([] {
+        WindowRect cell;
+        int screen_width = 0, screen_height = 0, window_width = 0, window_height = 0;
+        if (!MachineTextCursorRect(cell.x, cell.y, cell.width, cell.height, screen_width, screen_height)) return;
+        sdl.GetWindowSize(host_window.window, &window_width, &window_height);
+        WindowRect rect = WindowTextInputRect(cell, screen_width, screen_height, window_width, window_height);
+        const WindowRect& told = host_window.caret;
+        if (host_window.caret_told && rect.x == told.x && rect.y == told.y && rect.width == told.width &&
+            rect.height == told.height)
+            return;
+        SDL_Rect sdl_rect{rect.x, rect.y, rect.width, rect.height};
+        sdl.SetTextInputRect(&sdl_rect);
+        host_window.caret = rect;
+        host_window.caret_told = 1;
+    });
 }
 
-void WindowClose() {
-    if (sdl.handle == nullptr) return;
+namespace {
+
+void CloseNow(void*) {
     if (host_window.window) sdl.DestroyWindow(host_window.window);
     host_window.window = nullptr;
     sdl.Quit();
+}
+
+}  // namespace
+
+bool WindowClose() {
+    if (sdl.handle == nullptr) return true;
+    if (!window_thread.running) {
+        CloseNow(nullptr);
+        return true;
+    }
+    // The last call: the thread ends after it.
+    if (!LockWindowThread(WINDOW_CLOSE_WAIT_MS)) return false;
+    window_thread.closing = 1;
+    pthread_mutex_unlock(&window_thread.lock);
+    if (!CallWindowThread(CloseNow, nullptr, WINDOW_CLOSE_WAIT_MS)) return false;
+    pthread_join(window_thread.thread, nullptr);
+    window_thread.running = 0;
+    return true;
 }

@@ -137,7 +137,7 @@ extern MachineStopRequest machine_stop;
 // end of the process runs: files being replaced given up (except at the
 // program's own exit), the print job in progress cut back, the DOS files
 // closed, the console flushed, the host closed, the process ended.
-constexpr uint8_t LEAVE_EXIT = 0;     // the program's exit, the window closed: files finished as DOS closes them
+constexpr uint8_t LEAVE_EXIT = 0;  // the program's exit, the window closed: files finished as DOS closes them
 constexpr uint8_t LEAVE_STOPPED = 1;  // a stop from outside, a lost display, a fault: replacements given up
 struct MachineWayOut {
     std::atomic<uint8_t> taken = 0;  // 1 once a thread has begun the way out

@@ -12,6 +12,7 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,11 +33,12 @@ constexpr long STOP_GRACE_MS = 250;
 // How long a way out the main thread took (a normal exit) may still take
 // once a stop signal came, before the watcher ends the process by it.
 constexpr long LEAVING_GRACE_MS = 700;
+constexpr unsigned LAST_RESORT_S = 2;
 
 struct StopWatcher {
-    sem_t woken;                 // posted by the handler at each stop signal, and to end the watcher
-    pthread_t main_thread = {};  // the thread that runs the program
-    pthread_t thread = {};       // the watcher's
+    sem_t woken;                        // posted by the handler at each stop signal, and to end the watcher
+    pthread_t main_thread = {};         // the thread that runs the program
+    pthread_t thread = {};              // the watcher's
     volatile sig_atomic_t running = 0;  // 1 while the watcher thread runs
     uint8_t ending = 0;                 // 1 while it is asked to end (before a fork)
 };
@@ -52,9 +54,10 @@ extern "C" void NoteStopSignal(int signal_number) {
 // The main thread, held where it waits while the watcher takes the process
 // out: it never returns to the program, and it ends with the process.
 extern "C" void HoldMainThread(int) {
-    sigset_t everything;
-    sigfillset(&everything);
-    for (;;) sigsuspend(&everything);
+    sigset_t all_but_the_alarm;
+    sigfillset(&all_but_the_alarm);
+    sigdelset(&all_but_the_alarm, SIGALRM);  // the watcher's last resort ends the process through it
+    for (;;) sigsuspend(&all_but_the_alarm);
 }
 
 void SleepMs(long ms) {
@@ -73,6 +76,10 @@ extern "C" void* WatchForStop(void*) {
         int signal_number = machine_stop.signal_number;
         if (TakeWayOut()) {
             pthread_kill(stop_watcher.main_thread, SIGRTMIN);
+            // Should the way out itself meet something the held thread had
+            // taken (a standard error it was blocked writing to), the
+            // process still ends, by the alarm.
+            alarm(LAST_RESORT_S);
             MachineLeaveTaken(128 + signal_number, signal_number);
         }
         // The main thread is on its way out already; should that way not

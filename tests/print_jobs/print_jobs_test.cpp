@@ -438,5 +438,4 @@ TEST_F(PrintJobTest, AClosedOutputLosesItsTextNeverAJobOrTheStatus) {
     }
 }
 
-
 }  // namespace
