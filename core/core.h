@@ -170,6 +170,60 @@ void GoToRowCommand();
 void EndMatchHighlight();
 
 // ---------------------------------------------------------------------------
+// Selecting and copying (selection.cpp). A press of the left button on the
+// text starts a drag at the character under it; while the button is held
+// the cursor follows the pointer (the view scrolling a row a clock tick
+// while the pointer is past the top or the bottom of the text area) and
+// everything from the first character to the cursor's is shown selected,
+// by whole characters. Letting go puts the selection on the clipboard
+// (interrupt 2Fh, WinOldAp) as code page 932 text: rows that the wrap cut
+// run on, rows that ended with a line end get CR LF. A press that is let go
+// on the character it started on selects nothing and clears the selection
+// shown. Ctrl+C copies the selection again.
+
+struct SelectionState {
+    uint8_t dragging = 0;               // 1 from a press on the text until the left button goes up
+    uint8_t dragged = 0;                // 1 once that drag has left the character it started on
+    uint8_t active = 0;                 // 1 while a finished drag's selection stands
+    TextPosition anchor;                // the character the drag started on
+    TextPosition end;                   // the character it has reached: the cursor's
+    uint32_t scrolled_ms = 0xFFFFFFFF;  // the clock at the last scroll past an edge
+};
+extern SelectionState selection_state;
+
+// The transfer buffer handed to the clipboard: a far block of what
+// conventional memory the cell store left (it takes whole 16 KB pages), so
+// that the store holds as many rows as it did without it.
+constexpr uint16_t CLIPBOARD_BUFFER_MAX_BYTES = 16384;
+struct ClipboardBuffer {
+    char* bytes = nullptr;  // nullptr when no memory was left
+    uint16_t size = 0;      // bytes, the NUL included
+};
+extern ClipboardBuffer clipboard_buffer;
+void AllocateClipboardBuffer();
+
+// The viewer's steps, each run with the text cursor and the pointer shown,
+// as the viewer's idle mouse step runs (they take both off around what they
+// draw). Press: the cursor already moved to the pressed character.
+void StartSelection();
+void DragSelection();
+void EndSelection();
+// Ctrl+C, known by the Ctrl key's shift state (or its control character),
+// so that C alone stays a key the viewer ignores.
+bool CopyKey(uint16_t word);
+// Ctrl+C: the selection that stands onto the clipboard again; nothing without one.
+void CopySelection();
+// The selection's rows on the screen drawn selected again, after the view
+// moved (the rows that came into view were drawn plain); with the text
+// cursor and the pointer off, as in a movement command's frame.
+void ShowSelection();
+// The text of the selection from first to last (both inclusive, whole
+// characters) as it goes onto the clipboard, cut to at most max_bytes; the
+// rows it holds text of in rows. True when it is whole.
+bool SelectionText(const TextPosition& first, const TextPosition& last, char* out, uint16_t max_bytes,
+                   uint16_t& length, uint16_t& rows);
+
+// ---------------------------------------------------------------------------
 // The help window (help.cpp): every key and click, opened by F1 and by the
 // character "?" whatever key gives it, closed by any key or click (which is
 // consumed), the screen under it put back. The pointer is the command's to

@@ -42,7 +42,8 @@ constexpr const char* USAGE =
     "  N finds the next match, B the one before, G goes to a row by its number.\n"
     "  F1 or ? lists every key and click.\n"
     "Mouse: a click on a key-bar word runs its command, a click on the text moves\n"
-    "  the cursor there; the wheel scrolls three rows a notch.\n"
+    "  the cursor there; the wheel scrolls three rows a notch; dragging selects text\n"
+    "  and copies it to the clipboard when let go, and Ctrl+C copies it again.\n"
     "\n"
     "yomitoria --help shows this text; yomitoria --version shows the version.\n";
 

@@ -27,7 +27,9 @@ void ResetProgramRecords() {
     file_list = FileList{};                    // dialogs/dialogs.h
     file_dialog = FileDialogState{};
     dos_block = DosBlock{};
-    search_state = SearchState{};      // the last text searched and the match shown
+    search_state = SearchState{};        // the last text searched and the match shown
+    selection_state = SelectionState{};  // the text selected with the mouse
+    clipboard_buffer = ClipboardBuffer{};
     print_settings = PrintSettings{};  // printing/printing.h
     printer_status = PrinterStatus{};
     print_buffers = PrintBuffers{};

@@ -3,9 +3,10 @@
 // that decides what is left for the document: allocates the half-width
 // font, the printing buffers and the full-width font (before the cell store
 // takes all memory that is left), reads the half-width font, shows the
-// waiting message drawn with it, sets up the cell store and then reads the
-// full-width font. The one place where the fonts, the display, the document
-// store and the printing buffers meet at start.
+// waiting message drawn with it, sets up the cell store, gives the clipboard
+// what it left over and then reads the full-width font. The one place where
+// the fonts, the display, the document store and the printing buffers meet
+// at start.
 #include "core/core.h"
 #include "display/display.h"
 #include "document/document.h"
@@ -46,6 +47,7 @@ uint16_t LoadFontsAndStore() {
     AllocateConventionalPages();
     if (DetectEms() == 1) AllocateEmsPages();
     ComputeRowCapacity();
+    AllocateClipboardBuffer();  // from what the store left: its capacity stays
 
     ReadFullWidthFont();
     return 1;

@@ -94,6 +94,7 @@ void StartViewerRun() {
     view_state.doc_row = 0;
     view_state.screen_column = 0;
     view_state.screen_row = FIRST_TEXT_ROW;
+    selection_state = SelectionState{};  // a selection was of the document before
     ClearTextArea();
     DrawTextArea(0);
     DrawStatusLine();
@@ -124,14 +125,17 @@ void WheelStep(int16_t notches) {
     EndMatchHighlight();  // its cells are found by their place on the screen
     EraseDrawnPointer();
     ToggleTextCursor();
+    uint16_t top = ViewTop();
     ScrollView(static_cast<int16_t>(notches * WHEEL_ROWS));
+    if (ViewTop() != top) ShowSelection();  // the rows that came into view
     ToggleTextCursor();
     DrawDrawnPointer();
 }
 
 // A left click in the text area on a row that shows a document row moves
-// the cursor there; on the key bar, within a word, it injects the word's
-// keystroke. Holding the button repeats at every poll.
+// the cursor there and starts a drag, which the button held extends and
+// its release ends; on the key bar, within a word, it injects the word's
+// keystroke. Holding the button there repeats at every poll.
 void IdleMouseStep() {
     ReadMouse(mouse_state.column, mouse_state.row, mouse_state.buttons);
     if (mouse_state.column != mouse_state.drawn_column || mouse_state.row != mouse_state.drawn_row) {
@@ -141,8 +145,15 @@ void IdleMouseStep() {
         mouse_state.drawn_row = mouse_state.row;
     }
     if (mouse_state.wheel != 0) WheelStep(mouse_state.wheel);
+    // The left button let go ends a drag: what it selected is copied.
+    if ((mouse_state.buttons & BUTTONS_CLICK) == 0 && selection_state.dragging) EndSelection();
     if (mouse_state.buttons != BUTTONS_CLICK) return;
     EndMatchHighlight();  // a click ends it, then does what it does
+    if (selection_state.dragging) {
+        DragSelection();
+        mouse_state.buttons = BUTTONS_HANDLED;
+        return;
+    }
     uint16_t top = ViewTop();
     if (mouse_state.row < display_info.last_row) {
         uint16_t clicked = static_cast<uint16_t>(top + mouse_state.row - FIRST_TEXT_ROW);
@@ -157,6 +168,7 @@ void IdleMouseStep() {
         ToggleTextCursor();
         UpdateColumnCounter();
         UpdateLineCounter();
+        StartSelection();  // a drag from here selects; let go here, it clears
         mouse_state.buttons = BUTTONS_HANDLED;
         return;
     }
@@ -219,6 +231,7 @@ void RunMovement(int key_word) {
     EraseDrawnPointer();
     DrawKeyWordHighlighted(word.column, word.text);
     ToggleTextCursor();
+    uint16_t top = ViewTop();
     switch (key_word) {
         case KEY_WORD_PGUP: PageUp(); break;
         case KEY_WORD_PGDN: PageDown(); break;
@@ -230,7 +243,26 @@ void RunMovement(int key_word) {
         case KEY_WORD_LEFT: MoveLeft(); break;
         default: break;
     }
+    if (ViewTop() != top) ShowSelection();  // the rows drawn anew are plain
     DrawKeyWord(word.column, word.text);
+    ToggleTextCursor();
+    DrawDrawnPointer();
+}
+
+// The search and go-to windows may move the view: the selection's rows
+// drawn anew come back selected.
+void RunFinding(uint8_t scan) {
+    uint16_t top = ViewTop();
+    switch (scan) {
+        case SCAN_S: SearchCommand(); break;
+        case SCAN_N: SearchNextCommand(true); break;
+        case SCAN_B: SearchNextCommand(false); break;
+        default: GoToRowCommand(); break;
+    }
+    if (ViewTop() == top || !selection_state.active) return;
+    EraseDrawnPointer();
+    ToggleTextCursor();
+    ShowSelection();
     ToggleTextCursor();
     DrawDrawnPointer();
 }
@@ -278,10 +310,10 @@ void Dispatch(uint8_t scan) {
         case SCAN_P: PrintCommand(); break;
         case SCAN_D: DictCommand(); break;
         case SCAN_F: FileCommand(); break;
-        case SCAN_S: SearchCommand(); break;
-        case SCAN_N: SearchNextCommand(true); break;
-        case SCAN_B: SearchNextCommand(false); break;
-        case SCAN_G: GoToRowCommand(); break;
+        case SCAN_S:
+        case SCAN_N:
+        case SCAN_B:
+        case SCAN_G: RunFinding(scan); break;
         case SCAN_F1: HelpCommand(); break;
         case SCAN_HOME: RunMovement(KEY_WORD_HOME); break;
         case SCAN_UP: RunMovement(KEY_WORD_UP); break;
@@ -308,6 +340,8 @@ uint16_t ViewerPass() {
     // layout puts it; every other command goes by its scan code.
     if (LowByte(word) == '?')
         HelpCommand();
+    else if (CopyKey(word))
+        CopySelection();
     else
         Dispatch(HighByte(word));
     return word;

@@ -26,7 +26,8 @@ constexpr uint8_t SCRIPT_CELLS = 8;       // cells dump to path
 constexpr uint8_t SCRIPT_WHEEL = 9;       // the mouse wheel turned by notches (+ down, - up)
 constexpr uint8_t SCRIPT_MARK = 10;       // an empty file at path, at the next keyboard poll
 constexpr uint8_t SCRIPT_COMPOSE = 11;    // the input method's composition: text, caret and segment
-constexpr uint8_t SCRIPT_LAST_OP = SCRIPT_COMPOSE;  // every op is at most this: a new op moves it
+constexpr uint8_t SCRIPT_CLIPBOARD = 12;  // the program's last clipboard text, UTF-8, to path
+constexpr uint8_t SCRIPT_LAST_OP = SCRIPT_CLIPBOARD;  // every op is at most this: a new op moves it
 
 // One step of the script. `type` and `click` become several steps at parse
 // time (a key a character; move-and-press, then release), each carrying the
@@ -43,7 +44,7 @@ struct ScriptCommand {
     std::string text;           // SCRIPT_COMPOSE: the composition, UTF-8
     int start = -1;             // SCRIPT_COMPOSE: caret or segment start, in characters; -1 the end
     int length = -1;            // SCRIPT_COMPOSE: the segment's characters; -1 none
-    std::string path;           // SCRIPT_SNAPSHOT, SCRIPT_CELLS, SCRIPT_MARK
+    std::string path;           // SCRIPT_SNAPSHOT, SCRIPT_CELLS, SCRIPT_MARK, SCRIPT_CLIPBOARD
     int line = 0;               // line of the script file, from 1
     uint8_t click_release = 0;  // 1 for the release that ends a click
 };
@@ -156,6 +157,7 @@ struct HostState {
     uint64_t service_calls = 0;     // HostService calls, to look at the clock cheaply
     uint64_t serviced_ms = 0;       // WindowTimeMs when HostService last pumped the window
     std::string title;              // the program's application title, Shift-JIS
+    std::string clipboard;          // what the program last put on the clipboard, UTF-8, "\n" line ends
     uint8_t last_poll = POLL_NONE;  // what the program polled last (POLL_KEYBOARD, ...)
 };
 extern HostState host_state;
@@ -173,6 +175,10 @@ void HostAskToClose();
 // Ends the run once a close request has waited long enough (HostPoll and
 // HostService call it after taking in the host's events).
 void HostCheckClose();
+
+// The clipboard (host/clipboard.cpp). Writes host_state.clipboard to path (an empty file when the program put
+// nothing there); false on failure.
+bool WriteClipboardFile(const std::string& path);
 
 // Writes the screen as a PNG of the adapter's native resolution; false on failure.
 bool WriteSnapshot(const std::string& path);
@@ -254,6 +260,9 @@ uint64_t WindowTimeMs();
 std::string WindowTitleText(const std::string& shift_jis_title);
 // Shows the title WindowTitleText makes of host_state.title.
 void WindowShowTitle();
+// Puts UTF-8 text on the desktop's clipboard: CLIPBOARD, and PRIMARY where
+// the SDL library has it.
+void WindowSetClipboard(const std::string& utf8);
 // The window's key mapping: an SDL scancode as a PC scan code (set 1) and
 // whether it is a grey key of the enhanced keyboard (E0h prefix); 0 when
 // the key has no scan code the BIOS takes (modifiers, lock keys).

@@ -353,6 +353,16 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
         out.push_back(command);
         return true;
     }
+    if (verb == "clipboard") {
+        command.path = Argument(line);
+        if (command.path.empty()) {
+            error = "clipboard needs a file name";
+            return false;
+        }
+        command.op = SCRIPT_CLIPBOARD;
+        out.push_back(command);
+        return true;
+    }
     if (verb == "snapshot" || verb == "cells" || verb == "mark") {
         command.path = Argument(line);
         if (command.path.empty()) {
@@ -384,7 +394,9 @@ bool WriteEmptyFile(const std::string& path) {
     return file != nullptr && std::fclose(file) == 0;
 }
 
-bool IsDump(uint8_t op) { return op == SCRIPT_SNAPSHOT || op == SCRIPT_CELLS; }
+// The commands that write what the program has done, once it is idle: the
+// screen, the cells, the clipboard.
+bool IsDump(uint8_t op) { return op == SCRIPT_SNAPSHOT || op == SCRIPT_CELLS || op == SCRIPT_CLIPBOARD; }
 
 // A snapshot or cells dump is next and the buffer is empty: true once the
 // program is idle (the counting starts at the first such poll).
@@ -412,6 +424,8 @@ bool RunDumps() {
             ScriptFault(command, "cannot write the snapshot " + command.path);
         if (command.op == SCRIPT_CELLS && !WriteCellsDump(command.path))
             ScriptFault(command, "cannot write the cells dump " + command.path);
+        if (command.op == SCRIPT_CLIPBOARD && !WriteClipboardFile(command.path))
+            ScriptFault(command, "cannot write the clipboard file " + command.path);
         ran = true;
     }
     script.polls_since_due = 0;

@@ -23,6 +23,12 @@ bool Bind(Function*& member, const char* name, std::string& error) {
     return true;
 }
 
+// A function the window does without when the library lacks it: nullptr then.
+template <typename Function>
+void BindIfPresent(Function*& member, const char* name) {
+    member = reinterpret_cast<Function*>(dlsym(sdl.handle, name));
+}
+
 }  // namespace
 
 bool LoadSdlLibrary(std::string& error) {
@@ -66,11 +72,15 @@ bool LoadSdlLibrary(std::string& error) {
         Bind(sdl.SetTextInputRect, "SDL_SetTextInputRect", error) &&
         Bind(sdl.PumpEvents, "SDL_PumpEvents", error) && Bind(sdl.PeepEvents, "SDL_PeepEvents", error) &&
         Bind(sdl.free, "SDL_free", error) && Bind(sdl.ShowCursor, "SDL_ShowCursor", error) &&
-        Bind(sdl.TLSCleanup, "SDL_TLSCleanup", error);
+        Bind(sdl.TLSCleanup, "SDL_TLSCleanup", error) &&
+        Bind(sdl.SetClipboardText, "SDL_SetClipboardText", error);
     if (!bound) {
         dlclose(handle);
         sdl = SdlLibrary{};
         return false;
     }
+    // The PRIMARY selection came with SDL 2.26: an older library copies to
+    // CLIPBOARD alone, so the package's SDL2 version does not count it.
+    BindIfPresent(sdl.SetPrimarySelectionText, "SDL_SetPrimarySelectionText");
     return true;
 }

@@ -50,10 +50,15 @@ struct SdlLibrary {
     decltype(&SDL_free) free = nullptr;
     decltype(&SDL_ShowCursor) ShowCursor = nullptr;
     decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;
+    decltype(&SDL_SetClipboardText) SetClipboardText = nullptr;
+    // Since SDL 2.26 only (X11 and Wayland's PRIMARY selection): bound where
+    // the library has it, nullptr otherwise; typed here, not from the header,
+    // so that older headers build too.
+    int (*SetPrimarySelectionText)(const char* text) = nullptr;
 };
 extern SdlLibrary sdl;
 
 // Loads libSDL2 and binds every member; once loaded it stays. False, with
 // `error` telling what is missing, when the library or a function is not
-// there.
+// there (SetPrimarySelectionText excepted, which may be missing).
 bool LoadSdlLibrary(std::string& error);

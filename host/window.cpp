@@ -35,7 +35,6 @@
 #include "platform/encodings/utf8.h"
 #include "platform/host_seam.h"
 #include "platform/settings.h"
-#include "platform/shift_jis_bytes.h"
 
 namespace {
 
@@ -528,6 +527,16 @@ void WindowShowTitle() {
     std::string title = WindowTitleText(host_state.title);
     OnWindowThread([&] {
         if (host_window.window) sdl.SetWindowTitle(host_window.window, title.c_str());
+    });
+}
+
+// The window owns the selections from then on: the X server asks it for the
+// text, and SDL answers as it takes in the window's events.
+void WindowSetClipboard(const std::string& utf8) {
+    OnWindowThread([&] {
+        if (host_window.window == nullptr) return;
+        sdl.SetClipboardText(utf8.c_str());
+        if (sdl.SetPrimarySelectionText != nullptr) sdl.SetPrimarySelectionText(utf8.c_str());
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Defined by host/.
@@ -55,6 +56,12 @@ uint64_t HostTimeMs();
 // string of at most 79 bytes, empty to go back to the machine's name alone.
 constexpr size_t APPLICATION_TITLE_BYTES = 80;
 void HostSetTitle(const char* shift_jis_title);
+
+// The program put text on the clipboard (interrupt 2Fh AX=1703h): code page
+// 932 bytes with CR LF line ends, without the NUL that ended them. The host
+// converts it to UTF-8 for the desktop and keeps it for the script's
+// `clipboard` command.
+void HostSetClipboard(const std::string& cp932_text);
 
 // The front-end processor's kana-kanji conversion was switched on (1) or
 // off (0) through interrupt 16h AH=13h: while it is on, the window takes

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <type_traits>
 
 #include "platform/host_seam.h"
@@ -105,6 +106,16 @@ struct CriticalSection {
     uint16_t depth = 0;  // begins not yet ended
 };
 extern CriticalSection critical_section;
+
+// The clipboard of Windows' DOS box (WinOldAp, interrupt 2Fh AX=1700h to
+// 1708h) as the machine keeps it: open or not, and the text the program
+// set last, in code page 932 as it was handed over (up to its NUL), which
+// the program may read back. The host is given each text as it is set.
+struct WinOldApClipboard {
+    uint8_t open = 0;  // 1 between open (1701h) and close (1708h)
+    std::string text;  // the last text set (formats 01h and 07h), CR LF line ends
+};
+extern WinOldApClipboard winoldap_clipboard;
 
 // The power-on state of each block, called by ResetMachine in this order
 // after memory, vectors and the BIOS data area.

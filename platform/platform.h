@@ -42,7 +42,8 @@ void Int16(
     Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty), 02h, 13h DBCS shift
 void Int17(Registers& r);  // printer BIOS: 00h print AL on port DX, status in AH
 void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX); 0Eh, 19h, 3Bh, 47h, 71xxh below
-void Int2F(Registers& r);  // multiplex: 168Eh/DX=0 window title from ES:DI; 168Fh close command (DH 00h-02h); 1681h/1682h critical section
+void Int2F(Registers& r);  // multiplex: 168Eh/DX=0 window title from ES:DI; 168Fh close command (DH 00h-02h);
+                           // 1681h/1682h critical section; 1700h-1705h, 1708h the clipboard (WinOldAp)
 void Int33(Registers& r);  // mouse driver: 0000h, 0003h, 0007h, 0008h, 000Fh
 void Int67(Registers& r);  // LIM EMS 4.0: 40h to 45h
 

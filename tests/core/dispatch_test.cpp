@@ -147,9 +147,13 @@ TEST_F(DispatchTest, HoldingTheButtonOnDownScrolls) {
     ExpectScreenMatchesView();
 }
 
+// The drag selects what it passes over (the selection's own tests); the
+// click that clears it leaves the cursor where the drag took it.
 TEST_F(DispatchTest, HoldingTheButtonInTheTextAreaFollowsThePointer) {
     Start(ADAPTER_VGA, NumberedLines(100), 1);
     Script("move 5 5\npress\nmove 9 8\nmove 12 10\nrelease\n");
+    ExpectCursor(8, 12, 10);
+    Script("click 12 10\n");
     ExpectCursor(8, 12, 10);
     ExpectScreenMatchesView();
 }

@@ -161,6 +161,13 @@ TEST(ScriptParse, ComposeWithItsCaretOrSegment) {
     EXPECT_EQ(c[3].text, "") << "ends the composition";
 }
 
+TEST(ScriptParse, ClipboardWritesToItsFile) {
+    std::vector<ScriptCommand> c = Parse("clipboard copied text.txt\n");
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].op, SCRIPT_CLIPBOARD);
+    EXPECT_EQ(c[0].path, "copied text.txt");
+}
+
 TEST(ScriptParse, TypeKeepsInnerBlanks) {
     std::vector<ScriptCommand> c = Parse("type a  b\n");
     ASSERT_EQ(c.size(), 4u);
@@ -213,6 +220,7 @@ constexpr BadLine BAD_LINES[] = {
      "t.script line 1: compose: the segment '[' is not closed"},
     {"compose_no_code_page_932", "compose caf\xC3\xA9\n",
      "t.script line 1: compose: '\xC3\xA9' has no code page 932 code"},
+    {"clipboard_without_file", "clipboard\n", "t.script line 1: clipboard needs a file name"},
     {"case_of_commands", "Key q\n", "t.script line 1: unknown command 'Key'"},
 };
 

@@ -12,8 +12,12 @@
 #                   words: `key NAME`, `type TEXT` (ASCII), `move COL ROW`,
 #                   `press`, `release`, `wheel down|up [N]`; # starts a comment
 #   expected_title  the window's title once the keys have been handled
+#   expected_clipboard  (optional) what the program put on the clipboard, in
+#                   UTF-8: the headless run's `clipboard` file, and the
+#                   desktop's CLIPBOARD and PRIMARY selections read back with
+#                   xclip while the window is open
 # Exits 77 (skipped) when Xvfb, xauth, xdotool or ImageMagick's import is
-# missing.
+# missing, or xclip for a case with a clipboard.
 # Usage: window_test.sh YOMITORIA DATA_DIR CASE_DIR
 set -eu
 YT_TEST_SUPPORT=$(cd "$(dirname "$0")/../support" && pwd)
@@ -23,6 +27,11 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$(cd "$2" && pwd)
 case_dir=$(cd "$3" && pwd)
 require_tools Xvfb xvfb-run xauth xdotool import
+clipboard_case=no
+if [ -f "$case_dir/expected_clipboard" ]; then
+    clipboard_case=yes
+    require_tools xclip
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -38,7 +47,8 @@ grep -v '^[[:space:]]*\(#\|$\)' "$case_dir/script" >"$work/keys"
 # end stops the run (status 3).
 mkdir "$work/headless"
 cp -R "$case_dir/files/." "$work/headless/"
-{ cat "$work/keys"; echo "snapshot $work/headless.png"; } >"$work/headless.script"
+{ cat "$work/keys"; echo "snapshot $work/headless.png"; echo "clipboard $work/headless.clip"; } \
+    >"$work/headless.script"
 status=0
 # Each run's folder is its home: the document lies at the top of drive D:.
 (cd "$work/headless" && HOME="$work/headless" YT_VIDEO=headless YT_SCRIPT="$work/headless.script" "$program" "$document" \
@@ -108,6 +118,9 @@ while [ $i -lt 40 ]; do
     i=$((i + 1))
 done
 xdotool getwindowname "$window" >"$work/title"
+# The selections are the window's own, answered while it runs.
+xclip -o -selection clipboard >"$work/clipboard" 2>/dev/null || true
+xclip -o -selection primary >"$work/primary" 2>/dev/null || true
 xdotool key q
 sleep 0.1
 xdotool key Return
@@ -119,6 +132,14 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/window.sh" "$program" "$documen
 
 expected_title=$(cat "$case_dir/expected_title")
 [ "$(cat "$work/title")" = "$expected_title" ] || fail "the window is titled '$(cat "$work/title")', not '$expected_title'"
+if [ "$clipboard_case" = yes ]; then
+    cmp -s "$work/headless.clip" "$case_dir/expected_clipboard" ||
+        fail "the headless run put '$(cat "$work/headless.clip")' on the clipboard, not '$(cat "$case_dir/expected_clipboard")'"
+    cmp -s "$work/clipboard" "$case_dir/expected_clipboard" ||
+        fail "the desktop's CLIPBOARD holds '$(cat "$work/clipboard")', not '$(cat "$case_dir/expected_clipboard")'"
+    cmp -s "$work/primary" "$case_dir/expected_clipboard" ||
+        fail "the desktop's PRIMARY selection holds '$(cat "$work/primary")', not '$(cat "$case_dir/expected_clipboard")'"
+fi
 differing=$(compare -metric AE "$work/headless.png" "$work/shown.png" null: 2>&1) || true
 [ "$differing" = 0 ] || { cp "$work/shown.png" "$work/headless.png" "${TMPDIR:-/tmp}/" 2>/dev/null || true;
     fail "the window shows $differing pixels other than the headless snapshot (copies in ${TMPDIR:-/tmp})"; }
