@@ -182,6 +182,50 @@ TEST_F(PrintoutJobTest, LaserJetEjectsASheetPerPage) {
     EXPECT_EQ(InkRows(out), want);
 }
 
+// Two jobs in a row on one port: the second starts on a sheet of its own
+// on every model (on the Epsons its first row was printed on the last
+// sheet of the first job before), the sheets look alike, and counting the
+// sheets gives what rendering them gives.
+TEST_F(PrintoutJobTest, EachJobStartsOnANewSheet) {
+    for (int16_t model : {EPSON9PIN, EPSON24PIN, LASERJET}) {
+        SCOPED_TRACE(model);
+        std::filesystem::remove(PortPath(0));
+        printout::Printout one = PrintJob(model);
+        ASSERT_EQ(one.pages.size(), 3u);
+        printout::Printout two = PrintJob(model);
+        ASSERT_EQ(two.error, "");
+        ASSERT_EQ(two.pages.size(), 6u);
+        std::vector<std::vector<int>> rows = InkRows(two);
+        for (size_t sheet = 0; sheet < 3; ++sheet) EXPECT_EQ(rows[sheet + 3], rows[sheet]) << "sheet " << sheet;
+        EXPECT_EQ(printout::CountSheets(Capture()), 6u);
+    }
+}
+
+TEST(PrintoutSheets, AResetStartsANewSheetOnlyWhenTheJobBeforeLeftOne) {
+    struct SheetCase {
+        const char* name;
+        std::string capture;
+        size_t sheets;
+    };
+    const std::string band = std::string("\x1B*\x06\x01\x00\x80\x1B" "A\x12\r\n", 11);
+    const SheetCase cases[] = {
+        {"one job and its reset", band + "\x1B@", 1},
+        {"two jobs", band + "\x1B@" + band + "\x1B@", 2},
+        {"a job that ends at the top of a form", band + "\x0C\x1B@" + band + "\x1B@", 2},
+        {"resets in a row", band + "\x1B@\x1B@\x1B@" + band, 2},
+        {"a reset before the first job", "\x1B@" + band + "\x1B@", 1},
+    };
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes capture(c.capture.begin(), c.capture.end());
+        printout::Printout out = printout::RenderCapture(capture);
+        EXPECT_EQ(out.error, "");
+        EXPECT_EQ(out.pages.size(), c.sheets);
+        EXPECT_EQ(printout::CountSheets(capture), c.sheets);
+        for (const printout::Page& page : out.pages) EXPECT_TRUE(printout::PageDot(page, 0, 0));
+    }
+}
+
 // A capture whose last job was cut short inside a command (a full disk or
 // a stop, in a file written before jobs were cut back): the stream breaks
 // off there, and the sheets of the whole job before it are rendered as
@@ -370,7 +414,7 @@ TEST_F(PrintoutTest, WritesPngAndPdf) {
     for (Shape shape : {Shape{printout::PNG_SQUARE_PIXELS, 3060, 3960, 4, 5},
                         Shape{printout::PNG_DOT_PIXELS, 765, 792, 1, 1}}) {
         std::string png = (dir_.path() / "sheet.png").string();
-        ASSERT_TRUE(printout::WritePagePng(out.pages[0], out.dpi_x, out.dpi_y, shape.pixels, png, error))
+        ASSERT_TRUE(printout::WritePagePng(out.pages[0], out.dpi_x, out.dpi_y, shape.pixels, printout::PAPER_LETTER, png, error))
             << error;
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
@@ -390,7 +434,7 @@ TEST_F(PrintoutTest, WritesPngAndPdf) {
     }
 
     std::string pdf = (dir_.path() / "job.pdf").string();
-    ASSERT_TRUE(printout::WritePdf(out, pdf, error)) << error;
+    ASSERT_TRUE(printout::WritePdf(out, printout::PAPER_LETTER, pdf, error)) << error;
     Bytes bytes = ReadFileBytes(pdf);
     std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
@@ -400,9 +444,57 @@ TEST_F(PrintoutTest, WritesPngAndPdf) {
     EXPECT_EQ(pages, 2u);
     EXPECT_NE(text.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos) << "US Letter";
 
-    EXPECT_FALSE(printout::WritePdf(out, (dir_.path() / "no" / "job.pdf").string(), error));
-    EXPECT_FALSE(printout::WritePagePng(out.pages[0], 90, 72, printout::PNG_SQUARE_PIXELS,
+    EXPECT_FALSE(printout::WritePdf(out, printout::PAPER_LETTER, (dir_.path() / "no" / "job.pdf").string(), error));
+    EXPECT_FALSE(printout::WritePagePng(out.pages[0], 90, 72, printout::PNG_SQUARE_PIXELS, printout::PAPER_LETTER,
                                         (dir_.path() / "no" / "a.png").string(), error));
+}
+
+// On A4 the Letter-sized page keeps its size and lies in the middle of the
+// sheet: 42 pixels of its width (at 360 dpi) are off each side, and 124
+// pixels of white are above it; the PDF's sheets are A4 (595.276 x 841.89
+// points), the page moved in by half the difference.
+TEST_F(PrintoutTest, CentresThePageOnA4) {
+    print_settings.model = EPSON9PIN;
+    band()[0] = 0x80;
+    SendEpson9PinBand();
+    printout::Printout out = Render();
+    ASSERT_EQ(out.pages.size(), 1u);
+    std::string error;
+    std::string png = (dir_.path() / "a4.png").string();
+    ASSERT_TRUE(printout::WritePagePng(out.pages[0], out.dpi_x, out.dpi_y, printout::PNG_SQUARE_PIXELS,
+                                       printout::PAPER_A4, png, error))
+        << error;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 2976u);
+    EXPECT_EQ(image.height, 4209u);
+    int inked = 0;
+    for (uint32_t y = 0; y < image.height; y++)
+        for (uint32_t x = 0; x < image.width; x++) {
+            bool ink = x >= 36 * 4 - 42 && x < 37 * 4 - 42 && y >= 124 && y < 129;
+            if ((grey[y * image.width + x] == 0) != ink && ++inked <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " should be " << (ink ? "ink" : "paper");
+        }
+
+    std::string pdf = (dir_.path() / "a4.pdf").string();
+    ASSERT_TRUE(printout::WritePdf(out, printout::PAPER_A4, pdf, error)) << error;
+    Bytes bytes = ReadFileBytes(pdf);
+    std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("/MediaBox [ 0 0 595.275591 841.889764 ]"), std::string::npos) << "A4";
+}
+
+TEST(PrintoutPaper, NamesAndTheLocale) {
+    printout::Paper paper;
+    EXPECT_TRUE(printout::PaperByName("letter", paper));
+    EXPECT_EQ(paper.width_inches, 8.5);
+    EXPECT_TRUE(printout::PaperByName("a4", paper));
+    EXPECT_EQ(std::string(paper.name), "a4");
+    EXPECT_FALSE(printout::PaperByName("A5", paper));
+    EXPECT_FALSE(printout::PaperByName("", paper));
 }
 
 }  // namespace

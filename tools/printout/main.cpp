@@ -3,7 +3,9 @@
 // capture of its port (the file of YT_LPTn). Reads Epson ESC/P bit-image
 // streams (9-pin and 24-pin) and HP PCL raster streams, says which it
 // found, and writes each sheet as a PNG of square pixels (or, asked, one
-// pixel a dot) and all sheets as one PDF at the true paper size. A capture
+// pixel a dot) and all sheets as one PDF, each printer page at its true
+// size in the middle of the paper (A4 or US Letter, by default the
+// locale's), each job on sheets of its own. A capture
 // that breaks off (a job cut short) is rendered up to the break, which
 // standard error names; one of which nothing can be rendered is refused
 // with the reason.
@@ -30,7 +32,10 @@ void PrintUsage(FILE* to) {
         "\n"
         "Renders a capture of printer-port bytes (for example LPT1.PRN, where the\n"
         "Yomitoria virtual PC puts what is sent to LPT1) as the printer would\n"
-        "print it, on US Letter sheets (8.5 x 11 inches):\n"
+        "print it: pages of US Letter size (8.5 x 11 inches), each at its true\n"
+        "size in the middle of a sheet of the paper (--paper), never scaled; a\n"
+        "printer reset after a job (ESC @, ESC E) starts the next job on a new\n"
+        "sheet. It reads:\n"
         "  Epson ESC/P   ESC @, ESC P, ESC A n, ESC 3 n, ESC * 6 (9-pin, 90 x 72 dpi)\n"
         "                and ESC * 39 (24-pin, 180 x 180 dpi) bit images, CR, LF, FF,\n"
         "                blanks; the paper is fanfold, cut into 11-inch forms, the job\n"
@@ -52,11 +57,15 @@ void PrintUsage(FILE* to) {
         "options:\n"
         "  -o PREFIX    output file prefix (default: CAPTURE without its extension,\n"
         "               \"printout\" for standard input)\n"
+        "  --paper a4|letter\n"
+        "               the paper of the sheets (default: the locale's LC_PAPER,\n"
+        "               A4 where it gives none)\n"
         "  --no-png     do not write the PNG files\n"
         "  --no-pdf     do not write the PDF file\n"
         "  --dot-pixels PNG pages of one pixel a printer dot, at the printer's own\n"
         "               dot pitch (a 9-pin page then looks squashed: 90 x 72 dpi)\n"
         "  -h, --help   show this help\n"
+        "  --version    show the version\n"
         "\n"
         "exit status: 0 rendered (also up to a break), 1 nothing to render or output\n"
         "not written, 2 usage\n",
@@ -79,11 +88,30 @@ int main(int argc, char** argv) {
     bool png = true;
     bool pdf = true;
     printout::PngPixels pixels = printout::PNG_SQUARE_PIXELS;
+    printout::Paper paper = printout::LocalePaper();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             PrintUsage(stdout);
             return STATUS_OK;
+        } else if (arg == "--version") {
+            std::printf("yomitoria-printout %s\n", YT_VERSION);
+            return STATUS_OK;
+        } else if (arg == "--paper" || arg.rfind("--paper=", 0) == 0) {
+            std::string name;
+            if (arg == "--paper") {
+                if (i + 1 >= argc) {
+                    std::fprintf(stderr, "yomitoria-printout: --paper needs a4 or letter\n");
+                    return STATUS_USAGE;
+                }
+                name = argv[++i];
+            } else {
+                name = arg.substr(8);
+            }
+            if (!printout::PaperByName(name, paper)) {
+                std::fprintf(stderr, "yomitoria-printout: --paper %s is not a4 or letter\n", name.c_str());
+                return STATUS_USAGE;
+            }
         } else if (arg == "--no-png") {
             png = false;
         } else if (arg == "--no-pdf") {
@@ -158,7 +186,7 @@ int main(int argc, char** argv) {
             char number[32];
             std::snprintf(number, sizeof number, "-%03zu.png", n + 1);
             std::string path = prefix + number;
-            if (!printout::WritePagePng(result.pages[n], result.dpi_x, result.dpi_y, pixels, path, error)) {
+            if (!printout::WritePagePng(result.pages[n], result.dpi_x, result.dpi_y, pixels, paper, path, error)) {
                 std::fprintf(stderr, "yomitoria-printout: %s\n", error.c_str());
                 return STATUS_REFUSED;
             }
@@ -167,7 +195,7 @@ int main(int argc, char** argv) {
     }
     if (pdf) {
         std::string path = prefix + ".pdf";
-        if (!printout::WritePdf(result, path, error)) {
+        if (!printout::WritePdf(result, paper, path, error)) {
             std::fprintf(stderr, "yomitoria-printout: %s\n", error.c_str());
             return STATUS_REFUSED;
         }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Lays a printer capture out on sheets of US Letter paper, one dot per
-// pixel at the printer's dot pitch. ESC/P: the print head's position is
+// Lays a printer capture out on the printer's pages of US Letter size, one
+// dot per pixel at the printer's dot pitch. ESC/P: the print head's position is
 // tracked in 1/720 inch across and 1/1080 inch down (units in which every
 // pitch and line spacing of 9-pin and 24-pin printers is whole), the paper
 // is one fanfold of 11-inch forms starting at the top of the first, and a
@@ -9,6 +9,8 @@
 // portrait Letter sheet lies 75 dots (1/4 inch) in from the sheet's edge,
 // and from the top margin, 150 dots (1/2 inch) down after a reset; raster
 // rows go down one row at a time, and a reset or form feed ejects the sheet.
+// A printer reset after a job (ESC @, ESC E) makes the next job start on a
+// sheet of its own, as someone looking at the jobs wants them.
 // Ref: Epson ESC/P Reference Manual; HP PCL 5 Printer Language Technical
 //      Reference (parameterised escape syntax, raster graphics, logical page).
 //
@@ -17,15 +19,12 @@
 //             CR  LF  FF  blank
 //     PCL     ESC E   ESC *t#R   ESC *p#X   ESC *p#Y   ESC *r#A   ESC *rB|C
 //             ESC *b#W data   ESC *b0M   CR  LF  FF
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <png.h>
+#include <langinfo.h>
+#include <locale.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <numeric>
+#include <cstring>
 
 #include "tools/printout/printout.h"
 
@@ -54,13 +53,18 @@ std::string ByteName(uint8_t b) {
     return text;
 }
 
-Page MakePage(int dpi_x, int dpi_y) {
+// A sheet counted only (no_ink) keeps its size and no dots.
+Page MakePage(int dpi_x, int dpi_y, bool no_ink) {
     Page page;
     page.width_dots = static_cast<int>(std::lround(PAPER_WIDTH_INCHES * dpi_x));
     page.height_dots = static_cast<int>(std::lround(PAPER_HEIGHT_INCHES * dpi_y));
     page.row_bytes = (page.width_dots + 7) / 8;
-    page.bits.assign(static_cast<size_t>(page.row_bytes) * page.height_dots, 0);
+    if (!no_ink) page.bits.assign(static_cast<size_t>(page.row_bytes) * page.height_dots, 0);
     return page;
+}
+
+void Ink(Page& page, int x, int y) {
+    if (!page.bits.empty()) SetPageDot(page, x, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -88,7 +92,7 @@ struct EscpCommand {
 constexpr uint8_t MODE_9PIN = 6;    // 90 dpi, 8 pins, one byte a column
 constexpr uint8_t MODE_24PIN = 39;  // 180 dpi, 24 pins, three bytes a column
 
-bool Tokenize(const std::vector<uint8_t>& in, std::vector<EscpCommand>& out, std::string& error) {
+bool Tokenize(std::span<const uint8_t> in, std::vector<EscpCommand>& out, std::string& error) {
     size_t i = 0;
     auto need = [&](size_t count, const char* what) {
         if (i + count <= in.size()) return true;
@@ -187,14 +191,16 @@ struct Fanfold {
         }
         size_t sheet = static_cast<size_t>(y / height);
         Reach(sheet);
-        SetPageDot(out.pages[sheet], static_cast<int>(x), static_cast<int>(y % height));
+        Ink(out.pages[sheet], static_cast<int>(x), static_cast<int>(y % height));
     }
     void Reach(size_t sheet) {
-        while (out.pages.size() <= sheet) out.pages.push_back(MakePage(out.dpi_x, out.dpi_y));
+        while (out.pages.size() <= sheet) out.pages.push_back(MakePage(out.dpi_x, out.dpi_y, no_ink));
     }
+    bool no_ink = false;
 };
 
-void RenderEscp(const std::vector<uint8_t>& in, const std::vector<EscpCommand>& commands, Printout& out) {
+void RenderEscp(std::span<const uint8_t> in, const std::vector<EscpCommand>& commands, bool no_ink,
+                Printout& out) {
     bool pins24 = out.language == LANGUAGE_ESCP_24PIN;
     out.dpi_x = pins24 ? 180 : 90;
     out.dpi_y = pins24 ? 180 : 72;
@@ -210,13 +216,24 @@ void RenderEscp(const std::vector<uint8_t>& in, const std::vector<EscpCommand>& 
     const int bytes_per_column = pins / 8;
 
     Fanfold fanfold{out, std::lround(PAPER_WIDTH_INCHES * out.dpi_x),
-                    std::lround(PAPER_HEIGHT_INCHES * out.dpi_y)};
+                    std::lround(PAPER_HEIGHT_INCHES * out.dpi_y), no_ink};
     int64_t x = 0;
     int64_t y = 0;
     int64_t spacing = DEFAULT_SPACING;
+    // A reset ends the job before it: whatever comes after it starts at the
+    // top of the next form, unless the paper is at the top of one already.
+    bool job_ended = false;
     for (const EscpCommand& c : commands) {
+        if (job_ended && c.kind != ESCP_INIT) {
+            y = (y + form_length - 1) / form_length * form_length;
+            x = 0;
+            job_ended = false;
+        }
         switch (c.kind) {
-            case ESCP_INIT: spacing = DEFAULT_SPACING; break;
+            case ESCP_INIT:
+                spacing = DEFAULT_SPACING;
+                job_ended = true;
+                break;
             case ESCP_PITCH_10: break;
             case ESCP_SPACING_72: spacing = spacing_72 * c.value; break;
             case ESCP_SPACING_3: spacing = spacing_3 * c.value; break;
@@ -268,12 +285,13 @@ struct PclState {
     bool raster = false;  // raster graphics started
     int64_t raster_left = 0;
     bool marked = false;  // the sheet has had raster data
+    bool no_ink = false;  // sheets are counted, not drawn
     Page page;
 };
 
 void Eject(PclState& s, Printout& out) {
     out.pages.push_back(std::move(s.page));
-    s.page = MakePage(PCL_DPI, PCL_DPI);
+    s.page = MakePage(PCL_DPI, PCL_DPI, s.no_ink);
     s.marked = false;
 }
 
@@ -284,7 +302,7 @@ void PlotPcl(PclState& s, Printout& out, int64_t x, int64_t y) {
         ++out.clipped_dots;
         return;
     }
-    SetPageDot(s.page, static_cast<int>(sheet_x), static_cast<int>(sheet_y));
+    Ink(s.page, static_cast<int>(sheet_x), static_cast<int>(sheet_y));
 }
 
 void RasterRow(PclState& s, Printout& out, const uint8_t* data, size_t count) {
@@ -309,7 +327,7 @@ void RasterRow(PclState& s, Printout& out, const uint8_t* data, size_t count) {
 
 // Reads the stream into sheets; false where it breaks off (out.error says
 // where), with the sheet in progress left in s.page.
-bool ReadPcl(const std::vector<uint8_t>& in, Printout& out, PclState& s) {
+bool ReadPcl(std::span<const uint8_t> in, Printout& out, PclState& s) {
     size_t i = 0;
     while (i < in.size()) {
         uint8_t b = in[i];
@@ -346,8 +364,10 @@ bool ReadPcl(const std::vector<uint8_t>& in, Printout& out, PclState& s) {
             if (s.marked) Eject(s, out);
             // Everything back to its power-on state; the sheet stays loaded.
             Page page = std::move(s.page);
+            bool no_ink = s.no_ink;
             s = PclState{};
             s.page = std::move(page);
+            s.no_ink = no_ink;
             i += 2;
             continue;
         }
@@ -428,11 +448,12 @@ bool ReadPcl(const std::vector<uint8_t>& in, Printout& out, PclState& s) {
 
 // A stream that breaks off keeps the sheets before the break, and the sheet
 // in progress as far as it came (a printer prints it at its time-out).
-void RenderPcl(const std::vector<uint8_t>& in, Printout& out) {
+void RenderPcl(std::span<const uint8_t> in, bool no_ink, Printout& out) {
     out.dpi_x = PCL_DPI;
     out.dpi_y = PCL_DPI;
     PclState s;
-    s.page = MakePage(PCL_DPI, PCL_DPI);
+    s.no_ink = no_ink;
+    s.page = MakePage(PCL_DPI, PCL_DPI, no_ink);
     bool whole = ReadPcl(in, out, s);
     if (s.marked) {
         out.unejected_page = whole;
@@ -461,7 +482,7 @@ const char* LanguageName(Language language) {
     }
 }
 
-Language DetectLanguage(const std::vector<uint8_t>& capture, std::string& why) {
+Language DetectLanguage(std::span<const uint8_t> capture, std::string& why) {
     if (capture.empty()) {
         why = "the capture is empty";
         return LANGUAGE_UNKNOWN;
@@ -492,140 +513,53 @@ Language DetectLanguage(const std::vector<uint8_t>& capture, std::string& why) {
     return EscpFamily(commands, why);
 }
 
-Printout RenderCapture(const std::vector<uint8_t>& capture) {
+namespace {
+
+Printout Render(std::span<const uint8_t> capture, bool no_ink) {
     Printout out;
     out.language = DetectLanguage(capture, out.error);
     if (out.language == LANGUAGE_UNKNOWN) return out;
     if (out.language == LANGUAGE_PCL) {
-        RenderPcl(capture, out);
+        RenderPcl(capture, no_ink, out);
         return out;
     }
     // Up to the break, if the stream breaks off: the paper has moved on
     // as far as the commands before it took it.
     std::vector<EscpCommand> commands;
     Tokenize(capture, commands, out.error);
-    RenderEscp(capture, commands, out);
+    RenderEscp(capture, commands, no_ink, out);
     return out;
-}
-
-int SquarePixelDpi(int dpi_x, int dpi_y) { return std::lcm(dpi_x, dpi_y); }
-
-namespace {
-
-// A page as blocks of repeat_x by repeat_y pixels a dot, pixel_dpi_x by
-// pixel_dpi_y pixels an inch.
-bool WriteDotBlocks(const Page& page, int repeat_x, int repeat_y, int pixel_dpi_x, int pixel_dpi_y,
-                    const std::string& path, std::string& error) {
-    const int width = page.width_dots * repeat_x;
-    const int height = page.height_dots * repeat_y;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "cannot write " + path;
-        return false;
-    }
-    png_init_io(png, file);
-    // 1-bit grey, 0 black: ink is written as 0, paper as 1.
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(pixel_dpi_x / 0.0254)),
-                 static_cast<png_uint_32>(std::lround(pixel_dpi_y / 0.0254)), PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>((width + 7) / 8));
-    for (int y = 0; y < page.height_dots; ++y) {
-        std::fill(row.begin(), row.end(), 0xFF);
-        for (int x = 0; x < page.width_dots; ++x) {
-            if (!PageDot(page, x, y)) continue;
-            for (int i = x * repeat_x; i < (x + 1) * repeat_x; ++i)
-                row[static_cast<size_t>(i / 8)] &= static_cast<uint8_t>(~(0x80 >> (i % 8)));
-        }
-        for (int copy = 0; copy < repeat_y; ++copy) png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
 
-bool WritePagePng(const Page& page, int dpi_x, int dpi_y, PngPixels pixels, const std::string& path,
-                  std::string& error) {
-    // Square pixels: each dot becomes a block of pixels on the grid both
-    // pitches divide (a 9-pin dot, 1/90 by 1/72 inch, is 4 x 5 pixels at
-    // 360 dpi), so that an image viewer shows the page in its proportions.
-    if (pixels == PNG_DOT_PIXELS) return WriteDotBlocks(page, 1, 1, dpi_x, dpi_y, path, error);
-    int grid_dpi = SquarePixelDpi(dpi_x, dpi_y);
-    return WriteDotBlocks(page, grid_dpi / dpi_x, grid_dpi / dpi_y, grid_dpi, grid_dpi, path, error);
+Printout RenderCapture(std::span<const uint8_t> capture) { return Render(capture, false); }
+
+size_t CountSheets(std::span<const uint8_t> capture) { return Render(capture, true).pages.size(); }
+
+// glibc's LC_PAPER gives the paper's height and width in millimetres (the C
+// locale's are A4's, 297 x 210; US Letter is 279 x 216). A locale that is
+// not installed gives none, and A4 is taken then.
+Paper LocalePaper() {
+    Paper paper = PAPER_A4;
+    locale_t locale = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
+    if (!locale) return paper;
+    // A word item comes back in the low 32 bits of the pointer.
+    auto height_mm = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
+    auto width_mm = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
+    if (height_mm == 279 && width_mm == 216) paper = PAPER_LETTER;
+    freelocale(locale);
+    return paper;
 }
 
-bool WritePdf(const Printout& printout, const std::string& path, std::string& error) {
-    constexpr double POINTS = 72.0;
-    cairo_surface_t* pdf =
-        cairo_pdf_surface_create(path.c_str(), PAPER_WIDTH_INCHES * POINTS, PAPER_HEIGHT_INCHES * POINTS);
-    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
-        error = "cannot create " + path + ": " + cairo_status_to_string(cairo_surface_status(pdf));
-        cairo_surface_destroy(pdf);
-        return false;
-    }
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "yomitoria-printout");
-    cairo_t* cr = cairo_create(pdf);
-    for (const Page& page : printout.pages) {
-        // Cairo's A1 pixels: 32-bit words in the machine's byte order, the
-        // first pixel in the low bit on a little-endian machine.
-        cairo_surface_t* mask =
-            cairo_image_surface_create(CAIRO_FORMAT_A1, page.width_dots, page.height_dots);
-        cairo_surface_flush(mask);
-        uint8_t* data = cairo_image_surface_get_data(mask);
-        int stride = cairo_image_surface_get_stride(mask);
-        const bool little_endian = [] {
-            uint16_t one = 1;
-            return *reinterpret_cast<uint8_t*>(&one) == 1;
-        }();
-        for (int y = 0; y < page.height_dots; ++y) {
-            uint32_t* words = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-            const uint8_t* bits = page.bits.data() + static_cast<size_t>(y) * page.row_bytes;
-            for (int i = 0; i < page.row_bytes; ++i) {
-                if (bits[i] == 0) continue;
-                for (int k = 0; k < 8; ++k) {
-                    int x = 8 * i + k;
-                    if (!(bits[i] & (0x80 >> k)) || x >= page.width_dots) continue;
-                    words[x / 32] |= little_endian ? 1u << (x % 32) : 0x80000000u >> (x % 32);
-                }
-            }
+bool PaperByName(const std::string& name, Paper& paper) {
+    for (const Paper& known : {PAPER_A4, PAPER_LETTER}) {
+        if (name == known.name) {
+            paper = known;
+            return true;
         }
-        cairo_surface_mark_dirty(mask);
-        cairo_save(cr);
-        cairo_scale(cr, POINTS / printout.dpi_x, POINTS / printout.dpi_y);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-        cairo_mask(cr, pattern);
-        cairo_pattern_destroy(pattern);
-        cairo_restore(cr);
-        cairo_surface_destroy(mask);
-        cairo_show_page(cr);
     }
-    cairo_destroy(cr);
-    cairo_surface_finish(pdf);
-    cairo_status_t status = cairo_surface_status(pdf);
-    cairo_surface_destroy(pdf);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace printout
