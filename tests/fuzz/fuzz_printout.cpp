@@ -3,7 +3,8 @@
 // bytes, complete, cut short or not a printer stream at all. A capture of
 // no language renders nothing; one read to its end says nothing of a
 // break; every sheet has the size of US Letter at the language's pitch,
-// and a sheet the stream broke off on is only told when it broke off.
+// a sheet the stream broke off on is only told when it broke off, and the
+// sheets counted without drawing them are the sheets drawn.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (out.cut_page && out.error.empty()) Fail("a sheet cut short in a stream read to its end");
+    if (printout::CountSheets(capture) != out.pages.size()) Fail("counting the sheets gives another number");
     for (const printout::Page& page : out.pages) {
         if (page.width_dots != static_cast<int>(8.5 * out.dpi_x + 0.5) || page.height_dots != 11 * out.dpi_y)
             Fail("a sheet that is not US Letter at the printer's pitch");
