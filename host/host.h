@@ -158,6 +158,8 @@ struct HostState {
     uint64_t serviced_ms = 0;       // WindowTimeMs when HostService last pumped the window
     std::string title;              // the program's application title, Shift-JIS
     std::string clipboard;          // what the program last put on the clipboard, UTF-8, "\n" line ends
+    std::string notice;             // where the last print job went (UTF-8), shown in the title a while
+    uint64_t notice_until_ms = 0;   // HostNowMs until which the title shows the notice
     uint8_t last_poll = POLL_NONE;  // what the program polled last (POLL_KEYBOARD, ...)
 };
 extern HostState host_state;
@@ -179,6 +181,9 @@ void HostCheckClose();
 // The clipboard (host/clipboard.cpp). Writes host_state.clipboard to path (an empty file when the program put
 // nothing there); false on failure.
 bool WriteClipboardFile(const std::string& path);
+// Puts the program's title back once a print job's notice has been shown
+// long enough (host/print_jobs.cpp; HostPoll and HostService call it).
+void HostExpireNotice();
 
 // Writes the screen as a PNG of the adapter's native resolution; false on failure.
 bool WriteSnapshot(const std::string& path);
@@ -258,7 +263,8 @@ uint64_t WindowTimeMs();
 // machine's name alone for an empty one. A byte that is no Shift-JIS
 // character shows as U+FFFD.
 std::string WindowTitleText(const std::string& shift_jis_title);
-// Shows the title WindowTitleText makes of host_state.title.
+// Shows the title WindowTitleText makes of host_state.title, or the notice
+// of a print job while it lasts.
 void WindowShowTitle();
 // Puts UTF-8 text on the desktop's clipboard: CLIPBOARD, and PRIMARY where
 // the SDL library has it.

@@ -147,6 +147,7 @@ void HostPoll(uint8_t device) {
     if (device == POLL_MOUSE) WindowReleaseReadButtons();
     bool busy = WindowPump();
     HostCheckClose();
+    HostExpireNotice();
     busy |= TextInputFeed();
     busy |= ScriptStep(device);
     if (!between) WindowPresentIfDue();
@@ -177,6 +178,7 @@ void HostService() {
     host_state.serviced_ms = now_ms;
     WindowPump();
     HostCheckClose();
+    HostExpireNotice();
     if (now_ms >= SERVICE_FIRST_PRESENT_MS) WindowPresentIfDue();
 }
 

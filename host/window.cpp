@@ -524,7 +524,7 @@ std::string WindowTitleText(const std::string& shift_jis_title) {
 }
 
 void WindowShowTitle() {
-    std::string title = WindowTitleText(host_state.title);
+    std::string title = host_state.notice.empty() ? WindowTitleText(host_state.title) : host_state.notice;
     OnWindowThread([&] {
         if (host_window.window) sdl.SetWindowTitle(host_window.window, title.c_str());
     });

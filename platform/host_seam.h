@@ -69,6 +69,25 @@ void HostSetClipboard(const std::string& cp932_text);
 // (code page 932 bytes) and keys that produce text arrive only as that text.
 void HostTextInput(uint8_t on);
 
+// A print job on a port has ended whole (platform/printer.h): its bytes are
+// `bytes` bytes of the file `fd` from `offset` on (a pipe or a device
+// cannot be read back: fd is -1 then). The host sends a job for CUPS
+// (to_cups; destination empty for the default one) and tells the user where
+// every job went, on standard error and, in a window, where a user sees it.
+// false with `reason` when a CUPS job could not be sent; nothing was then.
+struct PrintJobEnd {
+    int port = 0;                // 0 to 3 for LPT1 to LPT4
+    int fd = -1;                 // the job's file, readable, or -1
+    int64_t offset = 0;          // where the job starts in it
+    uint64_t bytes = 0;          // the job's length
+    uint8_t kind = 0;            // PORT_FILE, PORT_CUPS or PORT_CUPS_RAW (platform/settings.h)
+    const char* destination = "";  // the CUPS destination, or the port's file
+};
+bool HostPrintJobEnded(const PrintJobEnd& job, char* reason, size_t reason_size);
+// True when CUPS has a default destination (asked only for a desktop run's
+// LPT1 without a YT_LPT1 of its own, at the start of each job).
+bool HostCupsHasDefault();
+
 // Closes the window, flushes what must be flushed and ends the process.
 [[noreturn]] void HostExit(int status);
 // The same, but the process then ends by the signal (its default action),

@@ -18,6 +18,8 @@
 // so a reader that goes away is an error of the job, not the end of the run.
 // A link another user planted in a shared sticky folder is not followed
 // (platform/host_links.h): the job fails as on a file that cannot be opened.
+// A CUPS port's job is written into an unnamed temporary file, which the
+// host reads and sends once the job is whole (HostPrintJobEnded).
 // Ref: IBM PC/AT Technical Reference, "INT 17h Printer I/O"; Ralf Brown's Interrupt List.
 #include "platform/printer.h"
 
@@ -31,8 +33,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/host_links.h"
 #include "platform/host_seam.h"
@@ -173,10 +177,49 @@ void TakePort(int port) {
     printer_ports.held[port] = 1;
 }
 
+// Where the port's jobs go now: a desktop run's LPT1 without a YT_LPT1 of
+// its own goes to CUPS's default destination while CUPS has one.
+uint8_t PortKind(int port) {
+    if (port == 0 && machine_settings.lpt1_desktop && HostCupsHasDefault()) return PORT_CUPS;
+    return machine_settings.lpt_kind[port];
+}
+
+const char* PortDestination(int port) {
+    if (printer_ports.kind[port] == PORT_FILE) return machine_settings.lpt[port].c_str();
+    return machine_settings.lpt_destination[port].c_str();  // empty for the default destination
+}
+
+// A CUPS job's own file: unnamed in the temporary folder, so that nothing
+// is left of it however the run ends.
+uint8_t OpenSpool(int port) {
+    const char* folder = std::getenv("TMPDIR");
+    if (!folder || !*folder) folder = "/tmp";
+    int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string name = std::string(folder) + "/yomitoria-job-XXXXXX";
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) {
+        std::string reason = std::string("a temporary file in ") + folder + " cannot be made (" +
+                             std::strerror(errno) + ")";
+        return FailJob(port, PRINTER_ERROR, reason.c_str());
+    }
+    printer_ports.fd[port] = fd;
+    printer_ports.held[port] = 1;  // the job's own file: nothing to wait for
+    printer_ports.can_cut[port] = 1;
+    printer_ports.job_start[port] = 0;
+    printer_ports.job_bytes[port] = 0;
+    printer_ports.pending[port] = 0;
+    return 0;
+}
+
 // Opens the port's file for the job and takes it. 0 when open, else the
 // error status. The file's length before the job is read once it is held,
 // so that it counts every byte of the job before.
 uint8_t OpenPort(int port) {
+    printer_ports.kind[port] = PortKind(port);
+    if (printer_ports.kind[port] != PORT_FILE) return OpenSpool(port);
     const char* path = machine_settings.lpt[port].c_str();
     uint64_t deadline_ms = NowMs() + printer_ports.timeout_ms;
     int fd = -1;
@@ -272,10 +315,39 @@ uint8_t PrintByte(int port, uint8_t byte) {
     return PRINTER_READY;
 }
 
-// The status of a port: a job's pending bytes are written out first.
+// The job is whole and written out: the host sends a CUPS job and says
+// where the job went; the file is closed. false when a CUPS job could not
+// be sent (standard error says why; nothing was sent).
+bool EndJob(int port) {
+    PrintJobEnd job;
+    job.port = port;
+    job.fd = printer_ports.can_cut[port] ? printer_ports.fd[port] : -1;
+    job.offset = printer_ports.job_start[port];
+    job.bytes = printer_ports.job_bytes[port];
+    job.kind = printer_ports.kind[port];
+    job.destination = PortDestination(port);
+    char reason[512] = "";
+    bool sent = HostPrintJobEnded(job, reason, sizeof reason);
+    close(printer_ports.fd[port]);
+    printer_ports.fd[port] = -1;
+    printer_ports.held[port] = 0;
+    if (!sent)
+        std::fprintf(stderr, "yomitoria: %s: %s: %s; the print job failed and nothing of it was sent\n",
+                     PortName(port), machine_settings.lpt[port].c_str(), reason);
+    return sent;
+}
+
+// The status of a port: a job's pending bytes are written out first. A
+// CUPS job is whole when the program asks after its last byte, and is sent
+// then, so that a job CUPS does not take is told as a printer error.
 uint8_t PortStatus(int port) {
     if (!printer_ports.failed[port] && printer_ports.fd[port] >= 0 && printer_ports.pending[port] > 0)
         WritePending(port);
+    if (!printer_ports.failed[port] && printer_ports.fd[port] >= 0 && printer_ports.kind[port] != PORT_FILE &&
+        !EndJob(port)) {
+        printer_ports.failed[port] = 1;
+        printer_ports.status[port] = PRINTER_ERROR;
+    }
     return printer_ports.failed[port] ? printer_ports.status[port] : PRINTER_READY;
 }
 
@@ -283,10 +355,7 @@ uint8_t PortStatus(int port) {
 
 void FlushPrinters() {
     for (int port = 0; port < PRINTER_PORTS; port++) {
-        if (printer_ports.fd[port] >= 0 && WritePending(port) == 0) {
-            close(printer_ports.fd[port]);
-            printer_ports.fd[port] = -1;
-        }
+        if (printer_ports.fd[port] >= 0 && WritePending(port) == 0) EndJob(port);
         printer_ports.failed[port] = 0;
         printer_ports.status[port] = 0;
     }
@@ -296,6 +365,13 @@ void StopPrinters() {
     for (int port = 0; port < PRINTER_PORTS; port++) {
         if (printer_ports.fd[port] < 0) continue;
         const char* path = machine_settings.lpt[port].c_str();
+        if (printer_ports.kind[port] != PORT_FILE) {
+            // The job's own temporary file goes with it: nothing was sent.
+            CutBack(port);
+            std::fprintf(stderr, "yomitoria: %s: the print job was stopped; nothing of it was sent to %s\n",
+                         PortName(port), path);
+            continue;
+        }
         bool held = printer_ports.held[port];
         bool can_cut = held && printer_ports.can_cut[port];
         uint64_t job_bytes = printer_ports.job_bytes[port];

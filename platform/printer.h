@@ -12,6 +12,10 @@
 // so that runs sharing a port file never mix their jobs: a job that finds
 // the file held waits for it, as long as it takes; a cut-back removes only
 // the job's own bytes, and one that cannot be made is reported with the sizes.
+// A port on a CUPS destination keeps its job in a temporary file of its own and hands
+// it to the host when it is whole, at the program's question after its
+// last byte (AH = 02h) or at the next poll; a job stopped or failed before
+// then is dropped with the file, and nothing is sent.
 // Ref: IBM PC/AT Technical Reference, "INT 17h Printer I/O".
 #pragma once
 
@@ -27,6 +31,7 @@ struct PrinterPorts {
     uint8_t status[PRINTER_PORTS] = {};        // the error status a failed job answers with
     uint8_t held[PRINTER_PORTS] = {};          // 1 once the job holds the file for itself (its lock, or none to take)
     uint8_t can_cut[PRINTER_PORTS] = {};       // 1 when the file is a regular file, which can be cut back
+    uint8_t kind[PRINTER_PORTS] = {};          // where the job goes: PORT_FILE, PORT_CUPS, PORT_CUPS_RAW
     int64_t job_start[PRINTER_PORTS] = {};     // the file's length once held, before the job (can_cut only)
     uint64_t job_bytes[PRINTER_PORTS] = {};    // bytes of the job written out so far
     uint16_t pending[PRINTER_PORTS] = {};      // bytes in buffer[port] not yet written

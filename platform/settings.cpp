@@ -59,6 +59,18 @@ std::string InstalledDataDir() {
     return YT_INSTALL_DATA_DIR;
 }
 
+// A CUPS destination's name as CUPS takes it: 1 to 127 bytes, none of them
+// a blank, a control character, DEL, or one of / \\ ? # ' " @ (lpadmin
+// refuses those), optionally followed by /INSTANCE, a name of the same kind.
+bool CupsName(const std::string& name) {
+    if (name.empty() || name.size() > 127) return false;
+    for (char c : name) {
+        auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7F || std::strchr("/\\?#'\"@", c)) return false;
+    }
+    return true;
+}
+
 bool DisplayReachable() { return Setting("DISPLAY") != nullptr || Setting("WAYLAND_DISPLAY") != nullptr; }
 
 }  // namespace
@@ -110,7 +122,20 @@ void ReadMachineSettings() {
     for (int port = 0; port < 4; port++) {
         char name[] = "YT_LPT1";
         name[6] = static_cast<char>('1' + port);
-        if (const char* v = Setting(name)) machine_settings.lpt[port] = v;
+        const char* v = Setting(name);
+        if (!v) continue;
+        machine_settings.lpt[port] = v;
+        if (std::strncmp(v, "cups:", 5) == 0 &&
+            !ParseCupsPort(v, machine_settings.lpt_kind[port], machine_settings.lpt_destination[port]))
+            RefuseSetting(name, v,
+                          "a file, or cups:NAME or cups: (the default CUPS destination), either followed by "
+                          "?raw, where NAME is a CUPS destination's name (NAME/INSTANCE for an instance)");
+    }
+    if (const char* v = Setting("YT_LPT1_DEFAULT")) {
+        if (std::strcmp(v, "cups") == 0)
+            machine_settings.lpt1_desktop = Setting("YT_LPT1") ? 0 : 1;
+        else if (std::strcmp(v, "file") != 0)
+            RefuseSetting("YT_LPT1_DEFAULT", v, "file or cups");
     }
 
     if (const char* v = Setting("YT_DATA_DIR")) machine_settings.data_dir = v;
@@ -118,4 +143,21 @@ void ReadMachineSettings() {
     if (const char* v = Setting("YT_SCALE"))
         machine_settings.scale =
             WholeNumberSetting("YT_SCALE", v, SCALE_MAX, "a whole number from 1 to 16 (0 fits the desktop)");
+}
+
+bool ParseCupsPort(const std::string& value, uint8_t& kind, std::string& destination) {
+    if (value.rfind("cups:", 0) != 0) return false;
+    std::string name = value.substr(5);
+    kind = PORT_CUPS;
+    size_t query = name.find('?');
+    if (query != std::string::npos) {
+        if (name.substr(query) != "?raw") return false;
+        kind = PORT_CUPS_RAW;
+        name.resize(query);
+    }
+    destination = name;
+    if (name.empty()) return true;  // the default destination
+    size_t slash = name.find('/');
+    if (slash == std::string::npos) return CupsName(name);
+    return CupsName(name.substr(0, slash)) && CupsName(name.substr(slash + 1));
 }

@@ -5,7 +5,9 @@
 # ("display/display.h"). Any other folder fails the test, naming the file
 # and the include. Only host/ includes SDL. From the bottom:
 #   platform/  the virtual PC: knows nothing above it
-#   host/      the window and headless front ends: only the machine
+#   host/      the window and headless front ends: only the machine, and
+#              the printout viewer's renderer (tools/printout), which
+#              counts and renders the print jobs it sends on
 #   the program, written as for DOS, over the machine:
 #     fonts/ < document/ < display/ < input/ < dialogs/, printing/ < core/
 #   core/terminate.h, the program's one way out (as exit() is a C
@@ -17,7 +19,7 @@ cd "$1"
 # folder: the folders its includes may name besides itself
 rules='
 platform:
-host: platform
+host: platform tools
 fonts: platform
 document: fonts platform
 display: document fonts platform

@@ -69,6 +69,51 @@ TEST_F(Settings, Defaults) {
     EXPECT_FALSE(machine_settings.data_dir.empty());
 }
 
+// Where a port's jobs go: a file, or a CUPS destination named or the
+// default one, rendered or raw.
+TEST_F(Settings, PortsOnCups) {
+    struct PortCase {
+        const char* value;
+        uint8_t kind;
+        const char* destination;
+    };
+    const PortCase cases[] = {
+        {"/tmp/printer-one", PORT_FILE, ""},
+        {"cupsfile.prn", PORT_FILE, ""},
+        {"cups:", PORT_CUPS, ""},
+        {"cups:?raw", PORT_CUPS_RAW, ""},
+        {"cups:Office_Laser", PORT_CUPS, "Office_Laser"},
+        {"cups:Office_Laser/duplex", PORT_CUPS, "Office_Laser/duplex"},
+        {"cups:epson-lq?raw", PORT_CUPS_RAW, "epson-lq"},
+        {"cups:\xE4\xBA\x8B\xE5\x8B\x99\xE6\x89\x80", PORT_CUPS, "\xE4\xBA\x8B\xE5\x8B\x99\xE6\x89\x80"},  // 事務所
+    };
+    for (const PortCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        Set("YT_LPT2", c.value);
+        ReadMachineSettings();
+        EXPECT_EQ(machine_settings.lpt[1], c.value);
+        EXPECT_EQ(machine_settings.lpt_kind[1], c.kind);
+        EXPECT_EQ(machine_settings.lpt_destination[1], c.destination);
+        EXPECT_EQ(machine_settings.lpt_kind[0], PORT_FILE);
+    }
+}
+
+// The desktop's opener asks for CUPS's default destination on LPT1 only
+// where the user has not named LPT1's place.
+TEST_F(Settings, DesktopDefaultOnlyWithoutALpt1OfTheUsers) {
+    Set("YT_LPT1_DEFAULT", "cups");
+    Set("YT_LPT1", nullptr);
+    ReadMachineSettings();
+    EXPECT_EQ(machine_settings.lpt1_desktop, 1);
+    Set("YT_LPT1", "mine.prn");
+    ReadMachineSettings();
+    EXPECT_EQ(machine_settings.lpt1_desktop, 0);
+    Set("YT_LPT1", nullptr);
+    Set("YT_LPT1_DEFAULT", "file");
+    ReadMachineSettings();
+    EXPECT_EQ(machine_settings.lpt1_desktop, 0);
+}
+
 struct VideoCase {
     const char* name;
     const char* yt_video;
@@ -118,6 +163,15 @@ constexpr RefusalCase REFUSAL_CASES[] = {
     {"ems_too_large", "YT_EMS_KB", "99999999999999999999"},
     {"conv_above_576", "YT_CONV_KB", "577"},
     {"scale", "YT_SCALE", "2.5"},
+    {"cups_name_with_a_blank", "YT_LPT1", "cups:office printer"},
+    {"cups_name_with_a_hash", "YT_LPT2", "cups:laser#2"},
+    {"cups_name_of_128_bytes", "YT_LPT1", "cups:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+    {"cups_empty_instance", "YT_LPT1", "cups:laser/"},
+    {"cups_two_instances", "YT_LPT1", "cups:laser/a/b"},
+    {"cups_on_a_server", "YT_LPT1", "cups:laser@printhost"},
+    {"cups_option_not_raw", "YT_LPT3", "cups:laser?pdf"},
+    {"cups_raw_twice", "YT_LPT1", "cups:?raw?raw"},
+    {"lpt1_default", "YT_LPT1_DEFAULT", "printer"},
 };
 
 class SettingRefused : public Settings, public ::testing::WithParamInterface<RefusalCase> {};

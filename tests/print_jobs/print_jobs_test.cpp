@@ -239,7 +239,8 @@ TEST_F(PrintJobTest, APipeThatIsReadGetsTheWholeJob) {
     Wait(run);
     reader.join();
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // A pipe cannot be read back for its pages: its bytes are told.
+    EXPECT_EQ(run.err, "yomitoria: LPT1: " + std::to_string(got.size()) + " bytes sent to ../lpt1.prn\n");
     // The job's end: the 9-pin printer's reset, ESC @.
     ASSERT_GT(got.size(), 100u);
     EXPECT_EQ(got.substr(got.size() - 2), "\x1B@");

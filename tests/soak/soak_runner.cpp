@@ -321,11 +321,23 @@ int main(int argc, char** argv) {
     std::ofstream(top / "work" / "A.TXT", std::ios::binary) << Document(options.document);
 
     const std::string ended = "yomitoria: input script ended\n";
+    // Where each print job went is told on standard error too.
+    auto without_notices = [](std::string text) {
+        for (size_t at = 0; (at = text.find("yomitoria: LPT", at)) != std::string::npos;) {
+            size_t end = text.find('\n', at);
+            if (text.find(" appended to ", at) > end) {
+                at = end;
+                continue;
+            }
+            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
+        return text;
+    };
     std::ostringstream fresh;
     fresh << "move " << POINTER_COLUMN << " " << POINTER_ROW << "\nwait 50\nkey Home\nwait 100\n"
           << "snapshot ../fresh.png\n";
     Run first = RunBinary(options, top, fresh.str());
-    if (first.status != 3 || first.stderr_text != ended)
+    if (first.status != 3 || without_notices(first.stderr_text) != ended)
         return Fail(top, "the fresh start ended with status " + std::to_string(first.status) + ": " +
                              first.stderr_text);
 
@@ -350,7 +362,7 @@ int main(int argc, char** argv) {
         Run run = RunBinary(options, top, scripts[n]);
         std::string why = std::string("the ") + names[n] + " session (" + options.adapter + ", " +
                           options.document + ", seed " + std::to_string(options.seed) + ")";
-        if (run.status != 3 || run.stderr_text != ended)
+        if (run.status != 3 || without_notices(run.stderr_text) != ended)
             return Fail(top, why + " ended with status " + std::to_string(run.status) + ": " +
                                  run.stderr_text + ReadAll(top / "stdout"));
         for (const char* snapshot : {"session.png", "reload.png"}) {
