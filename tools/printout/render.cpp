@@ -20,8 +20,8 @@
 //     PCL     ESC E   ESC *t#R   ESC *p#X   ESC *p#Y   ESC *r#A   ESC *rB|C
 //             ESC *b#W data   ESC *b0M   CR  LF  FF
 #include <langinfo.h>
-#include <locale.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -542,13 +542,16 @@ size_t CountSheets(std::span<const uint8_t> capture) { return Render(capture, tr
 // not installed gives none, and A4 is taken then.
 Paper LocalePaper() {
     Paper paper = PAPER_A4;
-    locale_t locale = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
-    if (!locale) return paper;
+    // The category is set from the environment only while it is read, and
+    // put back as it was (glibc keeps what it loaded for a later call).
+    const char* current = std::setlocale(LC_PAPER, nullptr);
+    std::string before = current ? current : "C";
+    if (!std::setlocale(LC_PAPER, "")) return paper;
     // A word item comes back in the low 32 bits of the pointer.
-    auto height_mm = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
-    auto width_mm = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
+    auto height_mm = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+    auto width_mm = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
     if (height_mm == 279 && width_mm == 216) paper = PAPER_LETTER;
-    freelocale(locale);
+    std::setlocale(LC_PAPER, before.c_str());
     return paper;
 }
 
