@@ -85,8 +85,11 @@ protected:
             setenv("YT_DATA_DIR", YT_DATA_BUILD_DIR, 1);
             setenv("YT_SCRIPT", "../script", 1);
             setenv("YT_LPT1", "../lpt1.prn", 1);
+            // Standard error is the run's own: two runs at once each tell their job.
+            char err[64];
+            std::snprintf(err, sizeof err, "../stderr-%d", static_cast<int>(getpid()));
             if (!freopen("/dev/null", "r", stdin) || !freopen("../stdout", "w", stdout) ||
-                !freopen("../stderr", "w", stderr))
+                !freopen(err, "w", stderr))
                 _exit(127);
             // The test's own handlers and mask must not reach the program.
             for (int s : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
@@ -102,7 +105,7 @@ protected:
     }
     void Wait(Child& run) {
         ASSERT_EQ(waitpid(run.pid, &run.status, 0), run.pid);
-        run.err = ReadAll(dir / "stderr");
+        run.err = ReadAll(dir / ("stderr-" + std::to_string(run.pid)));
     }
     // Waits until the port file is longer than `size`: the job has begun to
     // reach it. False after 60 seconds or when the run ended first.
@@ -346,7 +349,6 @@ TEST_F(PrintJobTest, TwoRunsOnOnePortFileEachPrintAWholeJob) {
         kill(first.pid, SIGCONT);  // before anything can end the test
         EXPECT_TRUE(second_began) << "the second run ended without waiting for the first job";
         EXPECT_LT(while_first_held, big.size()) << "the second job went in beside the first";
-        // Both runs' standard error is one file, which the first leaves empty.
         Wait(second);
         std::string second_err = second.err;
         Wait(first);
@@ -362,7 +364,8 @@ TEST_F(PrintJobTest, TwoRunsOnOnePortFileEachPrintAWholeJob) {
         } else {
             EXPECT_TRUE(held == big + small) << "the port file holds " << held.size() << " bytes, not the "
                                              << big.size() << " + " << small.size() << " of the two jobs";
-            EXPECT_EQ(second_err, "");
+            EXPECT_EQ(second_err,
+                      "yomitoria: LPT1: 1 page appended to ../lpt1.prn (yomitoria-printout ../lpt1.prn shows it)\n");
         }
     }
 }
@@ -399,7 +402,8 @@ TEST_F(PrintJobTest, AJobWaitsForAPortFileAnotherJobHolds) {
         close(other);
         Wait(run);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err,
+                  "yomitoria: LPT1: 1 page appended to ../lpt1.prn (yomitoria-printout ../lpt1.prn shows it)\n");
         EXPECT_TRUE(ReadAll(port) == "the other job" + small) << "the port file holds " << ReadAll(port).size();
     }
 }
