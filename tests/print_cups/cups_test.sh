@@ -100,6 +100,9 @@ until [ -S "$cups/socket" ]; do
     sleep 0.1
 done
 export CUPS_SERVER="$cups/socket"
+# The viewer's settings folder is the test's own.
+mkdir "$dir/home"
+export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config"
 
 # --- runs of the viewer -------------------------------------------------
 # A document of 45 rows (two pages on the 9-pin: 40 and 5), the first
