@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "platform/host_seam.h"
+#include "platform/platform.h"
 
 // The first megabyte (plus the 64 KB above it that FFFF:FFFF reaches), one
 // host allocation; the EMS page frame lies inside it.
@@ -132,17 +133,6 @@ uint8_t ReadGraphicsControllerPort(uint16_t port);  // 3C4h, 3C5h, 3CEh, 3CFh
 void WriteGraphicsControllerPort(uint16_t port, uint8_t value);
 uint8_t ReadHerculesPort(uint16_t port);  // 3B4h, 3B5h, 3B8h, 3BAh, 3BFh
 void WriteHerculesPort(uint16_t port, uint8_t value);
-
-// A stop asked for from outside the program: SIGTERM, SIGINT or SIGHUP.
-// The handler only notes the signal; the machine stops at the program's
-// next poll or service call (CheckMachineStop), where no DOS file is
-// half written, and leaves through its way out, ending by the same signal.
-// When the program does not come to a check (it waits on a read that never
-// returns), the stop's watcher thread takes that way out in its place.
-struct MachineStopRequest {
-    volatile sig_atomic_t signal_number = 0;  // the stop signal caught, 0 while none
-};
-extern MachineStopRequest machine_stop;
 
 // The machine's way out (platform/way_out.cpp), the one list of steps every
 // end of the process runs: files being replaced given up (except at the

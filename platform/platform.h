@@ -8,10 +8,12 @@
 // Ref: IBM PC/AT Technical Reference; Ralf Brown's Interrupt List.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/hercules.h"
+#include "platform/printer.h"
 #include "platform/vga.h"
 
 // ---------------------------------------------------------------------------
@@ -40,7 +42,8 @@ inline uint16_t MakeWord(uint8_t high, uint8_t low) { return static_cast<uint16_
 void Int10(Registers& r);  // video BIOS: 00h, 02h, 0Fh, 12h/BL=10h, 1Ah/AL=00h
 void Int16(
     Registers& r);  // keyboard BIOS: 00h read, 01h peek (FLAG_ZERO set when empty), 02h, 13h DBCS shift
-void Int17(Registers& r);  // printer BIOS: 00h print AL on port DX, status in AH
+// printer BIOS: 00h print AL on port DX, status in AH; inline below
+void Int17OutOfLine(Registers& r);  // every call the inline Int17 does not finish
 void Int21(Registers& r);  // DOS: 35h get interrupt vector (ES:BX); 0Eh, 19h, 3Bh, 47h, 71xxh below
 void Int2F(Registers& r);  // multiplex: 168Eh/DX=0 window title from ES:DI; 168Fh close command (DH 00h-02h);
                            // 1681h/1682h critical section; 1700h-1705h, 1708h the clipboard (WinOldAp)
@@ -63,6 +66,38 @@ struct MachineRun {
 extern MachineRun machine_run;
 
 void EnsureMachineStarted();
+
+// A stop asked for from outside the program: SIGTERM, SIGINT or SIGHUP.
+// The handler only notes the signal; the machine stops at the program's
+// next poll or service call (CheckMachineStop), where no DOS file is
+// half written, and leaves through its way out, ending by the same signal.
+// When the program does not come to a check (it waits on a read that never
+// returns), the stop's watcher thread takes that way out in its place.
+struct MachineStopRequest {
+    volatile sig_atomic_t signal_number = 0;  // the stop signal caught, 0 while none
+};
+extern MachineStopRequest machine_stop;
+
+// A byte printed into a port whose job is open, whose buffer has room and
+// whose host turn is not yet due is one store into the buffer, done here
+// inline: a print job calls the service once per byte it sends, and a
+// LaserJet row is some 22 KB. The rest (the job's first byte, opening the
+// port, a full buffer, the host's turn, a failed job, a stop asked for, the
+// other functions) takes the full path of platform/printer.cpp, which
+// answers every call exactly as this one does.
+[[gnu::always_inline]] inline void Int17(Registers& r) {
+    uint16_t port = r.dx;
+    if (machine_run.started != 0 && machine_stop.signal_number == 0 && HighByte(r.ax) == 0x00 &&
+        port < PRINTER_PORTS && printer_ports.failed[port] == 0 && printer_ports.fd[port] >= 0 &&
+        printer_ports.pending[port] < PRINTER_BUFFER_BYTES &&
+        printer_ports.bytes_since_service + 1 < PRINTER_BYTES_PER_HOST_SERVICE) [[likely]] {
+        printer_ports.buffer[port][printer_ports.pending[port]++] = LowByte(r.ax);
+        ++printer_ports.bytes_since_service;
+        r.ax = MakeWord(PRINTER_READY, LowByte(r.ax));
+        return;
+    }
+    Int17OutOfLine(r);
+}
 
 // A word to 3CEh that names a graphics controller register (index 0 to 8)
 // is two byte stores into its record, index then register, done here

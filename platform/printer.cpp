@@ -48,10 +48,8 @@ PrinterPorts printer_ports;
 
 namespace {
 
-constexpr uint8_t PRINTER_READY = 0x90;      // bit 7 not busy, bit 4 selected
 constexpr uint8_t PRINTER_ERROR = 0x29;      // bit 5 out of paper, bit 3 I/O error, bit 0 time-out
 constexpr uint8_t PRINTER_TIMED_OUT = 0x11;  // bit 7 clear: busy; bit 4 selected, bit 0 time-out
-constexpr uint32_t BYTES_PER_HOST_SERVICE = 4096;
 constexpr int RETRY_WAIT_MS = 20;  // between tries of a port that takes nothing
 
 // Whole milliseconds: a deadline is passed only once the clock is beyond
@@ -403,7 +401,8 @@ void ResetPrinters() {
     printer_ports = {};
 }
 
-void Int17(Registers& r) {
+// The whole service; platform/platform.h does the common byte inline.
+void Int17OutOfLine(Registers& r) {
     EnsureMachineStarted();
     CheckMachineStop();
     if (r.dx >= PRINTER_PORTS) return;  // no such port: the BIOS returns at once
@@ -411,7 +410,7 @@ void Int17(Registers& r) {
     switch (HighByte(r.ax)) {
         case 0x00:  // print character AL: AH = status
             r.ax = MakeWord(PrintByte(port, LowByte(r.ax)), LowByte(r.ax));
-            if (++printer_ports.bytes_since_service >= BYTES_PER_HOST_SERVICE) {
+            if (++printer_ports.bytes_since_service >= PRINTER_BYTES_PER_HOST_SERVICE) {
                 printer_ports.bytes_since_service = 0;
                 HostService();
             }

@@ -24,6 +24,8 @@
 constexpr int PRINTER_PORTS = 4;
 constexpr uint16_t PRINTER_BUFFER_BYTES = 4096;  // bytes a port holds before it writes them out
 constexpr uint32_t PRINTER_TIMEOUT_MS = 3000;    // a port that takes nothing this long times out
+constexpr uint8_t PRINTER_READY = 0x90;          // status: bit 7 not busy, bit 4 selected
+constexpr uint32_t PRINTER_BYTES_PER_HOST_SERVICE = 4096;  // printed bytes between two turns of the host
 
 struct PrinterPorts {
     int fd[PRINTER_PORTS] = {-1, -1, -1, -1};  // the port's file while a job runs, else -1

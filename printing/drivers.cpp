@@ -44,12 +44,30 @@ constexpr uint16_t LASERJET_LEFT_DOTS = 217;      // 1/300 inch from the left
 constexpr uint16_t LASERJET_TOP_LINES_180 = 180;  // the page's first row 1 inch down
 constexpr uint16_t ROWS_PER_PAGE = 40;
 
+// The DOS program handed every byte over and dropped the status. Here a
+// status with an error bit (off line, out of paper, no printer, a port that
+// cannot take bytes) stops the job: nothing more is sent until the next
+// job, and the page loop tells the user. Inline in the drivers' loops, so
+// that a byte the port takes at once costs no call of its own.
+[[gnu::always_inline]] inline void SendByte(uint8_t byte) {
+    if (printer_status.failed) return;
+    Registers r;
+    r.ax = MakeWord(0x00, byte);  // print character AL, status in AH
+    r.dx = static_cast<uint16_t>(print_settings.port);
+    Int17(r);
+    uint8_t status = HighByte(r.ax);
+    if (status & PRINTER_ERROR_BITS) [[unlikely]] {
+        printer_status.failed = 1;
+        printer_status.status = status;
+    }
+}
+
 void SendBytes(const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) PrinterSendByte(bytes[i]);
+    for (size_t i = 0; i < count; ++i) SendByte(bytes[i]);
 }
 
 void SendText(const char* text) {
-    for (; *text; ++text) PrinterSendByte(static_cast<uint8_t>(*text));
+    for (; *text; ++text) SendByte(static_cast<uint8_t>(*text));
 }
 
 // Decimal digits without sign, leading zeros or blanks.
@@ -60,7 +78,7 @@ void SendDecimal(uint16_t value) {
         digits[count++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (count > 0) PrinterSendByte(static_cast<uint8_t>(digits[--count]));
+    while (count > 0) SendByte(static_cast<uint8_t>(digits[--count]));
 }
 
 // One group of 8 vertical dots for every printer column of band byte
@@ -84,6 +102,48 @@ void TransposeGroup(const uint8_t* band, uint16_t line_bytes, uint16_t first_lin
     t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
     x = x ^ t ^ (t << 28);
     for (int i = 0; i < 8; ++i) column_bytes[i] = static_cast<uint8_t>(x >> (56 - 8 * i));
+}
+
+// Dot k of a 180-dpi line becomes dots 5k/3 and 5k/3 + 1 of the 300-dpi
+// line. Every 3 band bytes (24 dots) become exactly 5 scaled bytes (40
+// dots), so a line is scaled 3 bytes at a time through a table of what each
+// value of the group's first, second and third byte sets among the 40 dots
+// (bit 39 the first); the line's last band byte starts a group of its own,
+// which fills the last 2 of the 267 scaled bytes.
+struct LaserJetScaleTable {
+    uint64_t dots[3][256] = {};
+};
+
+constexpr LaserJetScaleTable MakeLaserJetScaleTable() {
+    LaserJetScaleTable table;
+    for (int position = 0; position < 3; ++position) {
+        for (int value = 0; value < 256; ++value) {
+            uint64_t dots = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!(value & (0x80 >> bit))) continue;
+                int o = 5 * (8 * position + bit) / 3;
+                dots |= uint64_t{1} << (39 - o);
+                dots |= uint64_t{1} << (38 - o);
+            }
+            table.dots[position][value] = dots;
+        }
+    }
+    return table;
+}
+
+constexpr LaserJetScaleTable LASERJET_SCALE = MakeLaserJetScaleTable();
+
+void ScaleLaserJetLine(const uint8_t* line, uint8_t* scratch) {
+    constexpr uint16_t GROUPS = EPSON24_LINE_BYTES / 3;  // 53, and one byte over
+    static_assert(GROUPS * 5 + 2 == LASERJET_SCRATCH_BYTES);
+    for (uint16_t g = 0; g < GROUPS; ++g) {
+        uint64_t dots = LASERJET_SCALE.dots[0][line[3 * g]] | LASERJET_SCALE.dots[1][line[3 * g + 1]] |
+                        LASERJET_SCALE.dots[2][line[3 * g + 2]];
+        for (int b = 0; b < 5; ++b) scratch[5 * g + b] = static_cast<uint8_t>(dots >> (32 - 8 * b));
+    }
+    uint64_t dots = LASERJET_SCALE.dots[0][line[3 * GROUPS]];
+    scratch[5 * GROUPS] = static_cast<uint8_t>(dots >> 32);
+    scratch[5 * GROUPS + 1] = static_cast<uint8_t>(dots >> 24);
 }
 
 void SendEpsonPass(const uint8_t* margin, size_t margin_bytes, uint8_t graphics_mode,
@@ -110,22 +170,7 @@ void SendEpsonPass(const uint8_t* margin, size_t margin_bytes, uint8_t graphics_
 
 }  // namespace
 
-void PrinterSendByte(uint8_t byte) {
-    // The DOS program handed every byte over and dropped the status. Here a
-    // status with an error bit (off line, out of paper, no printer, a port
-    // that cannot take bytes) stops the job: nothing more is sent until the
-    // next job, and the page loop tells the user.
-    if (printer_status.failed) return;
-    Registers r;
-    r.ax = MakeWord(0x00, byte);  // print character AL, status in AH
-    r.dx = static_cast<uint16_t>(print_settings.port);
-    Int17(r);
-    uint8_t status = HighByte(r.ax);
-    if (status & PRINTER_ERROR_BITS) {
-        printer_status.failed = 1;
-        printer_status.status = status;
-    }
-}
+void PrinterSendByte(uint8_t byte) { SendByte(byte); }
 
 void CheckPrinterStatus() {
     // Asked after the job's last byte: the port writes out what it still
@@ -184,15 +229,26 @@ void SendEpson24PinBand() {
 void SendLaserJetBand(uint16_t line_on_page) {
     uint8_t* band = print_buffers.band_buffer;
     // The ink's extent: the rightmost byte column W and the lowest line H.
-    int32_t last_column = -1;
+    // Every line's bytes are or-ed into one line of 8-byte words: its last
+    // byte with a dot is W.
+    constexpr uint16_t LINE_WORDS = EPSON24_LINE_BYTES / 8;
+    uint64_t ink[LINE_WORDS] = {};
     int32_t last_line = -1;
-    for (uint16_t offset = 0; offset < LASERJET_BAND_BYTES; ++offset) {
-        if (band[offset] == 0) continue;
-        int32_t column = offset % EPSON24_LINE_BYTES;
-        if (column > last_column) last_column = column;
-        last_line = offset / EPSON24_LINE_BYTES;
+    for (uint16_t i = 0; i < LASERJET_BAND_BYTES / EPSON24_LINE_BYTES; ++i) {
+        uint64_t line_ink = 0;
+        for (uint16_t w = 0; w < LINE_WORDS; ++w) {
+            uint64_t word;
+            std::memcpy(&word, band + i * EPSON24_LINE_BYTES + 8 * w, 8);
+            ink[w] |= word;
+            line_ink |= word;
+        }
+        if (line_ink != 0) last_line = i;
     }
     if (last_line < 0) return;
+    uint8_t ink_bytes[EPSON24_LINE_BYTES];
+    std::memcpy(ink_bytes, ink, sizeof ink_bytes);
+    int32_t last_column = EPSON24_LINE_BYTES - 1;
+    while (ink_bytes[last_column] == 0) --last_column;
     // Enough bytes to hold the last scaled dot that byte column W can set:
     // its dot 8W + 7 becomes dots o and o + 1 with o = 5 (8W + 7) / 3. The
     // DOS program sent 5 (W + 1) / 3 bytes, which cut off up to five scaled
@@ -209,26 +265,17 @@ void SendLaserJetBand(uint16_t line_on_page) {
         uint16_t y_300 = static_cast<uint16_t>(5 * line_180 / 3);
         SendText("\x1B*p");
         SendDecimal(LASERJET_LEFT_DOTS);
-        PrinterSendByte('x');
+        SendByte('x');
         SendDecimal(y_300);
-        PrinterSendByte('Y');
+        SendByte('Y');
         SendText("\x1B*r1A");
 
-        // Dot k of the 180-dpi line becomes dots 5k/3 and 5k/3 + 1.
-        std::memset(scratch, 0, LASERJET_SCRATCH_BYTES);
-        const uint8_t* line = band + i * EPSON24_LINE_BYTES;
-        for (uint16_t k = 0; k < EPSON24_COLUMNS; ++k) {
-            if (!(line[k >> 3] & (0x80u >> (k & 7)))) continue;
-            uint16_t o = static_cast<uint16_t>(5 * k / 3);
-            scratch[o >> 3] |= static_cast<uint8_t>(0x80u >> (o & 7));
-            uint16_t o1 = static_cast<uint16_t>(o + 1);
-            scratch[o1 >> 3] |= static_cast<uint8_t>(0x80u >> (o1 & 7));
-        }
+        ScaleLaserJetLine(band + i * EPSON24_LINE_BYTES, scratch);
         // Sent twice: each 180-dpi line becomes two 300-dpi rows.
         for (int copy = 0; copy < 2; ++copy) {
             SendText("\x1B*b");
             SendDecimal(width_bytes);
-            PrinterSendByte('W');
+            SendByte('W');
             SendBytes(scratch, width_bytes);
         }
     }
