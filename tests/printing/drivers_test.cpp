@@ -163,6 +163,35 @@ TEST_F(DriversTest, LaserJetScalesEachDotToTwoOfFive) {
     EXPECT_EQ(got, want) << FirstDifference(got, want);
 }
 
+// Every dot of every byte column, at each place in the 3-byte groups the
+// scaling works in: random lines against dot k becoming dots 5k/3 and
+// 5k/3 + 1, one dot at a time. The last byte column is inked in the last
+// line, so that every line is sent 267 bytes wide.
+TEST_F(DriversTest, LaserJetScalesRandomLinesDotByDot) {
+    print_settings.model = LASERJET;
+    constexpr int LINES = 40, LINE_BYTES = 160, WIDTH = 267;
+    uint32_t seed = 12345;
+    for (int i = 0; i < LINES * LINE_BYTES; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        band()[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    band()[LINES * LINE_BYTES - 1] |= 0x01;
+    Bytes want = S("\x1B*t300R");
+    for (int line = 0; line < LINES; ++line) {
+        Bytes scaled(WIDTH, 0);
+        for (int k = 0; k < 8 * LINE_BYTES; ++k) {
+            if (!(band()[line * LINE_BYTES + k / 8] & (0x80 >> k % 8))) continue;
+            for (int o : {5 * k / 3, 5 * k / 3 + 1}) scaled[o / 8] |= static_cast<uint8_t>(0x80 >> o % 8);
+        }
+        Bytes row = S("\x1B*b267W") + scaled;
+        want = want + S("\x1B*p217x" + std::to_string(5 * (180 + line) / 3) + "Y") + S("\x1B*r1A") + row + row;
+    }
+    want = want + S("\x1B*rB");
+    SendLaserJetBand(0);
+    Bytes got = Capture();
+    EXPECT_EQ(got, want) << FirstDifference(got, want);
+}
+
 struct PositionCase {
     const char* name;
     uint16_t line_on_page;
