@@ -212,6 +212,16 @@ TEST_F(StopTest, AStopEndsARunWhoseDocumentReadNeverReturns) {
         give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (still_mounted() && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Should fusermount3 not have come to it, the mount goes now, so that
+        // no dead mount stays behind in the temporary folder.
+        if (still_mounted()) {
+            pid_t unmount = fork();
+            if (unmount == 0) {
+                execlp("fusermount3", "fusermount3", "-u", "-z", mount.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            waitpid(unmount, nullptr, 0);
+        }
         if (HasFatalFailure()) return;
     }
 }
