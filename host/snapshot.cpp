@@ -11,11 +11,12 @@
 // above becomes zero bytes), deflated as runs of the byte before (distance
 // 1) and literals in one block of the fixed Huffman codes, row by row into
 // IDAT chunks of 64 KB. That takes about a
-// millisecond where zlib's fastest setting took several.
-// Ref: PNG (ISO/IEC 15948) sections 5, 9.2 and 11.2; RFC 1950 (zlib
-// stream) and RFC 1951 sections 3.1.1 and 3.2.6 (fixed Huffman codes).
-#include <zlib.h>
-
+// millisecond where zlib's fastest setting took several. The two checksums
+// (a chunk's CRC-32, the stream's Adler-32) are computed here too, so the
+// host needs no zlib (nor does a build where zlib is not to be had).
+// Ref: PNG (ISO/IEC 15948) sections 5, 9.2, 11.2 and annex D; RFC 1950
+// (zlib stream, Adler-32) and RFC 1951 sections 3.1.1 and 3.2.6 (fixed
+// Huffman codes).
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -27,6 +28,52 @@
 #include "platform/host_seam.h"
 
 namespace {
+
+// CRC-32 of PNG's chunks (polynomial EDB88320h, reflected), a byte a step
+// through a table of the 256 bytes' remainders: a chunk is what deflate
+// made of its rows, a few kilobytes for a screen.
+struct CrcTable {
+    uint32_t entry[256];
+};
+constexpr CrcTable MakeCrcTable() {
+    CrcTable table{};
+    for (uint32_t n = 0; n < 256; n++) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table.entry[n] = c;
+    }
+    return table;
+}
+constexpr CrcTable CRC_TABLE = MakeCrcTable();
+
+// `crc` is the running value as PNG stores it (0 before the first byte).
+uint32_t Crc32(uint32_t crc, const uint8_t* p, size_t n) {
+    uint32_t c = ~crc;
+    for (size_t i = 0; i < n; i++) c = CRC_TABLE.entry[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return ~c;
+}
+
+// Adler-32 of the filtered rows (1 before the first byte): the two sums are
+// taken modulo 65521 once per 5552 bytes, the most that cannot overflow 32
+// bits in between.
+uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
+    constexpr uint32_t BASE = 65521;
+    constexpr size_t MOST_BEFORE_MODULO = 5552;
+    uint32_t a = adler & 0xFFFF;
+    uint32_t b = adler >> 16;
+    while (n > 0) {
+        size_t step = std::min(n, MOST_BEFORE_MODULO);
+        for (size_t i = 0; i < step; i++) {
+            a += p[i];
+            b += a;
+        }
+        a %= BASE;
+        b %= BASE;
+        p += step;
+        n -= step;
+    }
+    return (b << 16) | a;
+}
 
 // Bits into bytes, least significant bit first, as deflate packs them, into
 // a buffer the caller keeps large enough; whole 32-bit groups are stored.
@@ -127,10 +174,10 @@ void WriteChunk(std::FILE* file, bool& ok, const char* type, const uint8_t* body
     uint8_t head[8];
     PutBigEndian(head, static_cast<uint32_t>(size));
     std::copy(type, type + 4, head + 4);
-    uLong crc = crc32(crc32(0, nullptr, 0), head + 4, 4);
-    if (size > 0) crc = crc32(crc, body, static_cast<uInt>(size));
+    uint32_t crc = Crc32(0, head + 4, 4);
+    if (size > 0) crc = Crc32(crc, body, size);
     uint8_t tail[4];
-    PutBigEndian(tail, static_cast<uint32_t>(crc));
+    PutBigEndian(tail, crc);
     ok = ok && std::fwrite(head, 1, 8, file) == 8 &&
          (size == 0 || std::fwrite(body, 1, size, file) == size) && std::fwrite(tail, 1, 4, file) == 4;
 }
@@ -157,7 +204,7 @@ size_t RunEnd(const uint8_t* p, size_t i, size_t n, uint8_t b) {
 
 void IdatWriter::Row(const uint8_t* p, size_t n) {
     if (Used() > CHUNK_BYTES) WriteOut();
-    adler = static_cast<uint32_t>(adler32(adler, p, static_cast<uInt>(n)));
+    adler = Adler32(adler, p, n);
     size_t i = 0;
     while (i < n) {
         uint8_t b = p[i];

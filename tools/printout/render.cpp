@@ -539,9 +539,11 @@ size_t CountSheets(std::span<const uint8_t> capture) { return Render(capture, tr
 
 // glibc's LC_PAPER gives the paper's height and width in millimetres (the C
 // locale's are A4's, 297 x 210; US Letter is 279 x 216). A locale that is
-// not installed gives none, and A4 is taken then.
+// not installed gives none, and A4 is taken then, as it is by a C library
+// without the category (musl, emscripten's).
 Paper LocalePaper() {
     Paper paper = PAPER_A4;
+#ifdef LC_PAPER
     // The category is set from the environment only while it is read, and
     // put back as it was (glibc keeps what it loaded for a later call).
     const char* current = std::setlocale(LC_PAPER, nullptr);
@@ -552,6 +554,7 @@ Paper LocalePaper() {
     auto width_mm = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
     if (height_mm == 279 && width_mm == 216) paper = PAPER_LETTER;
     std::setlocale(LC_PAPER, before.c_str());
+#endif
     return paper;
 }
 
