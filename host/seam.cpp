@@ -152,8 +152,9 @@ void HostPoll(uint8_t device) {
     busy |= ScriptStep(device);
     if (!between) WindowPresentIfDue();
     // A keystroke waiting or a script command ready: the program is about
-    // to act, so do not sleep.
-    if (!between && !busy && MachineKeyboardEmpty() && !ScriptWantsPolls()) {
+    // to act, so do not sleep; nor while it works between its polls (a
+    // critical section: laying out the rest of a document).
+    if (!between && !busy && MachineKeyboardEmpty() && !ScriptWantsPolls() && !MachineBusy()) {
         uint32_t wait_ms = IDLE_WAIT_MS;
         uint64_t now_ms = WindowTimeMs();
         if (input_script.resume_ms > now_ms)  // a script wait ends sooner
