@@ -147,12 +147,15 @@ bool HostPrintJobEnded(const PrintJobEnd& job, char* reason, size_t reason_size)
     std::span<const uint8_t> data(bytes.data, bytes.size);
     const char* port = PortName(job.port);
     if (job.kind == PORT_FILE) {
-        if (readable)
-            Notice(std::string(port) + ": " + Pages(printout::CountSheets(data)) + " appended to " +
-                   job.destination + " (yomitoria-printout " + ShellWord(job.destination) + " shows " +
-                   (printout::CountSheets(data) == 1 ? "it)" : "them)"));
-        else
+        if (readable) {
+            // Counting the sheets lays the whole job out: once.
+            size_t sheets = printout::CountSheets(data);
+            Notice(std::string(port) + ": " + Pages(sheets) + " appended to " + job.destination +
+                   " (yomitoria-printout " + ShellWord(job.destination) + " shows " +
+                   (sheets == 1 ? "it)" : "them)"));
+        } else {
             Notice(std::string(port) + ": " + std::to_string(job.bytes) + " bytes sent to " + job.destination);
+        }
         UnmapJob(bytes);
         return true;
     }
