@@ -77,15 +77,16 @@ def run_lv(args, until=None, quiet_s=0.3):
     return seen, list(screen.display), kb
 
 
-def run_ours(binary, data_dir, document, work):
-    """Seconds from the start to the mark of the first screen."""
+def run_to_mark(binary, data_dir, document, work, script_before_mark, script_after_mark, at_mark):
+    """Runs ours headless with a script whose `mark` is a FIFO; at_mark(pid,
+    start) is called the moment the program opens it, and its answer returned."""
     fifo = os.path.join(work, "mark")
     if os.path.exists(fifo):
         os.unlink(fifo)
     os.mkfifo(fifo)
     script = os.path.join(work, "mark.script")
     with open(script, "w") as f:
-        f.write("mark %s\n" % fifo)
+        f.write("%smark %s\n%s" % (script_before_mark, fifo, script_after_mark))
     env = dict(os.environ, YT_VIDEO="headless", YT_SCRIPT=script, YT_DATA_DIR=data_dir,
                YT_LPT1=os.path.join(work, "LPT1.PRN"))
     devnull = os.open(os.devnull, os.O_RDWR)
@@ -94,35 +95,24 @@ def run_ours(binary, data_dir, document, work):
                          file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 0), (os.POSIX_SPAWN_DUP2, devnull, 1),
                                        (os.POSIX_SPAWN_DUP2, devnull, 2)])
     reader = os.open(fifo, os.O_RDONLY)
-    seen = time.perf_counter() - start
+    answer = at_mark(pid, start)
     os.close(reader)
     os.waitpid(pid, 0)
     os.close(devnull)
-    return seen
+    return answer
+
+
+def run_ours(binary, data_dir, document, work):
+    """Seconds from the start to the mark of the first screen."""
+    return run_to_mark(binary, data_dir, document, work, "", "", lambda pid, start: time.perf_counter() - start)
 
 
 def memory_ours(binary, data_dir, document, work):
     """Peak memory in KB once the whole document is laid out: a key makes the
     layout run to its end, and the mark after it comes at the next poll; the
     wait after the mark keeps the run alive while its memory is read."""
-    fifo = os.path.join(work, "whole")
-    if os.path.exists(fifo):
-        os.unlink(fifo)
-    os.mkfifo(fifo)
-    script = os.path.join(work, "whole.script")
-    with open(script, "w") as f:
-        f.write("key Down\nmark %s\nwait 200000\n" % fifo)
-    env = dict(os.environ, YT_VIDEO="headless", YT_SCRIPT=script, YT_DATA_DIR=data_dir)
-    devnull = os.open(os.devnull, os.O_RDWR)
-    pid = os.posix_spawn(binary, [binary, document], env,
-                         file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 0), (os.POSIX_SPAWN_DUP2, devnull, 1),
-                                       (os.POSIX_SPAWN_DUP2, devnull, 2)])
-    reader = os.open(fifo, os.O_RDONLY)
-    kb = peak_kb(pid)
-    os.close(reader)
-    os.waitpid(pid, 0)
-    os.close(devnull)
-    return kb
+    return run_to_mark(binary, data_dir, document, work, "key Down\n", "wait 200000\n",
+                       lambda pid, start: peak_kb(pid))
 
 
 def main():
