@@ -58,10 +58,15 @@ int WaitAtMost(pid_t pid, std::chrono::milliseconds give_up) {
     return -1;
 }
 
-// The processes this test process has adopted or started and not reaped,
-// but those it knows of (its file system's): what a run left behind.
-std::vector<std::string> LeftBehind(const std::vector<pid_t>& known) {
-    std::vector<std::string> left;
+// A process whose parent is this test process (started or adopted).
+struct Child {
+    pid_t pid = 0;
+    char state = 0;  // as /proc/PID/stat gives it: 'Z' when it has ended
+    std::string command;
+};
+
+std::vector<Child> Children() {
+    std::vector<Child> children;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -71,15 +76,27 @@ std::vector<std::string> LeftBehind(const std::vector<pid_t>& known) {
         size_t close = line.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream rest(line.substr(close + 2));
-        char state = 0;
+        Child child;
         pid_t parent = 0;
-        rest >> state >> parent;
-        pid_t pid = std::stoi(name);
-        if (parent != getpid() || state == 'Z') continue;
+        rest >> child.state >> parent;
+        if (parent != getpid()) continue;
+        child.pid = std::stoi(name);
+        child.command = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+        children.push_back(child);
+    }
+    return children;
+}
+
+// The processes this test process has adopted or started and not reaped,
+// but those it knows of (its file system's): what a run left behind.
+std::vector<std::string> LeftBehind(const std::vector<pid_t>& known) {
+    std::vector<std::string> left;
+    for (const Child& child : Children()) {
+        if (child.state == 'Z') continue;
         bool is_known = false;
-        for (pid_t k : known) is_known |= k == pid;
-        std::string command = line.substr(line.find('(') + 1, close - line.find('(') - 1);
-        if (!is_known && command != "fusermount3") left.push_back(command + " (" + name + ")");
+        for (pid_t k : known) is_known |= k == child.pid;
+        if (!is_known && child.command != "fusermount3")
+            left.push_back(child.command + " (" + std::to_string(child.pid) + ")");
     }
     return left;
 }
@@ -94,23 +111,10 @@ protected:
         temp.Write("script", "key q\nkey Enter\n");
     }
     void TearDown() override {
-        // Whatever was adopted is ended, so that no test leaves it running.
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            size_t close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state = 0;
-            pid_t parent = 0;
-            rest >> state >> parent;
-            std::string command = line.substr(line.find('(') + 1, close - line.find('(') - 1);
-            // fusermount3 is left to unmount the file system it stays for.
-            if (parent == getpid() && command != "fusermount3") kill(std::stoi(name), SIGKILL);
-        }
+        // Whatever was adopted is ended, so that no test leaves it running;
+        // fusermount3 is left to unmount the file system it stays for.
+        for (const Child& child : Children())
+            if (child.command != "fusermount3") kill(child.pid, SIGKILL);
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
     }
