@@ -140,8 +140,7 @@ constexpr uint16_t LAYOUT_SLICE_ROWS = 2048;  // rows a step lays out while the 
 // Where a stepwise layout stands: the open file and the next byte to lay out.
 struct LayoutState {
     DosFile* file = nullptr;      // open from StartLoadDocument to the last step; nullptr otherwise
-    int next_byte = 0;            // the byte that starts row next_row
-    uint16_t pending_spaces = 0;  // spaces of a tab still to come at the start of next_row
+    int next_byte = 0;            // the byte that starts row next_row (a tab's last space, too)
     uint16_t next_row = 0;        // the first row not laid out yet
     uint16_t written = 0;         // page_table.written_rows when the layout started
 };

@@ -123,7 +123,9 @@ uint16_t ContinueLoadDocument(uint16_t rows) {
     DosFile* file = layout_state.file;
     uint16_t capacity = page_table.row_capacity;
     int b = layout_state.next_byte;
-    uint16_t pending_spaces = layout_state.pending_spaces;
+    // A tab's spaces end within its row or leave their last one as the
+    // byte that starts the next: no step starts with spaces pending.
+    uint16_t pending_spaces = 0;
     uint16_t r = layout_state.next_row;
     uint32_t stop = std::min<uint32_t>(capacity, uint32_t{r} + rows);
     for (; r < stop; ++r) {
@@ -189,7 +191,6 @@ uint16_t ContinueLoadDocument(uint16_t rows) {
         return EndLayout(capacity, LOAD_CUT);
     }
     layout_state.next_byte = b;
-    layout_state.pending_spaces = pending_spaces;
     document_info.final_row = static_cast<uint16_t>(r - 1);
     document_info.row_count = r;
     return LOAD_PENDING;
