@@ -37,9 +37,10 @@ target_compile_definitions(yt_program PRIVATE YT_VERSION="${PROJECT_VERSION}")
 # the SDL2 window (whose headers emscripten does not have: its SDL is 1.3),
 # host/web/no_window.cpp under node, whose window never opens, and the
 # page's canvas, host/web/page.cpp.
+# Every file of the SDL2 window is host/window*.cpp.
 file(GLOB YT_HOST_SOURCES CONFIGURE_DEPENDS host/*.cpp)
-list(REMOVE_ITEM YT_HOST_SOURCES "${CMAKE_SOURCE_DIR}/host/window.cpp" "${CMAKE_SOURCE_DIR}/host/sdl_library.cpp")
-add_library(yt_host OBJECT ${YT_HOST_SOURCES} host/web/title.cpp host/web/missing_posix.cpp)
+list(FILTER YT_HOST_SOURCES EXCLUDE REGEX "/host/(window[a-z0-9_]*|sdl_library)\\.cpp$")
+add_library(yt_host OBJECT ${YT_HOST_SOURCES} host/web/missing_posix.cpp)
 target_include_directories(yt_host PUBLIC "${CMAKE_SOURCE_DIR}")
 # A job for CUPS is counted with the printout viewer's layout (no library);
 # CUPS itself, a module loaded when a job goes to it, cannot load here.

@@ -194,7 +194,8 @@ bool WriteSnapshot(const std::string& path);
 bool WriteCellsDump(const std::string& path);
 
 // ---------------------------------------------------------------------------
-// The SDL2 window (host/window.cpp) and its scaling (host/window_scale.cpp).
+// The SDL2 window (host/window*.cpp; what its files share, host/window.h)
+// and its scaling (host/window_scale.cpp).
 
 // One target pixel along an axis of the scaled screen: the source pixel it
 // takes and the weight (0 to 255, of 256) of the next one blended into it.
@@ -258,10 +259,10 @@ constexpr long WINDOW_CLOSE_WAIT_MS = 300;
 bool WindowClose();
 // Milliseconds of real time since the window opened (steady clock).
 uint64_t WindowTimeMs();
-// The window's title for the program's application title (Shift-JIS, as
-// interrupt 2Fh handed it over): "NAME - Yomitoria 3.0" in UTF-8, or the
-// machine's name alone for an empty one. A byte that is no Shift-JIS
-// character shows as U+FFFD.
+// The title every front end shows for the program's application title
+// (host/title.cpp; Shift-JIS, as interrupt 2Fh handed it over): "NAME -
+// Yomitoria 3.0" in UTF-8, or the machine's name alone for an empty one. A
+// byte that is no Shift-JIS character shows as U+FFFD.
 std::string WindowTitleText(const std::string& shift_jis_title);
 // Shows the title WindowTitleText makes of host_state.title, or the notice
 // of a print job while it lasts.
