@@ -107,13 +107,7 @@ bool LayoutKey(char c, uint8_t& scan_code, bool& shifted);
 // method, and `type` of the script, as the keystrokes a DOS front-end
 // processor gave: an ASCII character as its key's keystroke on the US
 // layout, any other as its code page 932 bytes, one keystroke of scan code
-// 0 each.
-
-// Bytes of the UTF-8 sequence starting at text[i]; 0 when it is not one
-// (a stray continuation byte, a cut or overlong sequence, a surrogate).
-size_t Utf8SequenceBytes(const std::string& text, size_t i);
-// The code page 932 bytes of one UTF-8 character; false when it has none.
-bool Cp932OfCharacter(const std::string& character, std::string& bytes);
+// 0 each (the characters' conversion is platform/encodings/utf8.h's).
 
 // Committed text waiting for room in the BIOS keyboard buffer (15
 // keystrokes), fed to it as the program reads. A character goes in whole

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/encodings/utf8.h"
 #include "platform/host_seam.h"
 #include "platform/settings.h"
 
@@ -215,24 +216,23 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
             if (static_cast<unsigned char>(c) >= 0x80) {
                 // Typed through the front-end processor: the character's
                 // code page 932 bytes, each a keystroke of scan code 0.
-                size_t length = Utf8SequenceBytes(text, i);
-                if (length == 0) {
+                Cp932Character character = Utf8CharacterToCp932(text, i);
+                if (!character.valid) {
                     error = "type: '" + Printable(text.substr(i, 1)) + "' is not UTF-8";
                     return false;
                 }
-                std::string character = text.substr(i, length), bytes;
-                if (!Cp932OfCharacter(character, bytes)) {
-                    error = "type: '" + character + "' has no code page 932 code";
+                if (character.length == 0) {
+                    error = "type: '" + text.substr(i, character.utf8_bytes) + "' has no code page 932 code";
                     return false;
                 }
-                for (unsigned char b : bytes) {
+                for (uint8_t k = 0; k < character.length; ++k) {
                     ScriptCommand key;
                     key.line = line_number;
                     key.op = SCRIPT_KEY_WORD;
-                    key.word = b;
+                    key.word = static_cast<uint8_t>(character.bytes[k]);
                     keys.push_back(key);
                 }
-                i += length;
+                i += character.utf8_bytes;
                 continue;
             }
             ScriptCommand key;
@@ -306,19 +306,18 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ScriptComma
                 ++i;
                 continue;
             }
-            size_t length = Utf8SequenceBytes(marked, i);
-            std::string code;
-            if (length == 0) {
+            Cp932Character character = Utf8CharacterToCp932(marked, i);
+            if (!character.valid) {
                 error = "compose: '" + Printable(marked.substr(i, 1)) + "' is not UTF-8";
                 return false;
             }
-            if (!Cp932OfCharacter(marked.substr(i, length), code)) {
-                error = "compose: '" + marked.substr(i, length) + "' has no code page 932 code";
+            if (character.length == 0) {
+                error = "compose: '" + marked.substr(i, character.utf8_bytes) + "' has no code page 932 code";
                 return false;
             }
-            command.text += marked.substr(i, length);
+            command.text += marked.substr(i, character.utf8_bytes);
             ++characters;
-            i += length;
+            i += character.utf8_bytes;
         }
         if (open >= 0) {
             error = "compose: the segment '[' is not closed by ']'";

@@ -9,54 +9,30 @@
 // bytes, each one keystroke of scan code 0 with the byte as its character.
 // The BIOS buffer holds 15 keystrokes and a commit of twenty kanji is 40,
 // so a commit waits in the host's queue and is fed as the program reads.
-// Ref: RFC 3629 (UTF-8); code page 932 (platform/encodings/).
+// The conversion is platform/encodings/'s, a character at a time.
 #include "host/host.h"
-#include "platform/encodings/cp932.h"
 #include "platform/encodings/utf8.h"
 #include "platform/host_seam.h"
 #include "platform/platform.h"
 
 TextInputQueue text_input_queue;
 
-size_t Utf8SequenceBytes(const std::string& text, size_t i) {
-    uint32_t code_point = 0;
-    size_t length =
-        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i, true, code_point);
-    return code_point == INVALID_CODE_POINT ? 0 : length;
-}
-
-bool Cp932OfCharacter(const std::string& character, std::string& bytes) {
-    bytes.clear();
-    if (character.empty() || Utf8SequenceBytes(character, 0) != character.size()) return false;
-    uint32_t code_point = 0;
-    DecodeUtf8(reinterpret_cast<const uint8_t*>(character.data()), character.size(), true, code_point);
-    uint16_t code = Cp932FromUnicode(code_point);
-    if (code == 0) return false;
-    if (code > 0xFF) bytes += static_cast<char>(code >> 8);
-    bytes += static_cast<char>(code & 0xFF);
-    return true;
-}
-
 void TextInputCommit(const std::string& utf8) {
     TextInputQueue& queue = text_input_queue;
     for (size_t i = 0; i < utf8.size();) {
-        size_t length = Utf8SequenceBytes(utf8, i);
-        if (length == 0) {  // not UTF-8: the byte is skipped
-            ++i;
-            continue;
-        }
+        Cp932Character character = Utf8CharacterToCp932(utf8, i);
+        i += character.utf8_bytes;
+        if (!character.valid) continue;  // not UTF-8: skipped
         std::vector<uint16_t> words;
-        if (length == 1) {
+        if (character.utf8_bytes == 1) {
             uint8_t scan_code = 0;
             bool shifted = false;
-            if (LayoutKey(utf8[i], scan_code, shifted))
-                words.push_back(MakeWord(scan_code, static_cast<uint8_t>(utf8[i])));
+            if (LayoutKey(character.bytes[0], scan_code, shifted))
+                words.push_back(MakeWord(scan_code, static_cast<uint8_t>(character.bytes[0])));
         } else {
-            std::string bytes;
-            if (Cp932OfCharacter(utf8.substr(i, length), bytes))
-                for (unsigned char b : bytes) words.push_back(b);
+            for (uint8_t k = 0; k < character.length; ++k)
+                words.push_back(static_cast<uint8_t>(character.bytes[k]));
         }
-        i += length;
         if (queue.words.size() - queue.next + words.size() > TEXT_QUEUE_MAX_KEYSTROKES) continue;
         queue.words.insert(queue.words.end(), words.begin(), words.end());
     }
@@ -74,15 +50,13 @@ void TextInputCompose(const std::string& utf8, int start, int length) {
         }
         if (segment && character == start + length) segment_bytes = bytes.size() - segment_start;
         if (i == utf8.size()) break;
-        size_t sequence = Utf8SequenceBytes(utf8, i);
-        if (sequence == 0) {  // not UTF-8: the byte is skipped, as no character
-            ++i;
+        Cp932Character converted = Utf8CharacterToCp932(utf8, i);
+        i += converted.utf8_bytes;
+        if (!converted.valid) {  // not UTF-8: skipped, as no character
             --character;
             continue;
         }
-        std::string code;
-        if (Cp932OfCharacter(utf8.substr(i, sequence), code)) bytes += code;
-        i += sequence;
+        bytes.append(converted.bytes, converted.length);
     }
     if (caret == std::string::npos) caret = bytes.size();
     if (!segment) segment_bytes = 0;

@@ -111,49 +111,6 @@ static std::string ValidDosName(const std::string& sjis) {
 // ---------------------------------------------------------------------------
 // Host names (UTF-8) to Shift-JIS.
 
-// Length of the UTF-8 sequence at text[i] (1 to 4), 0 when it is invalid:
-// a stray continuation byte, a cut sequence, an overlong form, a surrogate
-// or a code point above 10FFFFh.
-static size_t Utf8SequenceLength(const std::string& text, size_t i) {
-    uint32_t code_point = 0;
-    size_t length =
-        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i, true, code_point);
-    return code_point == INVALID_CODE_POINT ? 0 : length;
-}
-
-static bool IsValidUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
-// Whether bytes are Shift-JIS as code page 932 forms it: single bytes below
-// 80h or half-width katakana, every lead byte followed by a trail byte.
-static bool IsValidSjis(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); i++) {
-        uint8_t b = uint8_t(bytes[i]);
-        if (b < 0x80 || IsSjisHalfWidthKana(b)) continue;
-        if (!IsSjisLead(b) || i + 1 == bytes.size() || !IsSjisTrail(uint8_t(bytes[i + 1]))) return false;
-        i++;
-    }
-    return true;
-}
-
-// One UTF-8 character in code page 932; empty when it has no place there.
-static std::string Utf8CharToSjis(const char* utf8, size_t length) {
-    uint32_t code_point = 0;
-    if (DecodeUtf8(reinterpret_cast<const uint8_t*>(utf8), length, true, code_point) != length ||
-        code_point == INVALID_CODE_POINT)
-        return {};
-    uint16_t code = Cp932FromUnicode(code_point);
-    if (code == 0 && code_point != 0) return {};
-    if (code < 0x100) return std::string(1, char(code));
-    return std::string{char(code >> 8), char(code & 0xFF)};
-}
-
 // The host name in Shift-JIS: UTF-8 character by character; a name that
 // is not UTF-8 but is valid Shift-JIS as it stands (a name that is both,
 // as a few half-width katakana are, is UTF-8). complete is false when some
@@ -161,26 +118,17 @@ static std::string Utf8CharToSjis(const char* utf8, size_t length) {
 // its ASCII bytes, a character outside code page 932 is dropped.
 static std::string HostNameToSjis(const std::string& host_name, bool& complete) {
     complete = true;
-    std::string sjis;
-    bool valid_utf8 = IsValidUtf8(host_name);
-    if (!valid_utf8 && IsValidSjis(host_name)) return host_name;
-    if (!valid_utf8) {
-        complete = false;
-        for (char c : host_name) {
-            if (uint8_t(c) < 0x80) sjis.push_back(c);
-        }
+    if (IsUtf8(host_name)) {
+        size_t missing = 0;
+        std::string sjis = Utf8ToCp932(host_name, 0, missing);
+        complete = missing == 0;
         return sjis;
     }
-    for (size_t i = 0; i < host_name.size();) {
-        size_t length = Utf8SequenceLength(host_name, i);
-        if (length == 1) {
-            sjis.push_back(host_name[i]);
-        } else {
-            std::string converted = Utf8CharToSjis(host_name.data() + i, length);
-            if (converted.empty()) complete = false;
-            sjis += converted;
-        }
-        i += length;
+    if (IsShiftJisForm(host_name)) return host_name;
+    complete = false;
+    std::string sjis;
+    for (char c : host_name) {
+        if (uint8_t(c) < 0x80) sjis.push_back(c);
     }
     return sjis;
 }
@@ -188,38 +136,21 @@ static std::string HostNameToSjis(const std::string& host_name, bool& complete) 
 // The long name of a host name, in Shift-JIS as the name reads: a
 // character code page 932 has no place for, a control character, or a byte
 // that is neither UTF-8 nor Shift-JIS, shows as "?", as Windows gave such
-// names to DOS.
-static char ShownByte(char c) {
-    uint8_t b = uint8_t(c);
-    return b < 0x20 || b == 0x7F ? '?' : c;
-}
-
+// names to DOS. (No byte of a double-byte character is a control byte.)
 static std::string LongNameOfHostName(const std::string& host_name) {
-    if (!IsValidUtf8(host_name)) {
-        std::string shown;
-        if (IsValidSjis(host_name)) {
-            for (size_t i = 0; i < host_name.size(); i++) {
-                bool lead = IsSjisLead(uint8_t(host_name[i])) && i + 1 < host_name.size();
-                shown.push_back(lead ? host_name[i] : ShownByte(host_name[i]));
-                if (lead) shown.push_back(host_name[++i]);
-            }
-            return shown;
-        }
-        for (char c : host_name) shown.push_back(uint8_t(c) < 0x80 ? ShownByte(c) : '?');
-        return shown;
+    std::string shown;
+    if (IsUtf8(host_name)) {
+        size_t missing = 0;
+        shown = Utf8ToCp932(host_name, '?', missing);
+    } else if (IsShiftJisForm(host_name)) {
+        shown = host_name;
+    } else {
+        for (char c : host_name) shown.push_back(uint8_t(c) < 0x80 ? c : '?');
     }
-    std::string sjis;
-    for (size_t i = 0; i < host_name.size();) {
-        size_t length = Utf8SequenceLength(host_name, i);
-        if (length == 1) {
-            sjis.push_back(ShownByte(host_name[i]));
-        } else {
-            std::string converted = Utf8CharToSjis(host_name.data() + i, length);
-            sjis += converted.empty() ? std::string("?") : converted;
-        }
-        i += length;
+    for (char& c : shown) {
+        if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
     }
-    return sjis;
+    return shown;
 }
 
 static std::string DosNameOfHostName(const std::string& host_name) {
@@ -404,7 +335,7 @@ static std::string FoldDosName(const std::string& name) {
 // whose second bytes 41h-5Ah and 61h-7Ah are no letters (ア is 83h 41h, ヂ
 // 83h 61h: folding them too would open one for the other).
 static std::string FoldName(const std::string& name) {
-    if (!IsValidUtf8(name)) return FoldDosName(name);
+    if (!IsUtf8(name)) return FoldDosName(name);
     std::string folded = name;
     for (char& c : folded) {
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The Shift-JIS code of 〓 (geta mark), which stands for every character
 // Shift-JIS cannot hold and for every byte sequence that is invalid in the
@@ -26,6 +27,11 @@ extern const uint16_t CP932_FROM_UNICODE[65536];
 extern const uint16_t CP932_TO_UNICODE[(0xFC - 0x81 + 1) * 256];
 
 inline bool IsCp932Assigned(uint16_t code) { return CP932_ASSIGNED[code >> 3] & (1 << (code & 7)); }
+
+// Whether bytes are Shift-JIS as code page 932 forms it: single bytes below
+// 80h or half-width katakana, every lead byte followed by a trail byte
+// (whether the pair is assigned or not), as a host name in raw Shift-JIS is.
+bool IsShiftJisForm(const std::string& bytes);
 
 // The code page 932 code of code_point: below 100h one byte, 0 when it has
 // none. Inline, as PutShiftJis: the converters call them for every

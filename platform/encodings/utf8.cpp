@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The converter of UTF-8 documents: ASCII bytes copied, every other
 // sequence decoded and written in code page 932 (〓 for what it cannot
-// hold and for each invalid sequence).
+// hold and for each invalid sequence); and the host's text in code page
+// 932 and back, each with its own rule for what has no code.
 // Ref: RFC 3629 (UTF-8).
 #include "platform/encodings/utf8.h"
 
@@ -41,4 +42,56 @@ std::string Cp932ToUtf8(const std::string& shift_jis) {
         }
     }
     return text;
+}
+
+namespace {
+
+// DecodeUtf8 over a whole string: the sequence at text[at], no more input
+// to come.
+size_t DecodeUtf8At(const std::string& text, size_t at, uint32_t& code_point) {
+    return DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + at, text.size() - at, true, code_point);
+}
+
+}  // namespace
+
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code_point = 0;
+        i += DecodeUtf8At(text, i, code_point);
+        if (code_point == INVALID_CODE_POINT) return false;
+    }
+    return true;
+}
+
+Cp932Character Utf8CharacterToCp932(const std::string& text, size_t at) {
+    Cp932Character character;
+    uint32_t code_point = 0;
+    character.utf8_bytes = DecodeUtf8At(text, at, code_point);
+    if (code_point == INVALID_CODE_POINT) return character;
+    character.valid = true;
+    uint16_t code = Cp932FromUnicode(code_point);
+    if (code == 0) return character;
+    if (code > 0xFF) character.bytes[character.length++] = char(code >> 8);
+    character.bytes[character.length++] = char(code & 0xFF);
+    return character;
+}
+
+std::string Utf8ToCp932(const std::string& utf8, char unmappable, size_t& missing) {
+    std::string out;
+    missing = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        if (uint8_t(utf8[i]) < 0x80) {
+            out += utf8[i++];
+            continue;
+        }
+        Cp932Character character = Utf8CharacterToCp932(utf8, i);
+        i += character.utf8_bytes;
+        if (character.length > 0) {
+            out.append(character.bytes, character.length);
+            continue;
+        }
+        missing++;
+        if (unmappable != 0) out += unmappable;
+    }
+    return out;
 }

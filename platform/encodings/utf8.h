@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// UTF-8 as documents and host names hold it: one sequence decoded at a time
-// (inline, as recognition and the converter take every character through
-// it), and the converter of a UTF-8 document into Shift-JIS.
+// UTF-8 as documents and the host's text hold it: one sequence decoded at
+// a time (inline, as recognition and the converter take every character
+// through it), the converter of a UTF-8 document into Shift-JIS, and the
+// conversions of the host's text both ways: file names and typed text into
+// code page 932, a character or a whole name at a time, and titles and the
+// clipboard's text out of it.
 // Ref: RFC 3629 (UTF-8).
 #pragma once
 
@@ -80,6 +83,31 @@ inline void AppendUtf8(uint32_t code_point, std::string& out) {
         out += char(0x80 | (code_point & 0x3F));
     }
 }
+
+// Whether text is UTF-8 throughout: no byte of it starts an invalid
+// sequence (a stray continuation byte, a sequence cut short or by the end,
+// an overlong form, a surrogate, a code point above 10FFFFh).
+bool IsUtf8(const std::string& text);
+
+// One character of UTF-8 text and its code page 932 bytes, as typed text
+// takes them a character at a time.
+struct Cp932Character {
+    size_t utf8_bytes = 0;  // what it takes of the text: 1 to 4, the longest start of a sequence when invalid
+    bool valid = false;     // false: an invalid sequence, no character
+    uint8_t length = 0;     // its code page 932 bytes: 1 or 2, 0 for none (and when invalid)
+    char bytes[2] = {};
+};
+
+// The character that starts at text[at] (at < text.size()). A character
+// without a code has length 0; so has U+0000, as Cp932FromUnicode gives
+// it no code (no typed or composed text holds it).
+Cp932Character Utf8CharacterToCp932(const std::string& text, size_t at);
+
+// UTF-8 text in code page 932, a character at a time: ASCII as it stands,
+// every other character as its code; a character without a code, and each
+// invalid sequence, becomes the byte `unmappable`, or nothing when that is
+// 0. missing counts them.
+std::string Utf8ToCp932(const std::string& utf8, char unmappable, size_t& missing);
 
 // Shift-JIS text (code page 932) in UTF-8; a byte that starts no character
 // of code page 932 becomes U+FFFD, and the rest still converts.
