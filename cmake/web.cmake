@@ -80,6 +80,11 @@ foreach(name YT31.FNT YT32.FNT YT3.DIC)
   set_property(TARGET yomitoria_page APPEND PROPERTY LINK_DEPENDS "${yt_native_data}/${name}")
 endforeach()
 set_property(TARGET yomitoria_page APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/host/web/page.js")
+# One instance of the module a run (MODULARIZE: the page's shell.js starts
+# a new one for each document), its exports kept under their names for the
+# page's script.
 target_link_options(yomitoria_page PRIVATE ${yt_web_link} -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/host/web/page.js" ${yt_preload})
-configure_file("${CMAKE_SOURCE_DIR}/host/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
+  -sMODULARIZE=1 -sEXPORT_NAME=Yomitoria "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/host/web/page.js" ${yt_preload})
+foreach(page_file index.html shell.js)
+  configure_file("${CMAKE_SOURCE_DIR}/host/web/${page_file}" "${CMAKE_BINARY_DIR}/${page_file}" COPYONLY)
+endforeach()

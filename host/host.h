@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,10 @@ void WindowShowTitle();
 // Puts UTF-8 text on the desktop's clipboard: CLIPBOARD, and PRIMARY where
 // the SDL library has it.
 void WindowSetClipboard(const std::string& utf8);
+// A print job appended to its port's file, whole (port 0 to 3 for LPT1 to
+// LPT4): the web page hands it to the user as a download and shows its
+// sheets; the desktop's window leaves it in the file.
+void WindowPrintJob(int port, std::span<const uint8_t> bytes);
 // The window's key mapping: an SDL scancode as a PC scan code (set 1) and
 // whether it is a grey key of the enhanced keyboard (E0h prefix); 0 when
 // the key has no scan code the BIOS takes (modifiers, lock keys).

@@ -91,6 +91,9 @@ bool MapJob(const PrintJobEnd& job, JobBytes& bytes) {
     int owned = -1;
     if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) {
         owned = open(("/proc/self/fd/" + std::to_string(job.fd)).c_str(), O_RDONLY | O_CLOEXEC);
+        // A system whose /proc cannot reopen a descriptor (the web page's
+        // file system) reads the port's file by its name.
+        if (owned < 0 && job.kind == PORT_FILE) owned = open(job.destination, O_RDONLY | O_CLOEXEC);
         if (owned < 0) return false;
         fd = owned;
     }
@@ -150,6 +153,7 @@ bool HostPrintJobEnded(const PrintJobEnd& job, char* reason, size_t reason_size)
         if (readable) {
             // Counting the sheets lays the whole job out: once.
             size_t sheets = printout::CountSheets(data);
+            if (host_state.window) WindowPrintJob(job.port, data);
             Notice(std::string(port) + ": " + Pages(sheets) + " appended to " + job.destination +
                    " (yomitoria-printout " + ShellWord(job.destination) + " shows " +
                    (sheets == 1 ? "it)" : "them)"));

@@ -253,6 +253,9 @@ void WindowSetClipboard(const std::string& utf8) {
     });
 }
 
+// The job stays in its port's file, where the desktop's printout viewer reads it.
+void WindowPrintJob(int, std::span<const uint8_t>) {}
+
 uint64_t WindowTimeMs() {
     auto elapsed = std::chrono::steady_clock::now() - host_window.opened;
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());

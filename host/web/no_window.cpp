@@ -24,3 +24,4 @@ bool WindowClose() { return true; }
 uint64_t WindowTimeMs() { return 0; }
 void WindowShowTitle() {}
 void WindowSetClipboard(const std::string&) {}
+void WindowPrintJob(int, std::span<const uint8_t>) {}

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The page's side of the web front end (linked with --pre-js into the page
+// One run's side of the web front end (linked with --pre-js into the page
 // build; host/web/page.cpp calls it): the canvas the screen is drawn into,
-// at a whole scale and 4:3 for EGA and Hercules as the window shows them,
-// and the queue of keys, taken by their position (KeyboardEvent.code) as
-// the PC scan codes (set 1) of the SDL2 window's table, with the shift
-// flags of the BIOS. The program runs in a window-like mode: YT_VIDEO=window.
+// at a whole scale and 4:3 for EGA and Hercules as the window shows them;
+// the queue of input events: keys by their position (KeyboardEvent.code) as
+// the SDL2 window's PC scan codes (set 1) with the BIOS shift flags, the
+// mouse in screen pixels, the wheel in notches, the input method's
+// composition and committed text; and the idle wait that any of them ends.
+// What lasts beyond a run (documents, settings, print jobs) is the page's
+// (host/web/shell.js), handed in as Module.ytShell.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
+  var shell = Module['ytShell'];
+  if (shell) shell.prepare(FS, ENV);
   ENV['YT_VIDEO'] = 'window';
 });
 Module['ytPage'] = (function () {
@@ -37,9 +42,30 @@ Module['ytPage'] = (function () {
   };
   var SHIFT_RIGHT = 0x01, SHIFT_LEFT = 0x02, SHIFT_CTRL = 0x04, SHIFT_ALT = 0x08;
   var SHIFT_NUMLOCK = 0x20, SHIFT_CAPSLOCK = 0x40;
-  var keys = [];
-  var canvas = null;
-  var image = null;
+  // The event types of host/web/page.cpp.
+  var EVENT_KEY = 1, EVENT_MOVE = 2, EVENT_BUTTON_DOWN = 3, EVENT_BUTTON_UP = 4, EVENT_WHEEL = 5;
+  var EVENT_COMMIT = 6, EVENT_COMPOSE = 7, EVENT_CLOSE = 8, EVENT_EXPOSE = 9;
+  // A wheel notch: what a mouse wheel's step gives in pixels or lines.
+  var NOTCH_PIXELS = 100, NOTCH_LINES = 3;
+
+  var events = [];
+  var canvas = null, field = null, image = null;
+  var textInputOn = false, composing = false;
+  var wheelRest = 0;
+  var waking = null;        // ends the idle wait under way
+  var idle = 0, frames = 0;
+  var shell = Module['ytShell'] || null;
+  var listening = [];       // [target, type, handler] added at the open
+
+  function body(name, value) { document.body.setAttribute('data-' + name, String(value)); }
+  function queue(event) {
+    events.push(event);
+    if (waking) waking();
+  }
+  function listen(target, type, handler, options) {
+    target.addEventListener(type, handler, options);
+    listening.push([target, type, handler, options]);
+  }
 
   function flagsOf(event, grey) {
     var flags = 0;
@@ -52,41 +78,224 @@ Module['ytPage'] = (function () {
     if (grey) flags &= ~(SHIFT_RIGHT | SHIFT_LEFT | SHIFT_NUMLOCK);
     return flags;
   }
+  // While the program takes typed text, a key that gives text (no Ctrl or
+  // Alt) comes as that text, from the input field, as in the window.
+  function givesText(event) {
+    return !event.ctrlKey && !event.altKey && !event.metaKey && event.key && event.key.length === 1;
+  }
   function onKey(event) {
+    if (event.isComposing || event.keyCode === 229) return;  // the input method's
     var key = KEYS[event.code];
     if (!key) return;
+    if (textInputOn && givesText(event)) return;
     event.preventDefault();
-    keys.push(key[0] | (flagsOf(event, key[1]) << 8));
+    queue([EVENT_KEY, key[0], flagsOf(event, key[1])]);
   }
+
+  // The screen pixel under a point of the canvas.
+  function screenPoint(event) {
+    var rect = canvas.getBoundingClientRect();
+    if (rect.width <= 0 || rect.height <= 0) return null;
+    return [Math.floor((event.clientX - rect.left) * canvas.width / rect.width),
+            Math.floor((event.clientY - rect.top) * canvas.height / rect.height)];
+  }
+  function buttonBit(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; }
+  function onMove(event) {
+    var point = screenPoint(event);
+    if (point) queue([EVENT_MOVE, point[0], point[1]]);
+  }
+  function onButton(event) {
+    var bit = buttonBit(event.button);
+    if (!bit) return;
+    event.preventDefault();
+    onMove(event);
+    if (event.type === 'mousedown') {
+      if (!textInputOn) canvas.focus();
+      queue([EVENT_BUTTON_DOWN, bit]);
+    } else {
+      queue([EVENT_BUTTON_UP, bit]);
+    }
+  }
+  function onWheel(event) {
+    event.preventDefault();
+    var notch = event.deltaMode === 1 ? NOTCH_LINES : event.deltaMode === 2 ? 1 : NOTCH_PIXELS;
+    wheelRest += event.deltaY / notch;
+    var notches = wheelRest < 0 ? Math.ceil(wheelRest) : Math.floor(wheelRest);
+    if (notches === 0) return;
+    wheelRest -= notches;
+    queue([EVENT_WHEEL, notches]);
+  }
+
+  // The composition's caret or segment, in characters (code points), from
+  // the field's selection: the field holds the composition alone.
+  function characters(text) { return Array.from(text).length; }
+  function compose(text) {
+    var start = field.selectionStart, end = field.selectionEnd;
+    if (start == null || start > text.length) start = text.length;
+    if (end == null || end > text.length) end = start;
+    var caret = characters(text.slice(0, start));
+    var length = end > start ? characters(text.slice(start, end)) : -1;
+    queue([EVENT_COMPOSE, caret, length, text]);
+  }
+  function commit(text) {
+    if (text) queue([EVENT_COMMIT, 0, 0, text]);
+    field.value = '';
+  }
+  function onCompositionStart() { composing = true; }
+  function onCompositionUpdate(event) {
+    if (textInputOn) compose(event.data || '');
+  }
+  function onCompositionEnd(event) {
+    composing = false;
+    if (!textInputOn) {
+      field.value = '';
+      return;
+    }
+    queue([EVENT_COMPOSE, -1, -1, '']);
+    commit(event.data || '');
+  }
+  function onInput(event) {
+    if (!textInputOn) {
+      field.value = '';
+      return;
+    }
+    if (event.isComposing || composing) {
+      // The field's selection now stands where the input method put it.
+      if (event.inputType === 'insertCompositionText') compose(field.value);
+      return;
+    }
+    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText' ||
+        event.inputType === 'insertFromPaste') {
+      commit(event.data != null ? event.data : field.value);
+      return;
+    }
+    field.value = '';
+  }
+
   // The largest whole scale that fits the page; EGA (350 lines) and
   // Hercules (348) shown 4:3, as on their monitors.
-  function fit(width, height) {
+  function fit() {
+    var width = canvas.width, height = canvas.height;
     var shown = height < 400 ? Math.round(width * 3 / 4) : height;
-    var scale = Math.max(1, Math.floor(Math.min(window.innerWidth / width, window.innerHeight / shown)));
+    var room = canvas.parentElement ? canvas.parentElement.getBoundingClientRect() : null;
+    var roomWidth = room && room.width > 0 ? room.width : window.innerWidth;
+    var roomHeight = Math.max(window.innerHeight - (room ? Math.max(0, room.top) : 0), shown);
+    var scale = Math.max(1, Math.floor(Math.min(roomWidth / width, roomHeight / shown)));
     canvas.style.width = (width * scale) + 'px';
     canvas.style.height = (shown * scale) + 'px';
   }
+  function onResize() {
+    if (!canvas) return;
+    fit();
+    queue([EVENT_EXPOSE]);
+  }
+
   return {
-    open: function () {
+    open: function (mouse) {
       canvas = Module['canvas'] || document.getElementById('screen');
-      document.addEventListener('keydown', onKey);
+      field = document.getElementById('ime');
+      canvas.style.cursor = mouse ? 'none' : 'default';  // the program draws its own pointer
+      listen(document, 'keydown', onKey);
+      listen(canvas, 'mousemove', onMove);
+      listen(canvas, 'mousedown', onButton);
+      listen(canvas, 'mouseup', onButton);
+      listen(canvas, 'contextmenu', function (event) { event.preventDefault(); });
+      listen(canvas, 'wheel', onWheel, {passive: false});
+      listen(window, 'resize', onResize);
+      if (field) {
+        listen(field, 'compositionstart', onCompositionStart);
+        listen(field, 'compositionupdate', onCompositionUpdate);
+        listen(field, 'compositionend', onCompositionEnd);
+        listen(field, 'input', onInput);
+      }
+      body('frames', 0);
+      body('idle', 0);
+      body('text-input', 0);
+      body('state', 'running');
       canvas.focus();
     },
-    takeKey: function () { return keys.length ? keys.shift() : -1; },
+    // The next event into fields (and text, UTF-8, NUL-ended): its type, 0 for none.
+    takeEvent: function (fields, text, textSize) {
+      var event = events.shift();
+      if (!event) return 0;
+      for (var i = 1; i < 3; i++) HEAP32[(fields >> 2) + i - 1] = event[i] | 0;
+      stringToUTF8(event.length > 3 ? event[3] : '', text, textSize);
+      return event[0];
+    },
     show: function (rgba, width, height) {
       if (canvas.width !== width || canvas.height !== height || !image) {
         canvas.width = width;
         canvas.height = height;
         image = canvas.getContext('2d').createImageData(width, height);
-        fit(width, height);
+        fit();
       }
       image.data.set(rgba);
       canvas.getContext('2d').putImageData(image, 0, 0);
-      document.body.setAttribute('data-frames', String(1 + Number(document.body.getAttribute('data-frames') || 0)));
+      body('frames', ++frames);
+      if (frames === 1 && shell) shell.firstFrame();
     },
+    // Resolves after waitMs, or at once when an event comes (or is waiting).
+    wait: function (waitMs) {
+      if (waitMs > 0) {
+        body('idle', ++idle);
+        if (shell) shell.idle();
+      }
+      return new Promise(function (resolve) {
+        if (events.length && waitMs > 0) {
+          resolve();
+          return;
+        }
+        var timer = setTimeout(done, waitMs);
+        function done() {
+          clearTimeout(timer);
+          waking = null;
+          resolve();
+        }
+        if (waitMs > 0) waking = done;
+      });
+    },
+    // Text input on: keys that give text, the input method's composition
+    // and its commits come through the field; off, the canvas has the
+    // focus and the input method stays out. Whatever the field held from
+    // before belongs to no field of the program.
+    textInput: function (on) {
+      textInputOn = !!on;
+      body('text-input', on ? 1 : 0);
+      events = events.filter(function (event) { return event[0] !== EVENT_COMMIT && event[0] !== EVENT_COMPOSE; });
+      if (!field) return;
+      field.value = '';
+      if (on) {
+        field.focus();
+      } else {
+        composing = false;
+        canvas.focus();
+      }
+    },
+    // The caret's cell in screen pixels: the field stands over it.
+    caret: function (x, y, width, height) {
+      if (!field || !canvas.width) return;
+      var rect = canvas.getBoundingClientRect();
+      var sx = rect.width / canvas.width, sy = rect.height / canvas.height;
+      field.style.left = (rect.left + window.scrollX + x * sx) + 'px';
+      field.style.top = (rect.top + window.scrollY + y * sy) + 'px';
+      field.style.height = Math.max(1, height * sy) + 'px';
+      field.style.fontSize = Math.max(1, height * sy * 0.8) + 'px';
+    },
+    title: function (text) { document.title = text; },
+    clipboard: function (text) { if (shell) shell.clipboard(text); },
+    job: function (port, bytes) { if (shell) shell.job(port, bytes); },
+    sheet: function (port, grey, width, height, widthInches, heightInches) {
+      if (shell) shell.sheet(port, grey, width, height, widthInches, heightInches);
+    },
+    // The page wants the program to end (another document is to be opened):
+    // as the window's close button asks it.
+    askToClose: function () { queue([EVENT_CLOSE]); },
     close: function () {
-      document.removeEventListener('keydown', onKey);
-      document.body.setAttribute('data-ended', '1');
+      listening.forEach(function (entry) { entry[0].removeEventListener(entry[1], entry[2], entry[3]); });
+      listening = [];
+      if (field) field.blur();
+      textInputOn = false;
+      body('text-input', 0);
     }
   };
 })();
