@@ -139,11 +139,15 @@ void HostPoll(uint8_t device) {
     // pointer is still to be drawn on (the first screen would otherwise
     // show without it, and the frame with it come a wait later). The run's
     // first poll is such a point too: the viewer's loop starts with the
-    // keyboard. A loop that reads only the mouse presents and sleeps at its
-    // mouse polls.
+    // keyboard. So is the first poll after a piece of work between polls (a
+    // critical section: laying out the rest of a document, during which
+    // the pointer is not drawn): the loop starts over from the keyboard,
+    // and a frame presented there would show the screen without the
+    // pointer, the frame with it a wait later. A loop that reads only the
+    // mouse presents and sleeps at its mouse polls.
     bool between =
         (device == POLL_MOUSE && host_state.last_poll != POLL_MOUSE) || host_state.last_poll == POLL_NONE;
-    host_state.last_poll = device;
+    host_state.last_poll = MachineBusy() ? POLL_NONE : device;
     if (device == POLL_MOUSE) WindowReleaseReadButtons();
     bool busy = WindowPump();
     HostCheckClose();
