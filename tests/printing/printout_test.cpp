@@ -226,6 +226,55 @@ TEST(PrintoutSheets, AResetStartsANewSheetOnlyWhenTheJobBeforeLeftOne) {
     }
 }
 
+// The sheets a job ends on, as its notice counts them, where a count of its
+// form feeds or resets would be wrong: the Epson pages end by line feeds,
+// the paper moved onto a sheet counts without ink, an image's lower pins
+// reach the next sheet but ink right of the sheet reaches none, and a
+// LaserJet sheet is ejected by a form feed even blank, by a reset only
+// after raster rows (dots or not), and at the end when never ejected.
+TEST(PrintoutSheets, CountingGivesWhatRenderingGives) {
+    struct SheetCase {
+        const char* name;
+        std::string capture;
+        size_t sheets;
+    };
+    using namespace std::string_literals;
+    // 9-pin: a sheet is 792 dots (1/72 inch) high and 765 columns wide;
+    // ESC A n moves n dots a line feed.
+    const std::string to_dot_791 = "\x1B" "A\xFF\n\n\n\x1B" "A\x1A\n"s;
+    auto image = [](size_t columns, size_t inked, uint8_t dots) {
+        std::string bytes = "\x1B*\x06"s + static_cast<char>(columns & 0xFF) + static_cast<char>(columns >> 8);
+        std::string data(columns, '\0');
+        data[inked] = static_cast<char>(dots);
+        return bytes + data;
+    };
+    const std::string eleven_inches = "\x1B" "A\x48" + std::string(11, '\n');
+    const std::string raster = "\x1B*r1A\x1B*b1W\x80"s;
+    const SheetCase cases[] = {
+        {"9-pin: a form fed by line feeds", image(1, 0, 0x80) + eleven_inches, 1},
+        {"9-pin: a line feed past the form moves onto a blank sheet", image(1, 0, 0x80) + eleven_inches + "\n", 2},
+        {"9-pin: form feeds", image(1, 0, 0x80) + "\x0C" + image(1, 0, 0x80) + "\x0C\x0C", 3},
+        {"9-pin: the top pin on the form's last dot", to_dot_791 + image(1, 0, 0x80), 1},
+        {"9-pin: the lowest pin past the form's end", to_dot_791 + image(1, 0, 0x01), 2},
+        {"9-pin: that pin right of the sheet's width", to_dot_791 + image(770, 766, 0x01), 1},
+        {"9-pin: that pin in the sheet's last column", to_dot_791 + image(770, 764, 0x01), 2},
+        {"9-pin: an image of no ink past the form's end", to_dot_791 + image(3, 1, 0x00), 1},
+        {"PCL: blank sheets ejected by form feeds", "\x1B" "E\x0C\x0C"s, 2},
+        {"PCL: resets alone eject nothing", "\x1B" "E\x1B" "E"s, 0},
+        {"PCL: a reset after raster rows", raster + "\x1B" "E\x1B" "E", 1},
+        {"PCL: raster rows of no ink", "\x1B*b2W\0\0\x1B" "E"s, 1},
+        {"PCL: the last sheet never ejected", raster + "\x1B" "E" + raster, 2},
+    };
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes capture(c.capture.begin(), c.capture.end());
+        printout::Printout out = printout::RenderCapture(capture);
+        EXPECT_EQ(out.error, "");
+        EXPECT_EQ(out.pages.size(), c.sheets);
+        EXPECT_EQ(printout::CountSheets(capture), c.sheets);
+    }
+}
+
 // A capture whose last job was cut short inside a command (a full disk or
 // a stop, in a file written before jobs were cut back): the stream breaks
 // off there, and the sheets of the whole job before it are rendered as

@@ -21,6 +21,7 @@
 //             ESC *b#W data   ESC *b0M   CR  LF  FF
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +200,22 @@ struct Fanfold {
     bool no_ink = false;
 };
 
+// The lowest pin (0 the top one) that inks a dot of the image on the
+// sheet's width, or -1 when none does; the image starts at dot column
+// first_x (never negative: the head only moves right of the left edge).
+int LowestInkedPin(std::span<const uint8_t> in, const EscpCommand& c, int64_t first_x, int64_t width,
+                   int bytes_per_column) {
+    int64_t columns = std::min<int64_t>(c.columns, std::max<int64_t>(width - first_x, 0));
+    uint8_t pins[3] = {};
+    const uint8_t* data = in.data() + c.data;
+    for (int64_t column = 0; column < columns; ++column)
+        for (int byte = 0; byte < bytes_per_column; ++byte) pins[byte] |= data[column * bytes_per_column + byte];
+    for (int byte = bytes_per_column - 1; byte >= 0; --byte)
+        for (int k = 7; k >= 0; --k)
+            if (pins[byte] & (0x80 >> k)) return 8 * byte + k;
+    return -1;
+}
+
 void RenderEscp(std::span<const uint8_t> in, const std::vector<EscpCommand>& commands, bool no_ink,
                 Printout& out) {
     bool pins24 = out.language == LANGUAGE_ESCP_24PIN;
@@ -249,6 +266,16 @@ void RenderEscp(std::span<const uint8_t> in, const std::vector<EscpCommand>& com
             case ESCP_BLANK: x += PITCH_10; break;
             case ESCP_IMAGE: {
                 int64_t top = y / y_per_dot;
+                if (no_ink) {
+                    // Counting: the image's dots matter only where they
+                    // would reach a sheet beyond those reached so far.
+                    if ((top + pins - 1) / fanfold.height >= static_cast<int64_t>(out.pages.size())) {
+                        int lowest = LowestInkedPin(in, c, x / x_per_column, fanfold.width, bytes_per_column);
+                        if (lowest >= 0) fanfold.Reach(static_cast<size_t>((top + lowest) / fanfold.height));
+                    }
+                    x += c.columns * x_per_column;
+                    break;
+                }
                 for (uint16_t column = 0; column < c.columns; ++column) {
                     int64_t dot_x = (x + column * x_per_column) / x_per_column;
                     for (int byte = 0; byte < bytes_per_column; ++byte) {
@@ -312,7 +339,9 @@ void RasterRow(PclState& s, Printout& out, const uint8_t* data, size_t count) {
         s.raster_left = 0;
     }
     int scale = PCL_DPI / s.resolution;
-    for (size_t i = 0; i < count; ++i) {
+    // A sheet with raster rows is ejected whatever their dots: counting
+    // sheets needs none of them.
+    for (size_t i = 0; i < count && !s.no_ink; ++i) {
         for (int k = 0; k < 8; ++k) {
             if (!(data[i] & (0x80 >> k))) continue;
             int64_t dot = static_cast<int64_t>(8 * i + k);
@@ -403,11 +432,14 @@ bool ReadPcl(std::span<const uint8_t> in, Printout& out, PclState& s) {
                 return false;
             }
             uint8_t key = last ? letter : static_cast<uint8_t>(letter - 0x20);
-            std::string name = std::string("ESC ") + static_cast<char>(c) + static_cast<char>(group) +
-                               std::to_string(sign < 0 ? -value : value) + static_cast<char>(key);
+            // The command as an error names it, made only for one.
+            auto name = [&] {
+                return std::string("ESC ") + static_cast<char>(c) + static_cast<char>(group) +
+                       std::to_string(sign < 0 ? -value : value) + static_cast<char>(key);
+            };
             if (c == '*' && group == 't' && key == 'R') {
                 if (value != 75 && value != 100 && value != 150 && value != 300) {
-                    out.error = name + " " + At(start) + ": raster resolution not one of 75, 100, 150, 300";
+                    out.error = name() + " " + At(start) + ": raster resolution not one of 75, 100, 150, 300";
                     return false;
                 }
                 if (!s.raster) s.resolution = static_cast<int>(value);
@@ -426,18 +458,18 @@ bool ReadPcl(std::span<const uint8_t> in, Printout& out, PclState& s) {
             } else if (c == '*' && group == 'b' && key == 'M') {
                 if (value != 0) {
                     out.error =
-                        name + " " + At(start) + ": compressed raster data is not one this viewer reads";
+                        name() + " " + At(start) + ": compressed raster data is not one this viewer reads";
                     return false;
                 }
             } else if (c == '*' && group == 'b' && key == 'W') {
                 if (in.size() - i < static_cast<size_t>(value)) {
-                    out.error = "raster data of " + name + " cut off by the end of the capture " + At(start);
+                    out.error = "raster data of " + name() + " cut off by the end of the capture " + At(start);
                     return false;
                 }
                 RasterRow(s, out, in.data() + i, static_cast<size_t>(value));
                 i += static_cast<size_t>(value);
             } else {
-                out.error = "PCL command " + name + " " + At(start) + " is not one this viewer reads";
+                out.error = "PCL command " + name() + " " + At(start) + " is not one this viewer reads";
                 return false;
             }
             if (last) break;
