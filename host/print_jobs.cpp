@@ -100,7 +100,9 @@ bool MapJob(const PrintJobEnd& job, JobBytes& bytes) {
     const int64_t page = sysconf(_SC_PAGESIZE);
     int64_t start = job.offset / page * page;
     bytes.map_size = static_cast<size_t>(job.offset - start) + job.bytes;
-    bytes.map = mmap(nullptr, bytes.map_size, PROT_READ, MAP_PRIVATE, fd, start);
+    // Populated at once: counting the sheets reads it all, and one call
+    // costs less than a fault every few pages.
+    bytes.map = mmap(nullptr, bytes.map_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, start);
     if (owned >= 0) close(owned);
     if (bytes.map == MAP_FAILED) {
         bytes.map = nullptr;

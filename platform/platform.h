@@ -78,25 +78,28 @@ struct MachineStopRequest {
 };
 extern MachineStopRequest machine_stop;
 
-// A byte printed into a port whose job is open, whose buffer has room and
-// whose host turn is not yet due is one store into the buffer, done here
+// A byte printed into the port of the open lane (printer_ports: a job
+// that takes bytes, its buffer's room and the bytes left before the host's
+// turn, counted in one number) is one store into the buffer, done here
 // inline: a print job calls the service once per byte it sends, and a
 // LaserJet row is some 22 KB. The rest (the job's first byte, opening the
 // port, a full buffer, the host's turn, a failed job, a stop asked for, the
 // other functions) takes the full path of platform/printer.cpp, which
-// answers every call exactly as this one does.
+// answers every call exactly as this one does. The full path gets a copy of
+// the registers, so that the caller's stay out of memory on the inline one.
 [[gnu::always_inline]] inline void Int17(Registers& r) {
-    uint16_t port = r.dx;
-    if (machine_run.started != 0 && machine_stop.signal_number == 0 && HighByte(r.ax) == 0x00 &&
-        port < PRINTER_PORTS && printer_ports.failed[port] == 0 && printer_ports.fd[port] >= 0 &&
-        printer_ports.pending[port] < PRINTER_BUFFER_BYTES &&
-        printer_ports.bytes_since_service + 1 < PRINTER_BYTES_PER_HOST_SERVICE) [[likely]] {
-        printer_ports.buffer[port][printer_ports.pending[port]++] = LowByte(r.ax);
-        ++printer_ports.bytes_since_service;
+    uint32_t port = printer_ports.lane_port;
+    uint32_t room = printer_ports.lane_room;
+    if (r.dx == port && HighByte(r.ax) == 0x00 && room != 0 && machine_stop.signal_number == 0) [[likely]] {
+        static_assert((PRINTER_PORTS & (PRINTER_PORTS - 1)) == 0);
+        printer_ports.buffer[port & (PRINTER_PORTS - 1)][printer_ports.lane_end - room] = LowByte(r.ax);
+        printer_ports.lane_room = room - 1;
         r.ax = MakeWord(PRINTER_READY, LowByte(r.ax));
         return;
     }
-    Int17OutOfLine(r);
+    Registers full = r;
+    Int17OutOfLine(full);
+    r = full;
 }
 
 // A word to 3CEh that names a graphics controller register (index 0 to 8)

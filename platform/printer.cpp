@@ -277,7 +277,10 @@ uint8_t WritePending(int port) {
     uint16_t sent = 0;
     uint64_t deadline_ms = NowMs() + printer_ports.timeout_ms;
     while (sent < count) {
-        ssize_t put = WriteWithoutSigpipe(fd, printer_ports.buffer[port] + sent, count - sent);
+        // A regular file raises no SIGPIPE: nothing to hold back there.
+        const uint8_t* data = printer_ports.buffer[port] + sent;
+        ssize_t put = printer_ports.can_cut[port] ? write(fd, data, count - sent)
+                                                  : WriteWithoutSigpipe(fd, data, count - sent);
         if (put > 0) {
             sent = static_cast<uint16_t>(sent + put);
             printer_ports.job_bytes[port] += static_cast<uint64_t>(put);
@@ -349,9 +352,39 @@ uint8_t PortStatus(int port) {
     return printer_ports.failed[port] ? printer_ports.status[port] : PRINTER_READY;
 }
 
+// Brings pending and bytes_since_service up to what the inline path took
+// and closes its lane: the full path works on those alone.
+void SettleLane() {
+    uint32_t port = printer_ports.lane_port;
+    if (port >= PRINTER_PORTS) return;
+    uint32_t taken = printer_ports.lane_granted - printer_ports.lane_room;
+    printer_ports.pending[port] = static_cast<uint16_t>(printer_ports.lane_end - printer_ports.lane_room);
+    printer_ports.bytes_since_service += taken;
+    printer_ports.lane_port = PRINTER_PORTS;
+    printer_ports.lane_room = 0;
+    printer_ports.lane_end = 0;
+    printer_ports.lane_granted = 0;
+}
+
+// Opens the lane on a port whose job takes bytes: as many as its buffer has
+// room for and the host's turn leaves, so that the byte after them comes
+// to the full path as it would byte by byte.
+void OpenLane(int port) {
+    if (printer_ports.failed[port] || printer_ports.fd[port] < 0) return;
+    uint32_t buffer_room = PRINTER_BUFFER_BYTES - printer_ports.pending[port];
+    uint32_t service_room = PRINTER_BYTES_PER_HOST_SERVICE - 1 - printer_ports.bytes_since_service;
+    uint32_t room = buffer_room < service_room ? buffer_room : service_room;
+    if (room == 0) return;
+    printer_ports.lane_port = static_cast<uint32_t>(port);
+    printer_ports.lane_room = room;
+    printer_ports.lane_granted = room;
+    printer_ports.lane_end = printer_ports.pending[port] + room;
+}
+
 }  // namespace
 
 void FlushPrinters() {
+    SettleLane();
     for (int port = 0; port < PRINTER_PORTS; port++) {
         if (printer_ports.fd[port] >= 0 && WritePending(port) == 0) EndJob(port);
         printer_ports.failed[port] = 0;
@@ -360,6 +393,7 @@ void FlushPrinters() {
 }
 
 void StopPrinters() {
+    SettleLane();
     for (int port = 0; port < PRINTER_PORTS; port++) {
         if (printer_ports.fd[port] < 0) continue;
         const char* path = machine_settings.lpt[port].c_str();
@@ -401,8 +435,10 @@ void ResetPrinters() {
     printer_ports = {};
 }
 
-// The whole service; platform/platform.h does the common byte inline.
+// The whole service; platform/platform.h does the common byte inline, in
+// the lane this opens.
 void Int17OutOfLine(Registers& r) {
+    SettleLane();
     EnsureMachineStarted();
     CheckMachineStop();
     if (r.dx >= PRINTER_PORTS) return;  // no such port: the BIOS returns at once
@@ -414,6 +450,7 @@ void Int17OutOfLine(Registers& r) {
                 printer_ports.bytes_since_service = 0;
                 HostService();
             }
+            OpenLane(port);
             break;
         case 0x01:  // initialise port: AH = status
         case 0x02:  // read status: AH = status, after the port has written out what it holds
