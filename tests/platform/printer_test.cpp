@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,6 +99,34 @@ TEST_F(Printer, BytesAreAppendedUnchanged) {
     FlushPrinters();
     EXPECT_EQ(Contents().back(), 'Z');
     EXPECT_EQ(Contents().size(), 9u);
+}
+
+// Bytes taken at once by one port's open lane and bytes to another port,
+// status reads and a job's end in between, in runs across the buffer's
+// and the host turn's limits: each port's file holds exactly its bytes.
+TEST_F(Printer, PortsInTurnKeepEachTheirBytes) {
+    machine_settings.lpt[2] = dir + "/LPT3.PRN";
+    std::mt19937 random(32);
+    std::string want[2];
+    for (int run = 0; run < 60; ++run) {
+        uint16_t port = static_cast<uint16_t>(1 + random() % 2);
+        int count = static_cast<int>(random() % (run % 7 == 0 ? 9000 : 300));
+        for (int i = 0; i < count; ++i) {
+            uint8_t b = static_cast<uint8_t>(random());
+            ASSERT_EQ(Print(b, port), 0x90);
+            want[port - 1] += static_cast<char>(b);
+        }
+        if (run % 5 == 0) {
+            EXPECT_EQ(Status(port), 0x90);
+        }
+        if (run == 30) FlushPrinters();
+    }
+    FlushPrinters();
+    EXPECT_EQ(Contents(), want[0]);
+    std::ifstream third(dir + "/LPT3.PRN", std::ios::binary);
+    std::stringstream got;
+    got << third.rdbuf();
+    EXPECT_EQ(got.str(), want[1]);
 }
 
 TEST_F(Printer, JobEndsAtTheNextKeyboardPoll) {
