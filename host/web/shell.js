@@ -69,6 +69,9 @@
       query.forEach(function (value, name) {
         if (name.indexOf('YT_') === 0 && name !== 'YT_VIDEO' && name !== 'YT_SCALE') ENV[name] = value;
       });
+      // The documents are the user's home: the machine's drive D: is that
+      // folder, and the file dialog stays among them.
+      ENV['HOME'] = DOCUMENTS;
       ENV['XDG_CONFIG_HOME'] = SETTINGS_FOLDER;
       FS.mkdirTree(SETTINGS_FOLDER + '/yomitoria');
       var kept = null;
@@ -162,6 +165,8 @@
       var next = pending;
       pending = null;
       start(next);
+    } else {
+      document.title = 'Yomitoria 3.0';  // the machine's name, as before any run
     }
   }
 
