@@ -32,10 +32,6 @@ namespace {
 constexpr char FONT_FILE_NAME[] = "YT31.FNT";
 constexpr uint32_t FULL_WIDTH_GROUPS = FULL_WIDTH_FONT_BYTES / 4;  // 58680
 
-// A byte read past the end of the file counts as FFh, as a DOS fgetc's EOF
-// stored in a byte does.
-inline uint8_t FontByte(DosFile* file) { return static_cast<uint8_t>(DosGetc(file)); }
-
 }  // namespace
 
 uint16_t OpenFontFile() {
@@ -51,13 +47,17 @@ void ReadHalfWidthFont() {
 }
 
 void ReadFullWidthFont() {
-    // The stream goes on right after the half-width font; no test for its end.
+    // The stream goes on right after the half-width font; no test for its
+    // end: what the file lacks is FFh, as a DOS fgetc's EOF stored in a byte
+    // would be. The groups are read in one go and unscrambled in place.
     uint8_t* out = fonts.full_width;
+    size_t got = DosRead(out, FULL_WIDTH_FONT_BYTES, fonts.file);
+    if (got < FULL_WIDTH_FONT_BYTES) std::memset(out + got, 0xFF, FULL_WIDTH_FONT_BYTES - got);
     for (uint32_t g = 0; g < FULL_WIDTH_GROUPS; ++g, out += 4) {
-        uint8_t f0 = FontByte(fonts.file);
-        uint8_t f1 = FontByte(fonts.file);
-        uint8_t f2 = FontByte(fonts.file);
-        uint8_t f3 = FontByte(fonts.file);
+        uint8_t f0 = out[0];
+        uint8_t f1 = out[1];
+        uint8_t f2 = out[2];
+        uint8_t f3 = out[3];
         out[0] = FONT_SUBSTITUTION[f2];
         out[1] = FONT_SUBSTITUTION[static_cast<uint8_t>(f3 ^ f2)];
         out[2] = FONT_SUBSTITUTION[f0];

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -529,7 +530,10 @@ void ScriptLoadFile(const std::string& path) {
     // refused as well.
     std::string text;
     bool too_large = static_cast<uint64_t>(info.st_size) > SCRIPT_MAX_BYTES;
-    std::vector<char> chunk(65536);  // on the heap: a small stack cannot hold it
+    // On the heap, as a small stack cannot hold 64 KB; no larger than the
+    // file and the byte that shows its end, so a short script costs little.
+    uint64_t chunk_bytes = std::min<uint64_t>(static_cast<uint64_t>(info.st_size) + 1, 65536);
+    std::vector<char> chunk(static_cast<size_t>(chunk_bytes));
     while (!too_large) {
         ssize_t got = read(fd, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;

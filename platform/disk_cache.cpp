@@ -29,25 +29,34 @@ struct CacheBlock {
     uint64_t inode = 0;
     int64_t size = 0;  // st_size and st_ctime of the file when the block was read
     int64_t change_ns = 0;
-    uint32_t block = 0;      // offset / DISK_CACHE_BLOCK_BYTES
-    uint32_t length = 0;     // bytes of the file in it: less than a block at the end
-    uint64_t last_used = 0;  // disk_cache.uses when it was last read
-    uint8_t data[DISK_CACHE_BLOCK_BYTES];
+    uint32_t block = 0;       // offset / DISK_CACHE_BLOCK_BYTES
+    uint32_t length = 0;      // bytes of the file in it: less than a block at the end
+    uint64_t last_used = 0;   // disk_cache.uses when it was last read
+    uint8_t* data = nullptr;  // DISK_CACHE_BLOCK_BYTES of disk_cache.data
 };
 
-// The blocks are taken from the host at the first file the cache is asked
-// about, not held by the program's image; without them nothing is cached.
+// The blocks' bytes are taken from the host at the first file the cache is
+// asked about, not held by the program's image; without them nothing is
+// cached. The blocks' records lie apart from their bytes, so that looking
+// through them touches a few host pages, not one for each block.
 struct DiskCache {
     uint64_t uses = 0;
-    CacheBlock (*blocks)[CACHE_WAYS] = nullptr;  // CACHE_SETS sets
+    CacheBlock blocks[CACHE_SETS][CACHE_WAYS];
+    uint8_t* data = nullptr;  // CACHE_SETS * CACHE_WAYS blocks
 };
 
 DiskCache disk_cache;
 
 bool HaveBlocks() {
-    if (disk_cache.blocks == nullptr)
-        disk_cache.blocks = static_cast<CacheBlock(*)[CACHE_WAYS]>(std::calloc(CACHE_SETS, sizeof *disk_cache.blocks));
-    return disk_cache.blocks != nullptr;
+    if (disk_cache.data == nullptr) {
+        disk_cache.data = static_cast<uint8_t*>(std::calloc(CACHE_SETS * CACHE_WAYS, DISK_CACHE_BLOCK_BYTES));
+        if (disk_cache.data == nullptr) return false;
+        for (int set = 0; set < CACHE_SETS; set++)
+            for (int way = 0; way < CACHE_WAYS; way++)
+                disk_cache.blocks[set][way].data =
+                    disk_cache.data + size_t(set * CACHE_WAYS + way) * DISK_CACHE_BLOCK_BYTES;
+    }
+    return true;
 }
 
 bool SameFile(const CacheBlock& b, const DiskCacheFile& file) {
@@ -112,7 +121,7 @@ const uint8_t* DiskCacheBlock(int host_fd, const DiskCacheFile& file, uint32_t b
 }
 
 void DiskCacheForget() {
-    if (disk_cache.blocks == nullptr) return;
+    if (disk_cache.data == nullptr) return;
     for (int set = 0; set < CACHE_SETS; set++)
         for (CacheBlock& b : disk_cache.blocks[set]) b.valid = 0;
 }

@@ -90,7 +90,7 @@ std::string NamesBelow(const std::string& root, const std::string& below, bool l
     std::string names, folder = root;
     for (const std::string& part : Parts(below)) {
         std::string name = part;
-        for (const DosDirEntry& entry : ReadListing(folder)) {
+        for (const DosDirEntry& entry : ListingForNames(folder)) {
             if (entry.directory && entry.host_name == part) {
                 name = long_names ? entry.long_name : entry.dos_name;
                 break;
@@ -211,7 +211,7 @@ bool DosFolderHasParent(const std::string& folder) {
 }
 
 std::string DosLongNameOf(const std::string& folder, const std::string& host_name) {
-    for (const DosDirEntry& entry : ReadListing(folder)) {
+    for (const DosDirEntry& entry : ListingForNames(folder)) {
         if (entry.host_name == host_name) return entry.long_name;
     }
     return host_name;

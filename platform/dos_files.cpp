@@ -16,9 +16,9 @@
 // Every host file is opened through platform/host_links.h: a link another
 // user planted in a shared sticky folder is a file that cannot be opened.
 // Binary streams that only read go through the disk cache
-// (platform/disk_cache.cpp): a seek within what the stream holds moves
-// nothing, and a short read after a seek copies from the cache only the
-// bytes asked for.
+// (platform/disk_cache.cpp) from their first seek on: a seek within what
+// the stream holds moves nothing, and a short read after a seek copies from
+// the cache only the bytes asked for.
 // Ref: Microsoft C run-time library reference (fopen, fgetc, fgets, fclose).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +60,9 @@ struct DosStreams {
     DiskCacheFile cache[DOS_MAX_STREAMS];
     uint32_t buffer_offset[DOS_MAX_STREAMS] = {};
     uint32_t next_offset[DOS_MAX_STREAMS] = {};
+    // 1 once such a stream has sought: until then it reads the file in
+    // order, past the cache, as keeping blocks read once gains nothing.
+    uint8_t sought[DOS_MAX_STREAMS] = {};
 };
 
 DosStreams dos_streams;
@@ -261,16 +264,35 @@ DosFile* DosOpen(const char* name, const char* mode) {
         dos_streams.cache[index] = DiskCacheOpen(fd);
     dos_streams.buffer_offset[index] = 0;
     dos_streams.next_offset[index] = 0;
+    dos_streams.sought[index] = 0;
     dos_streams.in_use[index] = 1;
     return file;
 }
 
 // Up to `size` bytes of a cached stream's file from next_offset on, moved
-// past them; fewer at the end of the file, which (as a read error) ends the
+// past them (from the cache once the stream has sought, from the file
+// before); fewer at the end of the file, which (as a read error) ends the
 // stream.
 static uint32_t CopyFromCache(int index, uint8_t* out, uint32_t size) {
     DosFile* file = &stream_pool[index];
     uint32_t done = 0;
+    if (!dos_streams.sought[index]) {
+        while (done < size) {
+            ssize_t n = pread(file->host_fd, out + done, size - done, off_t(dos_streams.next_offset[index]));
+            if (n < 0 && errno == EINTR) {
+                CheckMachineStop();  // a read that a stop signal broke into ends the run now
+                continue;
+            }
+            if (n < 0) file->error = 1;
+            if (n <= 0) {
+                file->at_end = 1;
+                break;
+            }
+            done += uint32_t(n);
+            dos_streams.next_offset[index] += uint32_t(n);
+        }
+        return done;
+    }
     while (done < size) {
         uint32_t at = dos_streams.next_offset[index];
         uint32_t length = 0;
@@ -470,6 +492,7 @@ int DosSeek(DosFile* file, uint32_t offset) {
     }
     int index = static_cast<int>(file - stream_pool);
     if (dos_streams.cache[index].cached) {
+        dos_streams.sought[index] = 1;
         // Within what the buffer holds nothing moves; elsewhere the next
         // read starts there.
         uint32_t start = dos_streams.buffer_offset[index];

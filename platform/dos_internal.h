@@ -63,6 +63,10 @@ struct DosDirEntry {
 // WITH_HIDDEN adds the dot-files after them, for names looked up.
 enum ListingKind : uint8_t { LISTED_ONLY = 0, WITH_HIDDEN = 1 };
 std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind = LISTED_ONLY);
+// The same listing for looking names up, kept from an earlier read while
+// its folder has not changed; its files' sizes may be older than the files.
+// Valid until the next call.
+const std::vector<DosDirEntry>& ListingForNames(const std::string& directory, ListingKind kind = LISTED_ONLY);
 
 // Drives and the current directory (platform/dos_drives.cpp). Until the
 // document's folder is mounted, DOS paths are host paths from the process's

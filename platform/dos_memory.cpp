@@ -64,7 +64,7 @@ void* DosAllocFar(uint32_t size_bytes) {
     dos_memory.next_segment = uint32_t(end);
     uint8_t* block = RealAddress(uint16_t(mcb + 1), 0);
     if (block == nullptr) MachineFault("DOS memory: no host memory behind segment %04Xh", mcb + 1);
-    std::memset(block, 0, size_t(data_paragraphs * PARAGRAPH_BYTES));
+    ClearRealMemory(block, size_t(data_paragraphs * PARAGRAPH_BYTES));
     return block;
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,9 +44,12 @@ struct DosSearch {
 
 DosSearch dos_search;
 
+static void ForgetKeptListings();
+
 void ResetDosNames() {
     dos_search.entries = {};  // gives the memory back
     dos_search.generation++;  // a search begun before the reset finds nothing more
+    ForgetKeptListings();
 }
 
 // ---------------------------------------------------------------------------
@@ -224,7 +228,21 @@ static std::string HostDirectoryOf(const std::string& directory) {
 // 8.3 name keeps its name unless an earlier host name already showed as it;
 // every other entry gets the first free alias of its stem, counting on from
 // the last one handed out, and its host name as its long name.
-std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind) {
+// An entry whose kind came from its inode (a link, or an entry of unknown
+// type) and what it was then: 0 left out, 1 a file, 2 a folder. Such a kind
+// can change without its folder changing.
+struct LookedAtEntry {
+    std::string host_name;
+    uint8_t kind = 0;
+};
+
+static uint8_t KindOfInode(int dir_fd, const char* name, struct stat& info) {
+    if (fstatat(dir_fd, name, &info, 0) != 0) return 0;
+    return S_ISREG(info.st_mode) ? 1 : S_ISDIR(info.st_mode) ? 2 : 0;
+}
+
+static std::vector<DosDirEntry> ReadListingNoting(const std::string& directory, ListingKind kind,
+                                                  std::vector<LookedAtEntry>* looked_at) {
     std::vector<DosDirEntry> entries;
     DIR* dir = opendir(HostDirectoryOf(directory).c_str());
     if (dir == nullptr) return entries;
@@ -240,13 +258,15 @@ std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind k
         if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
         struct stat info = {};
         if (type != DT_DIR) {
-            if (fstatat(dir_fd, found->d_name, &info, 0) != 0) continue;
-            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
+            uint8_t inode_kind = KindOfInode(dir_fd, found->d_name, info);
+            if (type != DT_REG && looked_at != nullptr) looked_at->push_back({found->d_name, inode_kind});
+            if (inode_kind == 0) continue;
         }
         DosDirEntry entry;
         entry.host_name = found->d_name;
         entry.directory = type == DT_DIR || S_ISDIR(info.st_mode) ? 1 : 0;
-        if (!entry.directory) entry.size_bytes = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(info.st_size);
+        if (!entry.directory)
+            entry.size_bytes = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : uint32_t(info.st_size);
         entries.push_back(std::move(entry));
     }
     closedir(dir);
@@ -286,6 +306,106 @@ std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind k
         listed.push_back(std::move(entries[i]));
     }
     return listed;
+}
+
+std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind) {
+    return ReadListingNoting(directory, kind, nullptr);
+}
+
+// Listings kept for the names: a path is looked up folder by folder, and
+// the same folders (every one above the document) are walked at each
+// lookup. A folder's listing is kept by its device and inode and used again
+// while its modification and change times are the same and every entry
+// whose kind came from its inode still has that kind; its files' sizes may
+// be old, which the names do not need. A folder changed less than a clock
+// tick before it was read is not kept, as a change right after might leave
+// its times as they were. The listing without the dot-files is the one with
+// them less those: they come last and never change another entry's name.
+struct KeptListing {
+    struct stat folder = {};
+    std::string directory;  // the path it was read through
+    std::vector<LookedAtEntry> looked_at;
+    std::vector<DosDirEntry> with_hidden;
+    std::vector<DosDirEntry> listed_only;
+    uint64_t used = 0;
+};
+
+constexpr size_t KEPT_LISTINGS = 16;
+constexpr int64_t SETTLED_NS = 50000000;  // more than a clock tick of the coarsest file times
+
+struct KeptListings {
+    std::vector<KeptListing> kept;
+    std::vector<DosDirEntry> unkept;  // the last listing that was not kept
+    uint64_t uses = 0;
+};
+
+KeptListings kept_listings;
+
+static void ForgetKeptListings() { kept_listings = {}; }
+
+static bool SameTimes(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+static bool KindsStand(const KeptListing& listing) {
+    std::string folder = listing.directory.empty() ? "./" : listing.directory;
+    for (const LookedAtEntry& entry : listing.looked_at) {
+        struct stat info = {};
+        if (KindOfInode(AT_FDCWD, (folder + entry.host_name).c_str(), info) != entry.kind) return false;
+    }
+    return true;
+}
+
+static bool Settled(const struct stat& folder) {
+    struct timespec now = {};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    auto ns = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return ns(now) - std::max(ns(folder.st_mtim), ns(folder.st_ctim)) > SETTLED_NS;
+}
+
+const std::vector<DosDirEntry>& ListingForNames(const std::string& directory, ListingKind kind) {
+    KeptListings& k = kept_listings;
+    k.uses++;
+    struct stat folder = {};
+    if (stat(HostDirectoryOf(directory).c_str(), &folder) != 0) {
+        k.unkept = ReadListing(directory, kind);
+        return k.unkept;
+    }
+    KeptListing* slot = nullptr;
+    for (KeptListing& listing : k.kept) {
+        if (listing.folder.st_dev != folder.st_dev || listing.folder.st_ino != folder.st_ino) continue;
+        if (SameTimes(listing.folder, folder) && KindsStand(listing)) {
+            listing.used = k.uses;
+            return kind == WITH_HIDDEN ? listing.with_hidden : listing.listed_only;
+        }
+        slot = &listing;
+        break;
+    }
+    std::vector<LookedAtEntry> looked_at;
+    std::vector<DosDirEntry> entries = ReadListingNoting(directory, WITH_HIDDEN, &looked_at);
+    if (!Settled(folder)) {
+        if (slot != nullptr) *slot = KeptListing{};  // matches no folder any more
+        k.unkept = std::move(entries);
+        if (kind == LISTED_ONLY)
+            std::erase_if(k.unkept, [](const DosDirEntry& entry) { return entry.host_name[0] == '.'; });
+        return k.unkept;
+    }
+    if (slot == nullptr && k.kept.size() < KEPT_LISTINGS) slot = &k.kept.emplace_back();
+    if (slot == nullptr) {
+        slot = &k.kept[0];
+        for (KeptListing& listing : k.kept)
+            if (listing.used < slot->used) slot = &listing;
+    }
+    slot->folder = folder;
+    slot->directory = directory;
+    slot->looked_at = std::move(looked_at);
+    slot->listed_only.clear();
+    for (const DosDirEntry& entry : entries)
+        if (entry.host_name[0] != '.') slot->listed_only.push_back(entry);
+    slot->with_hidden = std::move(entries);
+    slot->used = k.uses;
+    return kind == WITH_HIDDEN ? slot->with_hidden : slot->listed_only;
 }
 
 // Splits a DOS path after its last separator: the directory part (with its
@@ -359,7 +479,7 @@ std::string DosHostPathIn(const std::string& directory, const std::string& last,
         found = true;
         return directory + last;
     }
-    std::vector<DosDirEntry> entries = ReadListing(directory, WITH_HIDDEN);
+    const std::vector<DosDirEntry>& entries = ListingForNames(directory, WITH_HIDDEN);
     std::string folded = FoldDosName(last);
     for (const DosDirEntry& entry : entries) {
         if (folded == entry.dos_name) {
@@ -396,7 +516,7 @@ size_t DosPathOfArgument(const char* host_path, char* dos_path, size_t size) {
     SplitHostPath(host_path, directory, last);
     std::string name;
     if (!last.empty()) {
-        std::vector<DosDirEntry> entries = ReadListing(directory, WITH_HIDDEN);
+        const std::vector<DosDirEntry>& entries = ListingForNames(directory, WITH_HIDDEN);
         for (const DosDirEntry& entry : entries) {
             if (entry.host_name == last) {
                 name = entry.dos_name;

@@ -3,12 +3,18 @@
 // to power-on state, and the first megabyte of memory. The megabyte is one
 // host allocation at one address for the whole run; the EMS page frame at
 // E000h inside it is filled page by page from expanded memory
-// (platform/ems.cpp) the way an EMS board switches its frame. Below it: the interrupt vectors, the BIOS data area
-// at 0040h, a fake EMM device header, and the DOS arena from 1000h upward.
+// (platform/ems.cpp) the way an EMS board switches its frame. Below it: the
+// interrupt vectors, the BIOS data area at 0040h, a fake EMM device header,
+// and the DOS arena from 1000h upward.
 // Ref: IBM PC/AT Technical Reference; Ralf Brown's Interrupt List (INT 67h).
 #include <signal.h>
+#include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +31,11 @@ FirstMegabyte first_megabyte;
 MachineRun machine_run;
 
 namespace {
+
+// Whether the machine has been reset since the process started: until then
+// the display cards' records hold what the program image gave them, their
+// power-on state.
+bool reset_before = false;
 
 // Every vector points at an IRET in the BIOS segment, as on a PC where no
 // driver has taken it.
@@ -54,6 +65,27 @@ void ClearMegabyte() {
     }
     std::memset(first_megabyte.base, 0, REAL_MEMORY_BYTES);
 }
+
+}  // namespace
+
+void ClearRealMemory(uint8_t* at, size_t bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // The megabyte is private anonymous memory, which MADV_DONTNEED leaves
+    // reading as zero.
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t start = reinterpret_cast<uintptr_t>(at);
+    uintptr_t first = (start + page - 1) / page * page;
+    uintptr_t last = (start + bytes) / page * page;
+    if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+        std::memset(at, 0, first - start);
+        std::memset(reinterpret_cast<uint8_t*>(last), 0, start + bytes - last);
+        return;
+    }
+#endif
+    std::memset(at, 0, bytes);
+}
+
+namespace {
 
 void SetVector(uint8_t number, uint16_t segment, uint16_t offset) {
     PokeWord(0, static_cast<uint16_t>(number * 4), offset);
@@ -138,8 +170,13 @@ void ResetMachine() {
     ClearMegabyte();
     ResetVectors();
     ResetBiosDataArea();
-    ResetVideo();
-    ResetHercules();
+    // At the first start the display cards are left as they are: setting
+    // their records again would only make the host touch their memory.
+    if (reset_before) {
+        ResetVideo();
+        ResetHercules();
+    }
+    reset_before = true;
     ResetKeyboard();
     ResetMouse();
     ResetEms();

@@ -26,6 +26,12 @@ struct FirstMegabyte {
 };
 extern FirstMegabyte first_megabyte;
 
+// Zeroes `bytes` of the first megabyte from `at`. The whole host pages among
+// them are given back to the host rather than written: they read as zero
+// again and cost nothing until the program touches them, so a large block
+// the program uses little of stays cheap.
+void ClearRealMemory(uint8_t* at, size_t bytes);
+
 // A record back to its defaults in its own place. `record = {}` would, in a
 // build without optimisation, first build the fresh record on the stack and
 // copy it: 256 KB for display memory, more than a small stack holds.

@@ -12,6 +12,7 @@
 GraphicsController graphics_controller;
 Sequencer sequencer;
 VgaMemory vga_memory;
+uint8_t vga_memory_used = 0;
 
 namespace {
 

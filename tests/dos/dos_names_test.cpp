@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos_fixture.h"
@@ -240,6 +242,68 @@ TEST_F(DirectoryNames, PathsWithDirectoriesResolveTheLastComponentThere) {
     }
 }
 
+// A folder's names, once looked up, are read again whenever the folder has
+// changed since, and whenever a link in it now leads elsewhere (which leaves
+// the folder as it was): a name looked up after each change finds what the
+// folder holds then.
+void PutFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct FolderChange {
+    const char* why;
+    void (*change)(const std::string& folder);
+    const char* asked;     // in the folder, after the change
+    const char* contents;  // nullptr: nothing opens
+};
+
+const FolderChange FOLDER_CHANGES[] = {
+    {"a file added", [](const std::string& folder) { PutFile(folder + "/long name two.txt", "two"); },
+     "LONGNA~2.TXT", "two"},
+    {"a file removed",
+     [](const std::string& folder) { std::filesystem::remove(folder + "/long name one.txt"); },
+     "LONGNA~1.TXT", nullptr},
+    {"a file renamed",
+     [](const std::string& folder) {
+         std::filesystem::rename(folder + "/long name one.txt", folder + "/other long name.txt");
+     },
+     "OTHERL~1.TXT", "one"},
+    {"a link's missing target made, in another folder",
+     [](const std::string& folder) { PutFile(folder + "-target/file.txt", "linked"); }, "LINKED~1.TXT",
+     "linked"},
+};
+
+TEST_F(DosTest, NamesLookedUpAgainFollowTheFolderChanges) {
+    for (size_t i = 0; i < std::size(FOLDER_CHANGES); i++) {
+        std::string folder = "case" + std::to_string(i);
+        std::filesystem::create_directories(folder + "-target");
+        std::filesystem::create_directory(folder);
+        WriteHostFile(folder + "/long name one.txt", "one");
+        std::filesystem::create_symlink("../" + folder + "-target/file.txt",
+                                        folder + "/linked long name.txt");
+    }
+    // Long enough for the folders' times to be past any clock tick, so that
+    // their listings may be kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    for (size_t i = 0; i < std::size(FOLDER_CHANGES); i++) {
+        const FolderChange& c = FOLDER_CHANGES[i];
+        std::string folder = "case" + std::to_string(i);
+        DosFile* before = DosOpen((folder + "\\LONGNA~1.TXT").c_str(), "rb");
+        ASSERT_NE(before, nullptr) << c.why;
+        DosClose(before);
+        EXPECT_EQ(DosOpen((folder + "\\LINKED~1.TXT").c_str(), "rb"), nullptr) << c.why;
+        c.change(folder);
+        DosFile* file = DosOpen((folder + "\\" + c.asked).c_str(), "rb");
+        if (c.contents == nullptr) {
+            EXPECT_EQ(file, nullptr) << c.why;
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << c.why;
+        EXPECT_EQ(ReadAll(file), c.contents) << c.why;
+        DosClose(file);
+    }
+}
+
 struct ArgumentCase {
     const char* why;
     std::string host_path;
@@ -333,7 +397,8 @@ TEST_F(DosTest, ABackslashInTheArgumentIsPartOfAName) {
     std::filesystem::create_directories("sub");
     std::filesystem::create_directories("a/b");
     std::filesystem::create_directories("a\\b");
-    for (const char* decoy : {"X.TXT", "SECRET.TXT", "a/b/NOTE.TXT", "MISSING.TXT"}) WriteHostFile(decoy, "decoy");
+    for (const char* decoy : {"X.TXT", "SECRET.TXT", "a/b/NOTE.TXT", "MISSING.TXT"})
+        WriteHostFile(decoy, "decoy");
     for (const BackslashCase& c : CASES) {
         if (c.exists) WriteHostFile(c.argument, "named");
         ResetMachine();  // drive D: of the case before is forgotten
