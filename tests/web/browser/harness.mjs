@@ -93,13 +93,12 @@ export async function openPage(browser, origin, query = '', options = {}) {
 
 // ---- The native program, headless, the sample in a working folder of its
 // own as the page has it, no settings file, the native build's data files.
-export async function runNative({ script, env = {}, files = {} }) {
+export async function runNative({ script, env = {} }) {
     const dir = scratchDir('native');
     const work = path.join(dir, 'work');
     fs.mkdirSync(work);
     fs.mkdirSync(path.join(dir, 'config'));
     fs.copyFileSync(sample, path.join(work, 'SAMPLE.TXT'));
-    for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(work, name), bytes);
     fs.writeFileSync(path.join(dir, 'script'), script.join('\n') + '\n');
     const runEnv = Object.fromEntries(Object.entries(process.env).filter(([k]) => !k.startsWith('YT_')));
     Object.assign(runEnv, {
@@ -108,16 +107,16 @@ export async function runNative({ script, env = {}, files = {} }) {
     }, env);
     const child = spawn(path.join(nativeBuild, 'yomitoria'), ['SAMPLE.TXT'],
                         { cwd: work, env: runEnv, stdio: ['ignore', 'pipe', 'pipe'] });
-    let output = '';
-    child.stdout.on('data', (d) => { output += d; });
-    child.stderr.on('data', (d) => { output += d; });
+    let stdout = '', stderr = '';
+    child.stdout.on('data', (d) => { stdout += d; });
+    child.stderr.on('data', (d) => { stderr += d; });
     const timer = setTimeout(() => child.kill('SIGKILL'), 60000);
     const status = await new Promise((resolve) => child.on('close', (code) => resolve(code)));
     clearTimeout(timer);
     // 0 after the script quit, 3 when it ran out (the usual end of a script
     // that only looks).
-    if (status !== 0 && status !== 3) throw new Error(`the native run ended with ${status}:\n${output}`);
-    return { work, status, output };
+    if (status !== 0 && status !== 3) throw new Error(`the native run ended with ${status}:\n${stdout}${stderr}`);
+    return { work, status, stdout, stderr };
 }
 
 // ---- PNG files (8-bit RGB as the host writes them, or RGBA as the
