@@ -91,21 +91,23 @@ export async function openPage(browser, origin, query = '', options = {}) {
     return { context, page, errors };
 }
 
-// ---- The native program, headless, the sample in a working folder of its
-// own as the page has it, no settings file, the native build's data files.
-export async function runNative({ script, env = {} }) {
+// ---- The native program, headless, the sample (and any files given) in a
+// working folder of its own as the page has them, the document named (the
+// sample by default), no settings file, the native build's data files.
+export async function runNative({ script, env = {}, files = {}, document = 'SAMPLE.TXT' }) {
     const dir = scratchDir('native');
     const work = path.join(dir, 'work');
     fs.mkdirSync(work);
     fs.mkdirSync(path.join(dir, 'config'));
     fs.copyFileSync(sample, path.join(work, 'SAMPLE.TXT'));
+    for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(work, name), bytes);
     fs.writeFileSync(path.join(dir, 'script'), script.join('\n') + '\n');
     const runEnv = Object.fromEntries(Object.entries(process.env).filter(([k]) => !k.startsWith('YT_')));
     Object.assign(runEnv, {
         HOME: work, XDG_CONFIG_HOME: path.join(dir, 'config'), YT_VIDEO: 'headless',
         YT_DATA_DIR: path.join(nativeBuild, 'data'), YT_SCRIPT: path.join(dir, 'script'),
     }, env);
-    const child = spawn(path.join(nativeBuild, 'yomitoria'), ['SAMPLE.TXT'],
+    const child = spawn(path.join(nativeBuild, 'yomitoria'), [document],
                         { cwd: work, env: runEnv, stdio: ['ignore', 'pipe', 'pipe'] });
     let stdout = '', stderr = '';
     child.stdout.on('data', (d) => { stdout += d; });

@@ -16,4 +16,4 @@ done
 pattern=()
 [ $# -ge 3 ] && pattern=(--test-name-pattern="$3")
 export YOMITORIA_NATIVE_BUILD=$native YOMITORIA_WEB_BUILD=$web
-exec node --test "${pattern[@]}" "$here/page_test.mjs"
+exec node --test "${pattern[@]}" "$here"/*_test.mjs
