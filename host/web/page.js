@@ -83,13 +83,34 @@ Module['ytPage'] = (function () {
   function givesText(event) {
     return !event.ctrlKey && !event.altKey && !event.metaKey && event.key && event.key.length === 1;
   }
+  // Alt+Enter puts the screen in full screen and back, as in the window.
+  function toggleFullscreen() {
+    var stage = canvas.parentElement || canvas;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(function () {});
+    }
+  }
   function onKey(event) {
     if (event.isComposing || event.keyCode === 229) return;  // the input method's
     var key = KEYS[event.code];
     if (!key) return;
+    if (event.code === 'Enter' && event.altKey) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
     if (textInputOn && givesText(event)) return;
-    event.preventDefault();
+    // F11 and F12 reach the program and stay the browser's too (its full
+    // screen, its developer tools); every other key is the program's alone.
+    if (event.code !== 'F11' && event.code !== 'F12') event.preventDefault();
     queue([EVENT_KEY, key[0], flagsOf(event, key[1])]);
+  }
+  // While the program takes typed text the field keeps the focus, so that
+  // the input method stays with it.
+  function onFieldBlur() {
+    if (textInputOn) setTimeout(function () { if (textInputOn && field) field.focus(); }, 0);
   }
 
   // The screen pixel under a point of the canvas.
@@ -202,11 +223,13 @@ Module['ytPage'] = (function () {
       listen(canvas, 'contextmenu', function (event) { event.preventDefault(); });
       listen(canvas, 'wheel', onWheel, {passive: false});
       listen(window, 'resize', onResize);
+      listen(document, 'fullscreenchange', onResize);
       if (field) {
         listen(field, 'compositionstart', onCompositionStart);
         listen(field, 'compositionupdate', onCompositionUpdate);
         listen(field, 'compositionend', onCompositionEnd);
         listen(field, 'input', onInput);
+        listen(field, 'blur', onFieldBlur);
       }
       body('frames', 0);
       body('idle', 0);

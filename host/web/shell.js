@@ -205,9 +205,15 @@
   // button asks it.
   function give(files) {
     var reads = Array.prototype.map.call(files, function (file) {
-      return file.arrayBuffer().then(function (buffer) { return [file.name.replace(/\//g, '_'), new Uint8Array(buffer)]; });
+      return file.arrayBuffer().then(function (buffer) {
+        return [file.name.replace(/\//g, '_'), new Uint8Array(buffer)];
+      }, function () {
+        say('yomitoria: ' + file.name + ' cannot be read (a folder?)');
+        return null;
+      });
     });
-    Promise.all(reads).then(function (entries) {
+    Promise.all(reads).then(function (read) {
+      var entries = read.filter(function (entry) { return entry !== null; });
       if (!entries.length) return;
       entries.forEach(function (entry) {
         given = given.filter(function (old) { return old[0] !== entry[0]; });
