@@ -3,7 +3,8 @@
 # The layers of the tree, each including only from itself and from the
 # folders below it; a quoted include names its folder first
 # ("display/display.h"). Any other folder fails the test, naming the file
-# and the include. Only host/ includes SDL. From the bottom:
+# and the include. Only host/ includes SDL, and only platform/encodings/
+# takes text apart to convert it. From the bottom:
 #   platform/  the virtual PC: knows nothing above it
 #   host/      the window and headless front ends: only the machine, and
 #              the printout viewer's renderer (tools/printout), which
@@ -57,6 +58,15 @@ printf '%s\n' "$rules" | while IFS=: read -r folder allowed; do
 done
 if grep -rlE '#include [<"]SDL' --include='*.cpp' --include='*.h' core display fonts document input dialogs printing platform; then
     echo "only host/ includes SDL"
+    echo x >> "$failures"
+fi
+# Text is converted in platform/encodings/ alone: every other file calls its
+# operations on whole texts or characters, never the decoding and table
+# steps they are made of.
+if grep -rlE '\b(DecodeUtf8|AppendUtf8|PutShiftJis|Cp932FromUnicode|Cp932ToUnicode|CP932_[A-Z_]+)\b' \
+    --include='*.cpp' --include='*.h' core display fonts document input dialogs printing platform host |
+    grep -v '^platform/encodings/'; then
+    echo "only platform/encodings/ decodes UTF-8 or reads the code tables"
     echo x >> "$failures"
 fi
 [ ! -s "$failures" ]
