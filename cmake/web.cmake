@@ -37,7 +37,8 @@ target_compile_definitions(yt_program PRIVATE YT_VERSION="${PROJECT_VERSION}")
 # the SDL2 window (whose headers emscripten does not have: its SDL is 1.3),
 # host/web/no_window.cpp under node, whose window never opens, and the
 # page's canvas, host/web/page.cpp.
-# Every file of the SDL2 window is host/window*.cpp.
+# Every file of the SDL2 window is host/window*.cpp; the page scales EGA
+# and Hercules to 4:3 as the window does (host/window_scale.cpp, no SDL).
 file(GLOB YT_HOST_SOURCES CONFIGURE_DEPENDS host/*.cpp)
 list(FILTER YT_HOST_SOURCES EXCLUDE REGEX "/host/(window[a-z0-9_]*|sdl_library)\\.cpp$")
 add_library(yt_host OBJECT ${YT_HOST_SOURCES} host/web/missing_posix.cpp)
@@ -70,7 +71,7 @@ configure_file("${CMAKE_SOURCE_DIR}/host/web/yomitoria.sh.in" "${CMAKE_BINARY_DI
 # In a page: the data files and the sample document preloaded, the canvas
 # and the keys of host/web/page.js, and Asyncify, through which the idle
 # poll's wait yields to the browser.
-add_executable(yomitoria_page core/main.cpp host/web/page.cpp)
+add_executable(yomitoria_page core/main.cpp host/web/page.cpp host/window_scale.cpp)
 target_link_libraries(yomitoria_page PRIVATE yt_program yt_host)
 target_compile_definitions(yomitoria_page PRIVATE YT_VERSION="${PROJECT_VERSION}")
 set_target_properties(yomitoria_page PROPERTIES OUTPUT_NAME yomitoria SUFFIX ".js")

@@ -27,6 +27,9 @@ EM_JS(int, PageTakeEvent, (int* fields, char* text, int text_size), {
 EM_JS(void, PageShow, (const uint8_t* rgba, int width, int height), {
     Module['ytPage'].show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+EM_JS(void, PageShowScaled, (const uint8_t* rgba, int width, int height), {
+    Module['ytPage'].showScaled(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
 EM_ASYNC_JS(void, PageWait, (int wait_ms), { await Module['ytPage'].wait(wait_ms); });
 EM_JS(void, PageTextInput, (int on), { Module['ytPage'].textInput(on); });
 EM_JS(void, PageCaret, (int x, int y, int width, int height), { Module['ytPage'].caret(x, y, width, height); });
@@ -53,7 +56,7 @@ constexpr int EVENT_WHEEL = 5;        // notches, + towards the user
 constexpr int EVENT_COMMIT = 6;       // text
 constexpr int EVENT_COMPOSE = 7;      // text, start, length (characters)
 constexpr int EVENT_CLOSE = 8;        // the page asks the program to end (another document)
-constexpr int EVENT_EXPOSE = 9;       // the canvas was resized or shown again
+constexpr int EVENT_EXPOSE = 9;       // the screen is shown at a new size: width, height in pixels
 
 constexpr int EVENT_TEXT_BYTES = 4096;  // a commit or composition longer than this is cut
 // Work between polls longer than this gives the browser a turn (paint, input).
@@ -81,22 +84,60 @@ struct PageScreen {
     double opened_ms = 0;        // emscripten_get_now at the open
     double yielded_ms = 0;       // emscripten_get_now when the browser last had a turn
     std::vector<char> text;      // an event's text
+    // The screen as the page shows it, when that is not a whole multiple
+    // of its size (EGA and Hercules at 4:3): scaled as the window scales it.
+    int shown_width = 0;             // the page's size of the screen, 0 before it is told
+    int shown_height = 0;
+    std::vector<ScaleStep> columns;  // the scaling of each axis, for the sizes below
+    std::vector<ScaleStep> rows;
+    int steps_from_width = 0;        // native size the steps were made for
+    int steps_from_height = 0;
+    std::vector<uint32_t> scaled;    // ScaleScreen's picture
+    std::vector<uint32_t> line;      // its scratch line
+    std::vector<uint8_t> scaled_rgba;
 };
 PageScreen page_screen;
+
+void ToRgba(const uint32_t* pixels, size_t count, std::vector<uint8_t>& rgba) {
+    if (rgba.size() < count * 4) rgba.resize(count * 4);
+    for (size_t i = 0; i < count; i++) {
+        uint32_t p = pixels[i];
+        rgba[4 * i] = static_cast<uint8_t>(p >> 16);
+        rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+        rgba[4 * i + 2] = static_cast<uint8_t>(p);
+        rgba[4 * i + 3] = 0xFF;
+    }
+}
+
+// A screen stretched by no whole factor is shown scaled sharp bilinear, as
+// the window shows it: each stroke keeps its width.
+void PresentScaled(int width, int height) {
+    int shown_width = page_screen.shown_width, shown_height = page_screen.shown_height;
+    if (shown_width <= 0 || shown_height <= 0) return;
+    if (shown_width % width == 0 && shown_height % height == 0) return;  // the canvas's own pixels, enlarged
+    if (width != page_screen.steps_from_width || height != page_screen.steps_from_height ||
+        shown_width != static_cast<int>(page_screen.columns.size()) ||
+        shown_height != static_cast<int>(page_screen.rows.size())) {
+        BuildScaleSteps(width, shown_width, page_screen.columns);
+        BuildScaleSteps(height, shown_height, page_screen.rows);
+        page_screen.steps_from_width = width;
+        page_screen.steps_from_height = height;
+    }
+    size_t count = static_cast<size_t>(shown_width) * static_cast<size_t>(shown_height);
+    page_screen.scaled.resize(count);
+    ScaleScreen(page_screen.pixels.data(), width, page_screen.columns, page_screen.rows, page_screen.scaled.data(),
+                shown_width, page_screen.line);
+    ToRgba(page_screen.scaled.data(), count, page_screen.scaled_rgba);
+    PageShowScaled(page_screen.scaled_rgba.data(), shown_width, shown_height);
+}
 
 void Present() {
     int width = 0, height = 0;
     RenderScreen(page_screen.pixels.data(), width, height);
     if (width <= 0 || height <= 0) return;
-    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < count; i++) {
-        uint32_t p = page_screen.pixels[i];
-        page_screen.rgba[4 * i] = static_cast<uint8_t>(p >> 16);
-        page_screen.rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-        page_screen.rgba[4 * i + 2] = static_cast<uint8_t>(p);
-        page_screen.rgba[4 * i + 3] = 0xFF;
-    }
+    ToRgba(page_screen.pixels.data(), static_cast<size_t>(width) * static_cast<size_t>(height), page_screen.rgba);
     PageShow(page_screen.rgba.data(), width, height);
+    PresentScaled(width, height);
     page_screen.width = width;
     page_screen.height = height;
     page_screen.shown = 1;
@@ -152,7 +193,11 @@ void TakeEvent(int type, const int* fields, const std::string& text) {
             if (MachineTextInputOn()) TextInputCompose(text, fields[0], fields[1]);
             break;
         case EVENT_CLOSE: HostAskToClose(); break;
-        case EVENT_EXPOSE: page_screen.dirty = 1; break;
+        case EVENT_EXPOSE:
+            page_screen.shown_width = fields[0];
+            page_screen.shown_height = fields[1];
+            page_screen.dirty = 1;
+            break;
         default: break;
     }
 }

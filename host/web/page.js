@@ -50,6 +50,7 @@ Module['ytPage'] = (function () {
 
   var events = [];
   var canvas = null, field = null, image = null;
+  var view = null, viewImage = null;  // the screen scaled by the program, when no whole scale shows it
   var textInputOn = false, composing = false;
   var wheelRest = 0;
   var waking = null;        // ends the idle wait under way
@@ -85,7 +86,7 @@ Module['ytPage'] = (function () {
   }
   // Alt+Enter puts the screen in full screen and back, as in the window.
   function toggleFullscreen() {
-    var stage = canvas.parentElement || canvas;
+    var stage = document.getElementById('stage') || canvas;
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(function () {});
     } else if (stage.requestFullscreen) {
@@ -195,26 +196,44 @@ Module['ytPage'] = (function () {
 
   // The largest whole scale that fits the page; EGA (350 lines) and
   // Hercules (348) shown 4:3, as on their monitors.
+  // The program is told the size, and scales a screen that no whole scale
+  // shows (EGA, Hercules) as the window does, into the view over the canvas.
   function fit() {
     var width = canvas.width, height = canvas.height;
     var shown = height < 400 ? Math.round(width * 3 / 4) : height;
-    var room = canvas.parentElement ? canvas.parentElement.getBoundingClientRect() : null;
+    var stage = document.getElementById('stage');
+    var room = stage ? stage.getBoundingClientRect() : null;
     var roomWidth = room && room.width > 0 ? room.width : window.innerWidth;
     var roomHeight = Math.max(window.innerHeight - (room ? Math.max(0, room.top) : 0), shown);
     var scale = Math.max(1, Math.floor(Math.min(roomWidth / width, roomHeight / shown)));
-    canvas.style.width = (width * scale) + 'px';
-    canvas.style.height = (shown * scale) + 'px';
+    var shownWidth = width * scale, shownHeight = shown * scale;
+    canvas.style.width = shownWidth + 'px';
+    canvas.style.height = shownHeight + 'px';
+    if (view) {
+      view.style.width = shownWidth + 'px';
+      view.style.height = shownHeight + 'px';
+      if (shownHeight % height !== 0 || shownWidth % width !== 0) {
+        if (view.width !== shownWidth || view.height !== shownHeight) {
+          view.width = shownWidth;
+          view.height = shownHeight;
+          viewImage = null;
+        }
+      } else {
+        view.style.display = 'none';
+      }
+    }
+    queue([EVENT_EXPOSE, shownWidth, shownHeight]);
   }
   function onResize() {
-    if (!canvas) return;
-    fit();
-    queue([EVENT_EXPOSE]);
+    if (canvas) fit();
   }
 
   return {
     open: function (mouse) {
       canvas = Module['canvas'] || document.getElementById('screen');
       field = document.getElementById('ime');
+      view = document.getElementById('view');
+      if (view) view.style.display = 'none';  // until this run's screen is scaled into it
       canvas.style.cursor = mouse ? 'none' : 'default';  // the program draws its own pointer
       listen(document, 'keydown', onKey);
       listen(canvas, 'mousemove', onMove);
@@ -256,6 +275,17 @@ Module['ytPage'] = (function () {
       canvas.getContext('2d').putImageData(image, 0, 0);
       body('frames', ++frames);
       if (frames === 1 && shell) shell.firstFrame();
+    },
+    showScaled: function (rgba, width, height) {
+      if (!view) return;
+      if (view.width !== width || view.height !== height || !viewImage) {
+        view.width = width;
+        view.height = height;
+        viewImage = view.getContext('2d').createImageData(width, height);
+      }
+      viewImage.data.set(rgba);
+      view.getContext('2d').putImageData(viewImage, 0, 0);
+      view.style.display = 'block';
     },
     // Resolves after waitMs, or at once when an event comes (or is waiting).
     wait: function (waitMs) {
