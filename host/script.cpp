@@ -18,8 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
@@ -148,11 +147,17 @@ bool EndsWithPng(const std::string& path) {
     return path.size() > 4 && SameText(path.substr(path.size() - 4), ".png");
 }
 
+// The words of a line, split at the blanks of the C locale's isspace (a
+// stream's >>), without building a stream and its locale for each line.
 std::vector<std::string> Words(const std::string& line) {
+    constexpr const char* BLANKS = " \t\n\v\f\r";
     std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word) words.push_back(word);
+    size_t start = line.find_first_not_of(BLANKS);
+    while (start != std::string::npos) {
+        size_t end = line.find_first_of(BLANKS, start);
+        words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? end : line.find_first_not_of(BLANKS, end);
+    }
     return words;
 }
 
@@ -495,10 +500,14 @@ bool ScriptKeyName(const std::string& name, ScriptCommand& command) {
 bool ScriptParse(const std::string& text, const std::string& file_name, std::vector<ScriptCommand>& commands,
                  std::string& error) {
     std::vector<ScriptCommand> parsed;
-    std::istringstream in(text);
-    std::string line;
     int line_number = 0;
-    while (std::getline(in, line)) {
+    // Line by line as getline splits them: a last line without its LF
+    // counts, an LF at the very end starts none.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
         line_number++;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string why;

@@ -64,8 +64,8 @@ struct DosDirEntry {
 enum ListingKind : uint8_t { LISTED_ONLY = 0, WITH_HIDDEN = 1 };
 std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind kind = LISTED_ONLY);
 // The same listing for looking names up, kept from an earlier read while
-// its folder has not changed; its files' sizes may be older than the files.
-// Valid until the next call.
+// its folder has not changed; its files' sizes are left 0. Valid until the
+// next call.
 const std::vector<DosDirEntry>& ListingForNames(const std::string& directory, ListingKind kind = LISTED_ONLY);
 
 // Drives and the current directory (platform/dos_drives.cpp). Until the

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +26,7 @@
 #include "platform/dos_internal.h"
 #include "platform/encodings/cp932.h"
 #include "platform/encodings/utf8.h"
+#include "platform/machine_internal.h"
 #include "platform/platform.h"
 #include "platform/shift_jis_bytes.h"
 
@@ -241,6 +241,9 @@ static uint8_t KindOfInode(int dir_fd, const char* name, struct stat& info) {
     return S_ISREG(info.st_mode) ? 1 : S_ISDIR(info.st_mode) ? 2 : 0;
 }
 
+// With looked_at, a listing for names: the entries whose kind came from
+// their inode are noted there, and a file's inode is not looked at, its size
+// left 0.
 static std::vector<DosDirEntry> ReadListingNoting(const std::string& directory, ListingKind kind,
                                                   std::vector<LookedAtEntry>* looked_at) {
     std::vector<DosDirEntry> entries;
@@ -257,7 +260,8 @@ static std::vector<DosDirEntry> ReadListingNoting(const std::string& directory, 
         unsigned char type = found->d_type;
         if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
         struct stat info = {};
-        if (type != DT_DIR) {
+        bool for_names = looked_at != nullptr;  // which need no file's size
+        if (type != DT_DIR && !(type == DT_REG && for_names)) {
             uint8_t inode_kind = KindOfInode(dir_fd, found->d_name, info);
             if (type != DT_REG && looked_at != nullptr) looked_at->push_back({found->d_name, inode_kind});
             if (inode_kind == 0) continue;
@@ -316,8 +320,8 @@ std::vector<DosDirEntry> ReadListing(const std::string& directory, ListingKind k
 // the same folders (every one above the document) are walked at each
 // lookup. A folder's listing is kept by its device and inode and used again
 // while its modification and change times are the same and every entry
-// whose kind came from its inode still has that kind; its files' sizes may
-// be old, which the names do not need. A folder changed less than a clock
+// whose kind came from its inode still has that kind. Its files' sizes are
+// not read, which the names do not need. A folder changed less than a clock
 // tick before it was read is not kept, as a change right after might leave
 // its times as they were. The listing without the dot-files is the one with
 // them less those: they come last and never change another entry's name.
@@ -331,7 +335,6 @@ struct KeptListing {
 };
 
 constexpr size_t KEPT_LISTINGS = 16;
-constexpr int64_t SETTLED_NS = 50000000;  // more than a clock tick of the coarsest file times
 
 struct KeptListings {
     std::vector<KeptListing> kept;
@@ -357,13 +360,6 @@ static bool KindsStand(const KeptListing& listing) {
     return true;
 }
 
-static bool Settled(const struct stat& folder) {
-    struct timespec now = {};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-    auto ns = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return ns(now) - std::max(ns(folder.st_mtim), ns(folder.st_ctim)) > SETTLED_NS;
-}
-
 const std::vector<DosDirEntry>& ListingForNames(const std::string& directory, ListingKind kind) {
     KeptListings& k = kept_listings;
     k.uses++;
@@ -384,7 +380,7 @@ const std::vector<DosDirEntry>& ListingForNames(const std::string& directory, Li
     }
     std::vector<LookedAtEntry> looked_at;
     std::vector<DosDirEntry> entries = ReadListingNoting(directory, WITH_HIDDEN, &looked_at);
-    if (!Settled(folder)) {
+    if (!HostTimesSettled(folder)) {
         if (slot != nullptr) *slot = KeptListing{};  // matches no folder any more
         k.unkept = std::move(entries);
         if (kind == LISTED_ONLY)

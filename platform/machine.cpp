@@ -13,11 +13,13 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "platform/dos_internal.h"
@@ -67,6 +69,14 @@ void ClearMegabyte() {
 }
 
 }  // namespace
+
+bool HostTimesSettled(const struct stat& info) {
+    constexpr int64_t SETTLED_NS = 50000000;  // 50 ms: more than a tick of the coarsest kernel clock
+    struct timespec now = {};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    auto ns = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return ns(now) - std::max(ns(info.st_mtim), ns(info.st_ctim)) > SETTLED_NS;
+}
 
 void ClearRealMemory(uint8_t* at, size_t bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)

@@ -7,6 +7,8 @@
 // Ref: IBM PC/AT Technical Reference, "BIOS Data Area"; Ralf Brown's Interrupt List.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -31,6 +33,13 @@ extern FirstMegabyte first_megabyte;
 // again and cost nothing until the program touches them, so a large block
 // the program uses little of stays cheap.
 void ClearRealMemory(uint8_t* at, size_t bytes);
+
+// Whether a host file's or folder's last change (the later of its
+// modification and change times) lies more than a clock tick of the
+// coarsest file times in the past. Only then does any later change show in
+// those times, so only then may what was read from it be kept and known
+// by them.
+bool HostTimesSettled(const struct stat& info);
 
 // A record back to its defaults in its own place. `record = {}` would, in a
 // build without optimisation, first build the fresh record on the stack and

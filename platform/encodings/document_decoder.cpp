@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The stream glue of converted documents: the first 64 KB read once for
-// recognition, then the host file read on in 16 KB pieces behind the bytes
-// not yet converted, each piece turned into Shift-JIS by its encoding's
-// decoder (ISO-2022-JP through an EUC-JP buffer of its own).
+// recognition (what it found kept for the same file's next open while the
+// file is unchanged), then the host file read on in 16 KB pieces behind the
+// bytes not yet converted, each piece turned into Shift-JIS by its
+// encoding's decoder (ISO-2022-JP through an EUC-JP buffer of its own).
 #include "platform/encodings/document_decoder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,24 @@ struct RecognitionBuffer {
     uint8_t prefix[RECOGNITION_PREFIX_BYTES] = {};
 };
 RecognitionBuffer recognition_buffer;
+
+// The recognition of the last document opened, for its next open (the
+// viewer opens a document once to see that it can, then again to read it):
+// used again while the file's device, inode, size and times are as they
+// were, and kept only for a file whose last change was not so recent that
+// a further one might leave those times the same.
+struct LastRecognition {
+    bool valid = false;
+    struct stat file = {};
+    Recognition recognition;
+};
+LastRecognition last_recognition;
+
+bool SameFileAsItWas(const struct stat& now, const struct stat& then) {
+    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+           now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec &&
+           now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
+}
 
 // Reads more of the host file behind the bytes not yet converted; false at
 // the end of the file or on a read error.
@@ -57,8 +77,7 @@ void ConvertIso2022(DocumentDecoder& decoder, uint8_t* out, uint32_t& n, uint32_
                          decoder.host_end != 0, decoder.euc, decoder.euc_len, sizeof decoder.euc);
         bool final = decoder.host_end && decoder.raw_pos == decoder.raw_len;
         uint32_t before = n;
-        ConvertEuc(decoder.euc, decoder.euc_pos, decoder.euc_len, final, out, n,
-                   capacity);
+        ConvertEuc(decoder.euc, decoder.euc_pos, decoder.euc_len, final, out, n, capacity);
         if (n == before || capacity - n < 2 || decoder.raw_pos == decoder.raw_len) break;
     }
 }
@@ -73,19 +92,30 @@ void ResetDecoderState(DocumentDecoder& decoder) {
 }  // namespace
 
 DocumentDecoder* OpenDocumentDecoder(int host_fd) {
-    uint8_t* prefix = recognition_buffer.prefix;
-    constexpr size_t PREFIX_BYTES = sizeof recognition_buffer.prefix;
-    size_t size = 0;
-    while (size < PREFIX_BYTES) {
-        ssize_t got = pread(host_fd, prefix + size, PREFIX_BYTES - size, off_t(size));
-        if (got < 0 && errno == EINTR) {
-            CheckMachineStop();  // a read that a stop signal broke into ends the run now
-            continue;
+    struct stat info = {};
+    bool known = fstat(host_fd, &info) == 0;
+    const struct stat& last = last_recognition.file;
+    Recognition recognition;
+    if (known && last_recognition.valid && SameFileAsItWas(info, last)) {
+        recognition = last_recognition.recognition;
+    } else {
+        uint8_t* prefix = recognition_buffer.prefix;
+        constexpr size_t PREFIX_BYTES = sizeof recognition_buffer.prefix;
+        size_t size = 0;
+        while (size < PREFIX_BYTES) {
+            ssize_t got = pread(host_fd, prefix + size, PREFIX_BYTES - size, off_t(size));
+            if (got < 0 && errno == EINTR) {
+                CheckMachineStop();  // a read that a stop signal broke into ends the run now
+                continue;
+            }
+            if (got <= 0) break;
+            size += size_t(got);
         }
-        if (got <= 0) break;
-        size += size_t(got);
+        recognition = RecognizeEncoding(prefix, size);
+        last_recognition.valid = known && S_ISREG(info.st_mode) && HostTimesSettled(info);
+        last_recognition.file = info;
+        last_recognition.recognition = recognition;
     }
-    Recognition recognition = RecognizeEncoding(prefix, size);
     if (recognition.encoding == ENCODING_SHIFT_JIS) return nullptr;
 
     DocumentDecoder* decoder = new DocumentDecoder;
@@ -113,8 +143,8 @@ uint32_t DecodeDocumentChunk(DocumentDecoder& decoder, int host_fd, uint8_t* out
                             capacity);
                 break;
             case ENCODING_EUC_JP:
-                ConvertEuc(decoder.raw, decoder.raw_pos, decoder.raw_len,
-                           decoder.host_end != 0, out, n, capacity);
+                ConvertEuc(decoder.raw, decoder.raw_pos, decoder.raw_len, decoder.host_end != 0, out, n,
+                           capacity);
                 break;
             case ENCODING_ISO_2022_JP: ConvertIso2022(decoder, out, n, capacity); break;
             case ENCODING_UTF16LE:
@@ -134,6 +164,4 @@ uint32_t DecodeDocumentChunk(DocumentDecoder& decoder, int host_fd, uint8_t* out
     }
 }
 
-void CloseDocumentDecoder(DocumentDecoder* decoder) {
-    delete decoder;
-}
+void CloseDocumentDecoder(DocumentDecoder* decoder) { delete decoder; }

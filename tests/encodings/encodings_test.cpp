@@ -6,8 +6,10 @@
 // the text-mode rules on the converted bytes, sequences cut across buffer
 // refills), and every Shift-JIS document of the suite read untouched.
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/dos_fixture.h"
@@ -318,6 +320,53 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LongDocument, ::testing::ValuesIn(LONG_CASES
 
 // ---------------------------------------------------------------------------
 // The Shift-JIS documents of the suite and the bundled sample.
+
+// A document opened again is recognised again once it has changed, even
+// when only its times tell (rewritten in place at the same size), and when
+// another file has taken its name.
+TEST_F(EncodingTest, ADocumentChangedSinceItsLastOpenIsRecognisedAgain) {
+    std::string utf8, sjis;
+    // 46 bytes a line either way: the Shift-JIS line is padded to the UTF-8 one.
+    std::string sjis_line = LONG_LINE_SJIS.substr(0, LONG_LINE_SJIS.size() - 1) + std::string(19, 'x') + "\n";
+    for (int i = 0; i < 100; i++) {
+        utf8 += "日本語のテキスト、ｶﾀｶﾅ。ab\r\n";
+        sjis += sjis_line;
+    }
+    ASSERT_EQ(utf8.size(), sjis.size());
+    struct Change {
+        const char* why;
+        const std::string& before;
+        const std::string& after;
+        bool rename;  // the new bytes come in under the name from another file
+    };
+    const Change CHANGES[] = {
+        {"rewritten in place at the same size", utf8, sjis, false},
+        {"another file renamed over it", sjis, utf8, true},
+    };
+    for (const Change& c : CHANGES) {
+        WriteHostFile("DOC.TXT", c.before);
+        // Past any clock tick of the file's times, so that what its open
+        // found may be kept for the next.
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        DosFile* first = DosOpen("DOC.TXT", "r, ccs=932");
+        ASSERT_NE(first, nullptr) << c.why;
+        EXPECT_EQ(first->decoder != nullptr, &c.before == &utf8) << c.why;
+        DosClose(first);
+        if (c.rename) {
+            WriteHostFile("DOC.NEW", c.after);
+            std::filesystem::rename("DOC.NEW", "DOC.TXT");
+        } else {
+            WriteHostFile("DOC.TXT", c.after);
+        }
+        DosFile* file = DosOpen("DOC.TXT", "r, ccs=932");
+        ASSERT_NE(file, nullptr) << c.why;
+        EXPECT_EQ(file->decoder != nullptr, &c.after == &utf8) << c.why;
+        std::string want;
+        for (int i = 0; i < 100; i++) want += &c.after == &utf8 ? LONG_LINE_SJIS : sjis_line;
+        EXPECT_EQ(ReadAll(file), want) << c.why;
+        DosClose(file);
+    }
+}
 
 TEST_F(EncodingTest, ShiftJisDocumentsOfTheSuiteAreUntouched) {
     namespace fs = std::filesystem;
