@@ -81,27 +81,32 @@ void SendDecimal(uint16_t value) {
     while (count > 0) SendByte(static_cast<uint8_t>(digits[--count]));
 }
 
-// One group of 8 vertical dots for every printer column of band byte
-// column j: bit 7 of the result from the group's first raster line. Lines
-// at or beyond line_end are taken as blank.
-void TransposeGroup(const uint8_t* band, uint16_t line_bytes, uint16_t first_line, uint16_t line_end,
-                    uint16_t j, uint8_t (&column_bytes)[8]) {
-    // The eight bytes as one 8 x 8 bit matrix, the group's first line in the
-    // top byte, transposed by swapping ever larger blocks across the
-    // diagonal (2 x 2 bits, then 4 x 4, then 8 x 8): byte i of the result is
-    // dot column i of the band byte, its bit 7 from the first line.
+// The dots of band byte column j in `lines` (at most 8) raster lines from
+// first_line down, as one 8 x 8 bit matrix: the first line in the top
+// byte, lines beyond `lines` blank.
+[[gnu::always_inline]] inline uint64_t GatherGroup(const uint8_t* band, uint16_t line_bytes, uint16_t first_line,
+                                                   uint16_t lines, uint16_t j) {
+    const uint8_t* column = band + first_line * line_bytes + j;
     uint64_t x = 0;
-    for (uint16_t k = 0; k < 8; ++k) {
-        uint16_t line = static_cast<uint16_t>(first_line + k);
-        x = x << 8 | (line < line_end ? band[line * line_bytes + j] : 0u);
-    }
+    for (uint16_t k = 0; k < 8; ++k) x = x << 8 | (k < lines ? column[k * line_bytes] : 0u);
+    return x;
+}
+
+// The matrix transposed by swapping ever larger blocks across the diagonal
+// (2 x 2 bits, then 4 x 4, then 8 x 8): byte i from the top is then dot
+// column i of the band byte, its bit 7 from the group's first line.
+[[gnu::always_inline]] inline uint64_t TransposeGroup(uint64_t x) {
     uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
     x = x ^ t ^ (t << 7);
     t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
     x = x ^ t ^ (t << 14);
     t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x = x ^ t ^ (t << 28);
-    for (int i = 0; i < 8; ++i) column_bytes[i] = static_cast<uint8_t>(x >> (56 - 8 * i));
+    return x ^ t ^ (t << 28);
+}
+
+// Byte i from the top of a transposed group.
+[[gnu::always_inline]] inline uint8_t ColumnByte(uint64_t group, int i) {
+    return static_cast<uint8_t>(group >> (56 - 8 * i));
 }
 
 // Dot k of a 180-dpi line becomes dots 5k/3 and 5k/3 + 1 of the 300-dpi
@@ -196,11 +201,10 @@ void SendEpson9PinBand() {
     for (uint16_t pass = 0; pass < 3; ++pass) {
         // The last pass takes only the two gap lines 16 and 17.
         uint16_t first_line = static_cast<uint16_t>(8 * pass);
-        uint16_t line_end = pass == 2 ? 18 : static_cast<uint16_t>(first_line + 8);
+        uint16_t lines = pass == 2 ? 2 : 8;
         for (uint16_t j = 0; j < EPSON9_LINE_BYTES; ++j) {
-            uint8_t column_bytes[8];
-            TransposeGroup(band, EPSON9_LINE_BYTES, first_line, line_end, j, column_bytes);
-            std::memcpy(line_buffer + 8 * j, column_bytes, 8);
+            uint64_t group = TransposeGroup(GatherGroup(band, EPSON9_LINE_BYTES, first_line, lines, j));
+            for (int i = 0; i < 8; ++i) line_buffer[8 * j + i] = ColumnByte(group, i);
         }
         SendEpsonPass(MARGIN, sizeof MARGIN, 6, 1, EPSON9_COLUMNS, SPACING[pass]);
     }
@@ -214,13 +218,19 @@ void SendEpson24PinBand() {
     uint8_t* line_buffer = print_buffers.printer_line_buffer;
     for (uint16_t pass = 0; pass < 2; ++pass) {
         // Pass 1 takes lines 24 to 39: its third byte of every column is 0.
-        for (uint16_t group = 0; group < 3; ++group) {
-            uint16_t first_line = static_cast<uint16_t>(24 * pass + 8 * group);
-            for (uint16_t j = 0; j < EPSON24_LINE_BYTES; ++j) {
-                uint8_t column_bytes[8];
-                TransposeGroup(band, EPSON24_LINE_BYTES, first_line, BAND_LINES_24, j, column_bytes);
-                for (uint16_t k = 0; k < 8; ++k) line_buffer[3 * (8 * j + k) + group] = column_bytes[k];
+        uint16_t first_line = static_cast<uint16_t>(24 * pass);
+        for (uint16_t j = 0; j < EPSON24_LINE_BYTES; ++j) {
+            // The 8 printer columns of band byte j, three bytes each, one
+            // from each group of 8 lines.
+            uint64_t groups[3];
+            for (uint16_t g = 0; g < 3; ++g) {
+                uint16_t first = static_cast<uint16_t>(first_line + 8 * g);
+                uint16_t lines = first >= BAND_LINES_24 ? 0 : 8;
+                groups[g] = TransposeGroup(GatherGroup(band, EPSON24_LINE_BYTES, first, lines, j));
             }
+            uint8_t* columns = line_buffer + 24 * j;
+            for (int k = 0; k < 8; ++k)
+                for (int g = 0; g < 3; ++g) columns[3 * k + g] = ColumnByte(groups[g], k);
         }
         SendEpsonPass(MARGIN, sizeof MARGIN, 39, 3, EPSON24_COLUMNS, SPACING[pass]);
     }
