@@ -91,8 +91,7 @@ extern MachineStopRequest machine_stop;
     uint32_t port = printer_ports.lane_port;
     uint32_t room = printer_ports.lane_room;
     if (r.dx == port && HighByte(r.ax) == 0x00 && room != 0 && machine_stop.signal_number == 0) [[likely]] {
-        static_assert((PRINTER_PORTS & (PRINTER_PORTS - 1)) == 0);
-        printer_ports.buffer[port & (PRINTER_PORTS - 1)][printer_ports.lane_end - room] = LowByte(r.ax);
+        printer_ports.lane_end[-static_cast<ptrdiff_t>(room)] = LowByte(r.ax);
         printer_ports.lane_room = room - 1;
         r.ax = MakeWord(PRINTER_READY, LowByte(r.ax));
         return;

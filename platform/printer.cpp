@@ -358,11 +358,12 @@ void SettleLane() {
     uint32_t port = printer_ports.lane_port;
     if (port >= PRINTER_PORTS) return;
     uint32_t taken = printer_ports.lane_granted - printer_ports.lane_room;
-    printer_ports.pending[port] = static_cast<uint16_t>(printer_ports.lane_end - printer_ports.lane_room);
+    printer_ports.pending[port] =
+        static_cast<uint16_t>(printer_ports.lane_end - printer_ports.buffer[port] - printer_ports.lane_room);
     printer_ports.bytes_since_service += taken;
     printer_ports.lane_port = PRINTER_PORTS;
     printer_ports.lane_room = 0;
-    printer_ports.lane_end = 0;
+    printer_ports.lane_end = nullptr;
     printer_ports.lane_granted = 0;
 }
 
@@ -378,7 +379,7 @@ void OpenLane(int port) {
     printer_ports.lane_port = static_cast<uint32_t>(port);
     printer_ports.lane_room = room;
     printer_ports.lane_granted = room;
-    printer_ports.lane_end = printer_ports.pending[port] + room;
+    printer_ports.lane_end = printer_ports.buffer[port] + printer_ports.pending[port] + room;
 }
 
 }  // namespace

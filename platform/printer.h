@@ -41,17 +41,16 @@ struct PrinterPorts {
     uint32_t timeout_ms = PRINTER_TIMEOUT_MS;  // tests shorten it
     uint32_t bytes_since_service = 0;          // bytes since the host last had a turn
     // The lane of the inline byte (platform/platform.h): one port whose job
-    // takes its next lane_room bytes with no more than a store, the k-th
-    // going to buffer[lane_port][lane_end - lane_room]. The full path
-    // opens it after a byte it printed, and settles it (pending and
+    // takes its next lane_room bytes with no more than a store, each going
+    // to lane_end[-lane_room] in the port's buffer. The full path opens it
+    // after a byte it printed, and settles it (pending and
     // bytes_since_service brought up to date, the lane closed) before it
-    // does anything else.
-    // Whole 32-bit words: a 16-bit count stored and loaded back byte after
-    // byte cost this machine's processor twice as long.
+    // does anything else. Whole 32-bit counts: a 16-bit one stored and
+    // loaded back byte after byte cost this machine's processor twice as long.
     uint32_t lane_port = PRINTER_PORTS;  // PRINTER_PORTS: no lane open
     uint32_t lane_room = 0;
-    uint32_t lane_end = 0;
-    uint32_t lane_granted = 0;  // lane_room when the lane was opened
+    uint32_t lane_granted = 0;   // lane_room when the lane was opened
+    uint8_t* lane_end = nullptr;  // one past the lane's last byte
 };
 extern PrinterPorts printer_ports;
 
