@@ -81,14 +81,17 @@ void SendDecimal(uint16_t value) {
     while (count > 0) SendByte(static_cast<uint8_t>(digits[--count]));
 }
 
-// The dots of band byte column j in `lines` (at most 8) raster lines from
+// The dots of band byte column j in LINES (at most 8) raster lines from
 // first_line down, as one 8 x 8 bit matrix: the first line in the top
-// byte, lines beyond `lines` blank.
+// byte, lines beyond LINES blank.
+template <uint16_t LINES>
 [[gnu::always_inline]] inline uint64_t GatherGroup(const uint8_t* band, uint16_t line_bytes, uint16_t first_line,
-                                                   uint16_t lines, uint16_t j) {
+                                                   uint16_t j) {
+    static_assert(LINES <= 8);
     const uint8_t* column = band + first_line * line_bytes + j;
     uint64_t x = 0;
-    for (uint16_t k = 0; k < 8; ++k) x = x << 8 | (k < lines ? column[k * line_bytes] : 0u);
+#pragma GCC unroll 8
+    for (uint16_t k = 0; k < LINES; ++k) x |= uint64_t{column[k * line_bytes]} << (56 - 8 * k);
     return x;
 }
 
@@ -107,6 +110,12 @@ void SendDecimal(uint16_t value) {
 // Byte i from the top of a transposed group.
 [[gnu::always_inline]] inline uint8_t ColumnByte(uint64_t group, int i) {
     return static_cast<uint8_t>(group >> (56 - 8 * i));
+}
+
+// The 8 printer columns of a transposed group, the top byte first.
+[[gnu::always_inline]] inline void StoreColumns(uint8_t* columns, uint64_t group) {
+    uint64_t in_order = __builtin_bswap64(group);
+    std::memcpy(columns, &in_order, 8);
 }
 
 // Dot k of a 180-dpi line becomes dots 5k/3 and 5k/3 + 1 of the 300-dpi
@@ -201,10 +210,10 @@ void SendEpson9PinBand() {
     for (uint16_t pass = 0; pass < 3; ++pass) {
         // The last pass takes only the two gap lines 16 and 17.
         uint16_t first_line = static_cast<uint16_t>(8 * pass);
-        uint16_t lines = pass == 2 ? 2 : 8;
         for (uint16_t j = 0; j < EPSON9_LINE_BYTES; ++j) {
-            uint64_t group = TransposeGroup(GatherGroup(band, EPSON9_LINE_BYTES, first_line, lines, j));
-            for (int i = 0; i < 8; ++i) line_buffer[8 * j + i] = ColumnByte(group, i);
+            uint64_t dots = pass == 2 ? GatherGroup<2>(band, EPSON9_LINE_BYTES, first_line, j)
+                                      : GatherGroup<8>(band, EPSON9_LINE_BYTES, first_line, j);
+            StoreColumns(line_buffer + 8 * j, TransposeGroup(dots));
         }
         SendEpsonPass(MARGIN, sizeof MARGIN, 6, 1, EPSON9_COLUMNS, SPACING[pass]);
     }
@@ -222,15 +231,19 @@ void SendEpson24PinBand() {
         for (uint16_t j = 0; j < EPSON24_LINE_BYTES; ++j) {
             // The 8 printer columns of band byte j, three bytes each, one
             // from each group of 8 lines.
-            uint64_t groups[3];
-            for (uint16_t g = 0; g < 3; ++g) {
-                uint16_t first = static_cast<uint16_t>(first_line + 8 * g);
-                uint16_t lines = first >= BAND_LINES_24 ? 0 : 8;
-                groups[g] = TransposeGroup(GatherGroup(band, EPSON24_LINE_BYTES, first, lines, j));
-            }
+            static_assert(BAND_LINES_24 == 24 + 16);
+            uint64_t groups[3] = {
+                TransposeGroup(GatherGroup<8>(band, EPSON24_LINE_BYTES, first_line, j)),
+                TransposeGroup(GatherGroup<8>(band, EPSON24_LINE_BYTES, static_cast<uint16_t>(first_line + 8), j)),
+                pass == 0 ? TransposeGroup(GatherGroup<8>(band, EPSON24_LINE_BYTES, 16, j)) : 0,
+            };
             uint8_t* columns = line_buffer + 24 * j;
-            for (int k = 0; k < 8; ++k)
-                for (int g = 0; g < 3; ++g) columns[3 * k + g] = ColumnByte(groups[g], k);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k) {
+                columns[3 * k] = ColumnByte(groups[0], k);
+                columns[3 * k + 1] = ColumnByte(groups[1], k);
+                columns[3 * k + 2] = ColumnByte(groups[2], k);
+            }
         }
         SendEpsonPass(MARGIN, sizeof MARGIN, 39, 3, EPSON24_COLUMNS, SPACING[pass]);
     }
