@@ -150,11 +150,19 @@ constexpr LaserJetScaleTable LASERJET_SCALE = MakeLaserJetScaleTable();
 void ScaleLaserJetLine(const uint8_t* line, uint8_t* scratch) {
     constexpr uint16_t GROUPS = EPSON24_LINE_BYTES / 3;  // 53, and one byte over
     static_assert(GROUPS * 5 + 2 == LASERJET_SCRATCH_BYTES);
-    for (uint16_t g = 0; g < GROUPS; ++g) {
-        uint64_t dots = LASERJET_SCALE.dots[0][line[3 * g]] | LASERJET_SCALE.dots[1][line[3 * g + 1]] |
-                        LASERJET_SCALE.dots[2][line[3 * g + 2]];
-        for (int b = 0; b < 5; ++b) scratch[5 * g + b] = static_cast<uint8_t>(dots >> (32 - 8 * b));
+    auto group_dots = [line](uint16_t g) {
+        return LASERJET_SCALE.dots[0][line[3 * g]] | LASERJET_SCALE.dots[1][line[3 * g + 1]] |
+               LASERJET_SCALE.dots[2][line[3 * g + 2]];
+    };
+    // A group's 5 bytes as one 8-byte store, the 3 blank bytes after them
+    // overwritten by the next group; the last group's store would pass the
+    // end of the line, and takes its 5 bytes one by one.
+    for (uint16_t g = 0; g + 1 < GROUPS; ++g) {
+        uint64_t in_order = __builtin_bswap64(group_dots(g) << 24);
+        std::memcpy(scratch + 5 * g, &in_order, 8);
     }
+    uint64_t last_group = group_dots(GROUPS - 1);
+    for (int b = 0; b < 5; ++b) scratch[5 * (GROUPS - 1) + b] = static_cast<uint8_t>(last_group >> (32 - 8 * b));
     uint64_t dots = LASERJET_SCALE.dots[0][line[3 * GROUPS]];
     scratch[5 * GROUPS] = static_cast<uint8_t>(dots >> 32);
     scratch[5 * GROUPS + 1] = static_cast<uint8_t>(dots >> 24);
