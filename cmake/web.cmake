@@ -33,15 +33,15 @@ target_include_directories(yt_program PUBLIC "${CMAKE_SOURCE_DIR}" "${yt_generat
 target_link_libraries(yt_program PUBLIC yt_platform)
 target_compile_definitions(yt_program PRIVATE YT_VERSION="${PROJECT_VERSION}")
 
-# The host: the script, snapshots and the headless machine; in place of
-# the SDL2 window (whose headers emscripten does not have: its SDL is 1.3),
-# host/web/no_window.cpp under node, whose window never opens, and the
-# page's canvas, host/web/page.cpp.
-# Every file of the SDL2 window is host/window*.cpp; the page scales EGA
-# and Hercules to 4:3 as the window does (host/window_scale.cpp, no SDL).
+# The host: the script, snapshots and headless; in place of the SDL2
+# window (whose headers emscripten does not have: its SDL is 1.3; every
+# file of it is host/window*.cpp), the front end of the page's canvas,
+# host/web/page.cpp, which under node, outside a page, never opens. The
+# page scales EGA and Hercules to 4:3 as the window does
+# (host/window_scale.cpp, no SDL).
 file(GLOB YT_HOST_SOURCES CONFIGURE_DEPENDS host/*.cpp)
 list(FILTER YT_HOST_SOURCES EXCLUDE REGEX "/host/(window[a-z0-9_]*|sdl_library)\\.cpp$")
-add_library(yt_host OBJECT ${YT_HOST_SOURCES} host/web/missing_posix.cpp)
+add_library(yt_host OBJECT ${YT_HOST_SOURCES} host/window_scale.cpp host/web/page.cpp host/web/missing_posix.cpp)
 target_include_directories(yt_host PUBLIC "${CMAKE_SOURCE_DIR}")
 # A job for CUPS is counted with the printout viewer's layout (no library);
 # CUPS itself, a module loaded when a job goes to it, cannot load here.
@@ -57,7 +57,7 @@ set(yt_web_link -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1)
 # Under node: the real file system, node's environment (for YT_... and the
 # working directory), the module compiled at start (this node's fetch cannot
 # read a file path).
-add_executable(yomitoria_node core/main.cpp host/web/no_window.cpp)
+add_executable(yomitoria_node core/main.cpp)
 target_link_libraries(yomitoria_node PRIVATE yt_program yt_host)
 target_compile_definitions(yomitoria_node PRIVATE YT_VERSION="${PROJECT_VERSION}")
 set_target_properties(yomitoria_node PROPERTIES OUTPUT_NAME yomitoria-node SUFFIX ".js")
@@ -71,7 +71,7 @@ configure_file("${CMAKE_SOURCE_DIR}/host/web/yomitoria.sh.in" "${CMAKE_BINARY_DI
 # In a page: the data files and the sample document preloaded, the canvas
 # and the keys of host/web/page.js, and Asyncify, through which the idle
 # poll's wait yields to the browser.
-add_executable(yomitoria_page core/main.cpp host/web/page.cpp host/window_scale.cpp)
+add_executable(yomitoria_page core/main.cpp)
 target_link_libraries(yomitoria_page PRIVATE yt_program yt_host)
 target_compile_definitions(yomitoria_page PRIVATE YT_VERSION="${PROJECT_VERSION}")
 set_target_properties(yomitoria_page PROPERTIES OUTPUT_NAME yomitoria SUFFIX ".js")

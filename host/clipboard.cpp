@@ -22,7 +22,7 @@ void HostSetClipboard(const std::string& cp932_text) {
         lines += cp932_text[i];
     }
     host_state.clipboard = Cp932ToUtf8(lines);
-    if (host_state.window) WindowSetClipboard(host_state.clipboard);
+    host_state.front_end->set_clipboard(host_state.clipboard);
 }
 
 bool WriteClipboardFile(const std::string& path) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The host front ends: the SDL2 window and the headless machine, the input
-// script that feeds either, PNG snapshots and the cells dump. Answers the
-// platform's seam (platform/host_seam.h). Only this folder knows SDL.
+// The host: its front ends (headless, the SDL2 window, the web page) behind
+// one table of operations, the input script that feeds any of them, PNG
+// snapshots and the cells dump. Answers the platform's seam
+// (platform/host_seam.h). Only this folder knows SDL.
 // The script is parsed whole when the host starts, into the command list of
 // input_script; a line it cannot read stops the run before the program has
 // done anything (exit status 2).
@@ -137,21 +138,108 @@ bool TextInputFeed();
 void TextInputClear();
 
 // ---------------------------------------------------------------------------
+// The front ends. Each fills one table of these operations, in its own
+// file: headless (host/headless.cpp), the SDL2 window (host/window.cpp and
+// the host/window*.cpp beside it), the web page (host/web/page.cpp). The
+// seam (host/seam.cpp) calls the front end in use through its table and
+// names none of them; which one runs is chosen in host/front_end.cpp.
+
+// A rectangle in pixels (of the screen, or of a front end's window).
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Every operation of a table is filled, with one that does nothing where
+// the front end has nothing to do (gcc's -Wmissing-field-initializers, an
+// error in our builds, finds one left out).
+struct FrontEnd {
+    // Opening, beside the program's start: open_start begins it; open_done
+    // says, without waiting, whether it has ended; open_done_within waits
+    // at most wait_ms for that; open_finish waits for it, then false (and
+    // why, in error; nothing left open) when this front end cannot run.
+    // Only after the finish is any other operation called.
+    void (*open_start)();
+    bool (*open_done)();
+    bool (*open_done_within)(long wait_ms);
+    bool (*open_finish)(std::string& error);
+    // Takes the user's pending input into the machine (keys, the mouse,
+    // typed text, a close request); true when there was any.
+    bool (*pump)();
+    // A mouse reading: mouse_before_read, before the input is taken in,
+    // lets go the buttons whose press the last reading reported but whose
+    // release came earlier; mouse_read, after it, marks the presses read.
+    void (*mouse_before_read)();
+    void (*mouse_read)();
+    // Shows the screen if it changed and a frame is due.
+    void (*present_if_due)();
+    // An idle poll's pause: at most wait_ms, ended at once by input.
+    void (*idle)(uint32_t wait_ms);
+    // The machine waits for something outside the program (HostWait):
+    // wait_ms, less when input comes.
+    void (*wait)(uint32_t wait_ms);
+    // Text input on (1) or off (0): the desktop's input method, kept at the
+    // program's caret (MachineTextCursorRect) while it is on.
+    void (*text_input)(uint8_t on);
+    // Shows the title WindowTitleText makes of host_state.title, or the
+    // notice of a print job while it lasts.
+    void (*show_title)();
+    // Puts the program's clipboard text (UTF-8) on the desktop's clipboard.
+    void (*set_clipboard)(const std::string& utf8);
+    // A print job appended to its port's file, whole (port 0 to 3 for LPT1
+    // to LPT4), for a front end that hands it on (the web page's download).
+    void (*print_job)(int port, std::span<const uint8_t> bytes);
+    // The clock in milliseconds: now_ms reads it; clock_ms is the program's
+    // reading (HostTimeMs) and a poll's, which move a virtual clock on.
+    uint64_t (*now_ms)();
+    uint64_t (*clock_ms)();
+    // The script has run to its end and the program has taken all it typed.
+    void (*script_over)();
+    // Closes the front end; false when it did not answer in time (it is
+    // then left to the process's end).
+    bool (*close)();
+};
+
+// Headless: the screen lives in display memory only, time is virtual
+// (every HostTimeMs call and every poll moves it on by 1 ms, so busy waits
+// end and a scripted run is the same every time), an idle poll never
+// sleeps, and the run ends with the script (status 3). In use from the
+// start until another front end has opened, and after it closes.
+extern const FrontEnd HEADLESS_FRONT_END;
+// The SDL2 window (host/window.cpp).
+extern const FrontEnd WINDOW_FRONT_END;
+// The web page's canvas (host/web/page.cpp, the web build's).
+extern const FrontEnd PAGE_FRONT_END;
+
+// The front end to open at start (host/front_end.cpp): the one of this
+// build that shows the screen when the settings ask for a window; nullptr
+// when they do not, after saying so and ending the run where headless
+// cannot go on (no input script given).
+const FrontEnd* FrontEndToOpen();
+// The front end to open could not: YT_VIDEO=window ends the run (status 2);
+// else the run goes on headless, as FrontEndToOpen says.
+void FrontEndNotOpened(const std::string& error);
+// The front end in use is closed or gone: headless from here on.
+void FrontEndDropped();
+// At the run's end, a front end's display has this long to let it finish
+// opening, and then to close it.
+constexpr long FRONT_END_CLOSE_WAIT_MS = 300;
+
+// ---------------------------------------------------------------------------
 // The host as a whole.
 
 constexpr uint64_t SERVICE_CHECK_CALLS = 256;  // HostService looks at the clock every this many calls
 constexpr uint8_t POLL_NONE = 0xFF;            // HostState::last_poll before the program's first poll
 
 struct HostState {
-    uint8_t started = 0;            // 1 after HostStart
-    uint8_t window = 0;             // 1 when the SDL window is up, 0 headless
-    uint8_t opening = 0;            // 1 while the window is being opened beside the program
-    uint8_t close_asked = 0;        // 1 once the user asked the window to close
-    uint64_t close_asked_ms = 0;    // HostNowMs when that happened
-    uint64_t virtual_ms = 0;        // headless clock: +1 at every HostTimeMs and HostPoll
-    uint64_t service_calls = 0;     // HostService calls, to look at the clock cheaply
-    uint64_t serviced_ms = 0;       // WindowTimeMs when HostService last pumped the window
-    std::string title;              // the program's application title, Shift-JIS
+    uint8_t started = 0;                              // 1 after HostStart
+    const FrontEnd* front_end = &HEADLESS_FRONT_END;  // the front end in use
+    const FrontEnd* opening = nullptr;                // the one being opened beside the program, if any
+    uint8_t close_asked = 0;                          // 1 once the user asked the window to close
+    uint64_t close_asked_ms = 0;                      // HostNowMs when that happened
+    uint64_t virtual_ms = 0;                          // headless clock: +1 at every HostTimeMs and HostPoll
+    uint64_t service_calls = 0;                       // HostService calls, to look at the clock cheaply
+    uint64_t serviced_ms = 0;                         // HostNowMs when HostService last pumped the front end
+    std::string title;                                // the program's application title, Shift-JIS
     std::string clipboard;          // what the program last put on the clipboard, UTF-8, "\n" line ends
     std::string notice;             // where the last print job went (UTF-8), shown in the title a while
     uint64_t notice_until_ms = 0;   // HostNowMs until which the title shows the notice
@@ -189,8 +277,7 @@ bool WriteSnapshot(const std::string& path);
 bool WriteCellsDump(const std::string& path);
 
 // ---------------------------------------------------------------------------
-// The SDL2 window (host/window*.cpp; what its files share, host/window.h)
-// and its scaling (host/window_scale.cpp).
+// The SDL2 window's scaling (host/window_scale.cpp).
 
 // One target pixel along an axis of the scaled screen: the source pixel it
 // takes and the weight (0 to 255, of 256) of the next one blended into it.
@@ -208,70 +295,10 @@ void ScaleScreen(const uint32_t* source, int source_width, const std::vector<Sca
                  const std::vector<ScaleStep>& rows, uint32_t* target, int target_pitch,
                  std::vector<uint32_t>& line);
 
-// Starts opening the window on a thread of its own, so that the program's
-// start (its fonts, the document's layout) runs beside it; no thread that
-// can be had, it opens here. WindowOpenDone says, without waiting, whether
-// it has finished; WindowOpenFinish waits for it: false (nothing left open)
-// when SDL cannot show a window. Only after the finish may the window be used.
-// WindowOpenDoneWithin waits at most wait_ms for the opening to end.
-void WindowOpenStart();
-bool WindowOpenDone();
-bool WindowOpenDoneWithin(long wait_ms);
-bool WindowOpenFinish(std::string& error);
-// Takes the host's pending events into the machine; true when there were any.
-bool WindowPump();
-// A mouse reading: WindowReleaseReadButtons before it lets go the buttons
-// whose press the last reading reported but whose release came earlier;
-// WindowMouseRead after the host's events are in marks the presses as read.
-void WindowReleaseReadButtons();
-void WindowMouseRead();
-// Presents the screen if it changed and a frame is due.
-void WindowPresentIfDue();
-// Waits up to wait_ms for a host event and takes it in (idle polling).
-void WindowIdle(uint32_t wait_ms);
-// Starts (1) or stops (0) SDL's text input, the desktop's input method.
-// Starting drops what the input method sent while text input was off (ibus
-// commits a composition left over when text input stops, and SDL delivers
-// that only once text input is on again): it belongs to no field.
-void WindowTextInput(uint8_t on);
-// The input method's place (SDL's text input rectangle, in window pixels):
-// the cell of the BIOS cursor, where the program keeps its caret, as a
-// rectangle of the screen (x, y, width, height in screen pixels of a
-// screen_width x screen_height screen) shown in a window of window_width x
-// window_height, at its 4:3 place.
-struct WindowRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-WindowRect WindowTextInputRect(const WindowRect& cell, int screen_width, int screen_height, int window_width,
-                               int window_height);
-// Tells SDL that rectangle whenever it moved (or text input started again),
-// while the program has kana-kanji conversion on, so that the input
-// method's candidate list opens under the field's caret.
-void WindowFollowCaret();
-// Closes the window and ends SDL; false when the display did not answer
-// within WINDOW_CLOSE_WAIT_MS (the window is then left to the process's end).
-constexpr long WINDOW_CLOSE_WAIT_MS = 300;
-bool WindowClose();
-// Milliseconds of real time since the window opened (steady clock).
-uint64_t WindowTimeMs();
+// The SDL2 window's operations are declared in host/window.h.
+
 // The title every front end shows for the program's application title
 // (host/title.cpp; Shift-JIS, as interrupt 2Fh handed it over): "NAME -
 // Yomitoria 3.0" in UTF-8, or the machine's name alone for an empty one. A
 // byte that is no Shift-JIS character shows as U+FFFD.
 std::string WindowTitleText(const std::string& shift_jis_title);
-// Shows the title WindowTitleText makes of host_state.title, or the notice
-// of a print job while it lasts.
-void WindowShowTitle();
-// Puts UTF-8 text on the desktop's clipboard: CLIPBOARD, and PRIMARY where
-// the SDL library has it.
-void WindowSetClipboard(const std::string& utf8);
-// A print job appended to its port's file, whole (port 0 to 3 for LPT1 to
-// LPT4): the web page hands it to the user as a download and shows its
-// sheets; the desktop's window leaves it in the file.
-void WindowPrintJob(int port, std::span<const uint8_t> bytes);
-// The window's key mapping: an SDL scancode as a PC scan code (set 1) and
-// whether it is a grey key of the enhanced keyboard (E0h prefix); 0 when
-// the key has no scan code the BIOS takes (modifiers, lock keys).
-uint8_t WindowScanCode(int sdl_scancode, bool& grey);
-// The shift flags (SHIFT_...) for SDL's modifier state, for a key.
-uint8_t WindowShiftFlags(uint16_t sdl_mod, bool grey);

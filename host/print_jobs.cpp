@@ -141,7 +141,7 @@ void Notice(const std::string& text) {
     std::fprintf(stderr, "yomitoria: %s\n", text.c_str());
     host_state.notice = text;
     host_state.notice_until_ms = HostNowMs() + NOTICE_MS;
-    if (host_state.window) WindowShowTitle();
+    host_state.front_end->show_title();
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ bool HostPrintJobEnded(const PrintJobEnd& job, char* reason, size_t reason_size)
         if (readable) {
             // Counting the sheets lays the whole job out: once.
             size_t sheets = printout::CountSheets(data);
-            if (host_state.window) WindowPrintJob(job.port, data);
+            host_state.front_end->print_job(job.port, data);
             Notice(std::string(port) + ": " + Pages(sheets) + " appended to " + job.destination +
                    " (yomitoria-printout " + ShellWord(job.destination) + " shows " +
                    (sheets == 1 ? "it)" : "them)"));
@@ -197,5 +197,5 @@ bool HostCupsHasDefault() { return LoadCupsModule() && cups_module.has_default()
 void HostExpireNotice() {
     if (host_state.notice.empty() || HostNowMs() < host_state.notice_until_ms) return;
     host_state.notice.clear();
-    if (host_state.window) WindowShowTitle();
+    host_state.front_end->show_title();
 }

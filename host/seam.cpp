@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The host's answer to the machine's seam: start (the settings folder, the
-// script, then the window or headless mode), the polls, the service calls
-// of long jobs, the clock and the exit. Headless, the screen lives in display memory only and
-// time is virtual: every HostTimeMs call and every poll moves it on by 1 ms,
-// so busy waits end and a scripted run is the same every time; it never
-// sleeps. In a window time is the steady clock, and an idle poll waits for
-// host events a few milliseconds so that an idle viewer costs next to nothing.
+// script, then the front end chosen in host/front_end.cpp, opened beside
+// the program's start), the polls, the service calls of long jobs, the
+// clock and the exit. Every front end is reached through its table of
+// operations (FrontEnd, host/host.h); this file names none of them.
+// Headless is in use until another one has opened: its clock is virtual
+// and it never sleeps; a front end with a user in front of it keeps real
+// time, and an idle poll waits for input a few milliseconds so that an
+// idle viewer costs next to nothing.
 #include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
@@ -15,7 +17,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "host/host.h"
@@ -26,33 +27,17 @@ HostState host_state;
 
 namespace {
 
-// A poll with nothing to do waits this long for a host event (which ends
-// the wait at once): each wake-up costs the SDL event pump, so the longer
+// A poll with nothing to do waits this long for input (which ends the wait
+// at once): each wake-up costs the front end's event pump, so the longer
 // the wait, the less an idle viewer spends (0.2% of a core at 40 ms).
 constexpr uint32_t IDLE_WAIT_MS = 40;
-// HostService pumps the window at most this often.
+// HostService pumps the front end at most this often.
 constexpr uint64_t SERVICE_INTERVAL_MS = 10;
 // Work under way between polls shows on the screen (a long load's waiting
-// message, a print job), but only once the window has been open this long:
+// message, a print job), but only once the front end has been open this long:
 // a quick start presents its first screen alone, at the first poll, rather
 // than a frame of every step before it.
 constexpr uint64_t SERVICE_FIRST_PRESENT_MS = 100;
-
-// The run has no window after all: refused, or headless with a script.
-void GoWithoutWindow(std::string error) {
-    // Headless by default only with a script: without one nothing could
-    // ever be typed, and the run would end at its first poll, telling a
-    // user over SSH nothing about why.
-    if (!machine_settings.video_explicit && machine_settings.script.empty()) {
-        const std::string NO_DISPLAY = "no display could be reached";
-        if (error.rfind(NO_DISPLAY, 0) != 0) error = NO_DISPLAY + " (" + error + ")";
-        std::fprintf(stderr,
-                     "yomitoria: %s; to run without a window, give an input script: "
-                     "YT_VIDEO=headless YT_SCRIPT=FILE yomitoria PATH\n",
-                     error.c_str());
-        MachineStop(2);
-    }
-}
 
 // The program's settings file and the folder a desktop keeps it in:
 // $XDG_CONFIG_HOME/yomitoria, or ~/.config/yomitoria when that is unset or
@@ -85,54 +70,39 @@ void HostStart() {
     if (!settings_folder.empty()) MachineKeepInSettingsFolder(SETTINGS_FILE, settings_folder.c_str());
     // The script first: a bad line stops the run before a window shows.
     if (!machine_settings.script.empty()) ScriptLoadFile(machine_settings.script);
-    if (machine_settings.video == VIDEO_WINDOW) {
-        // Opened beside the program's start; the first service that needs
-        // the window, or that must know whether there is one, finishes it.
-        host_state.opening = 1;
-        WindowOpenStart();
-        return;
-    }
-    GoWithoutWindow("no display could be reached (DISPLAY and WAYLAND_DISPLAY are not set)");
+    host_state.opening = FrontEndToOpen();
+    // Opened beside the program's start; the first service that needs the
+    // front end, or that must know which one runs, finishes it.
+    if (host_state.opening != nullptr) host_state.opening->open_start();
 }
 
 void HostFinishStart() {
-    if (!host_state.opening) return;
-    host_state.opening = 0;
+    const FrontEnd* opening = host_state.opening;
+    if (opening == nullptr) return;
+    host_state.opening = nullptr;
     std::string error;
-    if (WindowOpenFinish(error)) {
-        host_state.window = 1;
-        // What the program told the machine meanwhile.
-        if (!host_state.title.empty()) WindowShowTitle();
-        if (MachineTextInputOn()) WindowTextInput(1);
+    if (!opening->open_finish(error)) {
+        FrontEndNotOpened(error);
         return;
     }
-    if (machine_settings.video_explicit) {
-        std::fprintf(stderr, "yomitoria: YT_VIDEO=window cannot open a window: %s\n", error.c_str());
-        MachineStop(2);
-    }
-    machine_settings.video = VIDEO_HEADLESS;  // no display after all
-    GoWithoutWindow(error);
+    host_state.front_end = opening;
+    // What the program told the machine meanwhile.
+    if (!host_state.title.empty()) opening->show_title();
+    if (MachineTextInputOn()) opening->text_input(1);
 }
 
-uint64_t HostNowMs() { return host_state.window ? WindowTimeMs() : host_state.virtual_ms; }
+uint64_t HostNowMs() { return host_state.front_end->now_ms(); }
 
 uint64_t HostTimeMs() {
     HostFinishStart();  // real time or virtual: only the finished start knows
-    if (host_state.window) return WindowTimeMs();
-    return host_state.virtual_ms++;
+    return host_state.front_end->clock_ms();
 }
 
 void HostPoll(uint8_t device) {
     if (!host_state.started) EnsureMachineStarted();
     HostFinishStart();
-    if (!host_state.window) {
-        host_state.virtual_ms++;
-        if (!ScriptStep(device) && ScriptFinished() && MachineKeyboardEmpty()) {
-            std::fputs("yomitoria: input script ended\n", stderr);
-            MachineStop(3);
-        }
-        return;
-    }
+    const FrontEnd& front_end = *host_state.front_end;
+    front_end.clock_ms();  // a poll moves a virtual clock on, as a reading does
     // The viewer and its dialogs read the mouse and then the keyboard in
     // turns, and draw the pointer between the two: there the keyboard poll
     // alone presents and sleeps, so that no frame shows a screen the
@@ -148,56 +118,53 @@ void HostPoll(uint8_t device) {
     bool between =
         (device == POLL_MOUSE && host_state.last_poll != POLL_MOUSE) || host_state.last_poll == POLL_NONE;
     host_state.last_poll = MachineBusy() ? POLL_NONE : device;
-    if (device == POLL_MOUSE) WindowReleaseReadButtons();
-    bool busy = WindowPump();
+    if (device == POLL_MOUSE) front_end.mouse_before_read();
+    bool busy = front_end.pump();
     HostCheckClose();
     HostExpireNotice();
     busy |= TextInputFeed();
-    busy |= ScriptStep(device);
-    if (!between) WindowPresentIfDue();
+    bool stepped = ScriptStep(device);
+    busy |= stepped;
+    if (!stepped && ScriptFinished() && MachineKeyboardEmpty()) front_end.script_over();
+    if (!between) front_end.present_if_due();
     // A keystroke waiting or a script command ready: the program is about
     // to act, so do not sleep; nor while it works between its polls (a
     // critical section: laying out the rest of a document).
     if (!between && !busy && MachineKeyboardEmpty() && !ScriptWantsPolls() && !MachineBusy()) {
         uint32_t wait_ms = IDLE_WAIT_MS;
-        uint64_t now_ms = WindowTimeMs();
+        uint64_t now_ms = front_end.now_ms();
         if (input_script.resume_ms > now_ms)  // a script wait ends sooner
             wait_ms = static_cast<uint32_t>(std::min<uint64_t>(wait_ms, input_script.resume_ms - now_ms));
-        WindowIdle(wait_ms);
+        front_end.idle(wait_ms);
     }
-    if (device == POLL_MOUSE) WindowMouseRead();  // this reading reports what came in
+    if (device == POLL_MOUSE) front_end.mouse_read();  // this reading reports what came in
 }
 
 void HostService() {
-    if (!host_state.window && !host_state.opening) return;
     if (++host_state.service_calls % SERVICE_CHECK_CALLS != 0) return;
-    if (host_state.opening) {
-        // A long start (a large document) keeps the window it has opened
+    if (host_state.opening != nullptr) {
+        // A long start (a large document) keeps the front end it has opened
         // meanwhile alive; until then there is nothing to keep.
-        if (!WindowOpenDone()) return;
+        if (!host_state.opening->open_done()) return;
         HostFinishStart();
-        if (!host_state.window) return;
     }
-    uint64_t now_ms = WindowTimeMs();
+    const FrontEnd& front_end = *host_state.front_end;
+    uint64_t now_ms = front_end.now_ms();
     if (now_ms - host_state.serviced_ms < SERVICE_INTERVAL_MS) return;
     host_state.serviced_ms = now_ms;
-    WindowPump();
+    front_end.pump();
     HostCheckClose();
     HostExpireNotice();
-    if (now_ms >= SERVICE_FIRST_PRESENT_MS) WindowPresentIfDue();
+    if (now_ms >= SERVICE_FIRST_PRESENT_MS) front_end.present_if_due();
 }
 
 void HostWait(uint32_t wait_ms) {
     HostFinishStart();
-    if (!host_state.window) {
-        timespec pause = {static_cast<time_t>(wait_ms / 1000), static_cast<long>(wait_ms % 1000) * 1000000L};
-        nanosleep(&pause, nullptr);
-        return;
-    }
-    WindowPump();
+    const FrontEnd& front_end = *host_state.front_end;
+    front_end.pump();
     HostCheckClose();
-    WindowPresentIfDue();
-    WindowIdle(wait_ms);
+    front_end.present_if_due();
+    front_end.wait(wait_ms);
 }
 
 void HostAskToClose() {
@@ -214,36 +181,34 @@ void HostCheckClose() {
 
 void HostSetTitle(const char* shift_jis_title) {
     host_state.title = shift_jis_title;
-    if (host_state.window) WindowShowTitle();
+    host_state.front_end->show_title();
 }
 
 namespace {
 
-// The host's part of the machine's way out. True when the window (if any)
-// was closed; false when it was left to the process's end because its
-// display did not answer in time.
+// The host's part of the machine's way out. True when the front end was
+// closed; false when it was left to the process's end because its display
+// did not answer in time.
 bool CloseHost() {
     bool closed = true;
-    if (host_state.opening) {
-        // An exit while the window opens: it is closed as any window once it
-        // is open, unless its display does not let it open in time.
-        host_state.opening = 0;
+    if (const FrontEnd* opening = host_state.opening; opening != nullptr) {
+        // An exit while the front end opens: it is closed as any open one,
+        // unless its display does not let it open in time.
+        host_state.opening = nullptr;
         std::string ignored;
-        if (!WindowOpenDoneWithin(WINDOW_CLOSE_WAIT_MS))
+        if (!opening->open_done_within(FRONT_END_CLOSE_WAIT_MS))
             closed = false;
-        else if (WindowOpenFinish(ignored))
-            host_state.window = 1;
+        else if (opening->open_finish(ignored))
+            host_state.front_end = opening;
     }
     // The program's closing box ends without a line end; without this one a
     // shell's prompt would start on the box's last row.
     if (MachineConsoleLineOpen()) std::fputc('\n', stdout);
     std::fflush(stdout);
     std::fflush(stderr);
-    if (host_state.window) {
-        host_state.window = 0;
-        closed = WindowClose();
-    }
-    return closed;
+    const FrontEnd* closing = host_state.front_end;
+    FrontEndDropped();
+    return closing->close() && closed;
 }
 
 }  // namespace
@@ -267,8 +232,8 @@ void HostExitBySignal(int signal_number) {
 }
 
 void HostTextInput(uint8_t on) {
-    // Text committed but not yet read belongs to the window that asked for
+    // Text committed but not yet read belongs to the field that asked for
     // it: once conversion is off it would arrive as stray keystrokes.
     if (!on) TextInputClear();
-    if (host_state.window) WindowTextInput(on);
+    host_state.front_end->text_input(on);
 }

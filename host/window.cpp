@@ -170,6 +170,7 @@ bool WindowOpenFinish(std::string& error) {
     // Nothing of the program's is presented yet: its first screen shows at
     // its first poll that finds the screen changed.
     host_window.dirty = 1;
+    host_window.in_use = 1;
     return true;
 }
 
@@ -253,9 +254,6 @@ void WindowSetClipboard(const std::string& utf8) {
     });
 }
 
-// The job stays in its port's file, where the desktop's printout viewer reads it.
-void WindowPrintJob(int, std::span<const uint8_t>) {}
-
 uint64_t WindowTimeMs() {
     auto elapsed = std::chrono::steady_clock::now() - host_window.opened;
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -272,17 +270,41 @@ void CloseNow(void*) {
 }  // namespace
 
 bool WindowClose() {
+    if (!host_window.in_use) return true;  // never opened, or its display is lost
+    host_window.in_use = 0;
     if (sdl.handle == nullptr) return true;
     if (!window_thread.running) {
         CloseNow(nullptr);
         return true;
     }
     // The last call: the thread ends after it.
-    if (!LockWindowThread(WINDOW_CLOSE_WAIT_MS)) return false;
+    if (!LockWindowThread(FRONT_END_CLOSE_WAIT_MS)) return false;
     window_thread.closing = 1;
     pthread_mutex_unlock(&window_thread.lock);
-    if (!CallWindowThread(CloseNow, nullptr, WINDOW_CLOSE_WAIT_MS)) return false;
+    if (!CallWindowThread(CloseNow, nullptr, FRONT_END_CLOSE_WAIT_MS)) return false;
     pthread_join(window_thread.thread, nullptr);
     window_thread.running = 0;
     return true;
 }
+
+const FrontEnd WINDOW_FRONT_END = {
+    .open_start = WindowOpenStart,
+    .open_done = WindowOpenDone,
+    .open_done_within = WindowOpenDoneWithin,
+    .open_finish = WindowOpenFinish,
+    .pump = WindowPump,
+    .mouse_before_read = WindowReleaseReadButtons,
+    .mouse_read = WindowMouseRead,
+    .present_if_due = WindowPresentIfDue,
+    .idle = WindowIdle,
+    .wait = WindowIdle,
+    .text_input = WindowTextInput,
+    .show_title = WindowShowTitle,
+    .set_clipboard = WindowSetClipboard,
+    // The job stays in its port's file, where the desktop's printout viewer reads it.
+    .print_job = [](int, std::span<const uint8_t>) {},
+    .now_ms = WindowTimeMs,
+    .clock_ms = WindowTimeMs,
+    .script_over = [] {},  // the user goes on
+    .close = WindowClose,
+};

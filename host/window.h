@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// What the SDL2 window's files share (host/window*.cpp, never the other
-// front ends): the window's record, the thread every SDL call is made on
-// and how a call is handed to it, the opening's record, and the parts one
-// file makes for another (presenting, events, Xlib). The window's
-// operations themselves, as the seam calls them, are in host/host.h.
+// The SDL2 window (host/window*.cpp): its operations, which fill its table
+// of front-end operations (WINDOW_FRONT_END, host/window.cpp), and what its
+// files share and no other front end sees: the window's record, the thread
+// every SDL call is made on and how a call is handed to it, the opening's
+// record, and the parts one file makes for another (presenting, events,
+// Xlib).
 #pragma once
 
 #include <pthread.h>
@@ -17,6 +18,60 @@
 #include "host/host.h"
 #include "host/sdl_library.h"
 
+// Starts opening the window on a thread of its own, so that the program's
+// start (its fonts, the document's layout) runs beside it; no thread that
+// can be had, it opens here. WindowOpenDone says, without waiting, whether
+// it has finished; WindowOpenFinish waits for it: false (nothing left open)
+// when SDL cannot show a window. Only after the finish may the window be used.
+// WindowOpenDoneWithin waits at most wait_ms for the opening to end.
+void WindowOpenStart();
+bool WindowOpenDone();
+bool WindowOpenDoneWithin(long wait_ms);
+bool WindowOpenFinish(std::string& error);
+// Takes the host's pending events into the machine; true when there were any.
+bool WindowPump();
+// A mouse reading: WindowReleaseReadButtons before it lets go the buttons
+// whose press the last reading reported but whose release came earlier;
+// WindowMouseRead after the host's events are in marks the presses as read.
+void WindowReleaseReadButtons();
+void WindowMouseRead();
+// Presents the screen if it changed and a frame is due.
+void WindowPresentIfDue();
+// Waits up to wait_ms for a host event and takes it in (idle polling).
+void WindowIdle(uint32_t wait_ms);
+// Starts (1) or stops (0) SDL's text input, the desktop's input method.
+// Starting drops what the input method sent while text input was off (ibus
+// commits a composition left over when text input stops, and SDL delivers
+// that only once text input is on again): it belongs to no field.
+void WindowTextInput(uint8_t on);
+// The input method's place (SDL's text input rectangle, in window pixels):
+// the cell of the BIOS cursor, where the program keeps its caret, as a
+// rectangle of the screen (x, y, width, height in screen pixels of a
+// screen_width x screen_height screen) shown in a window of window_width x
+// window_height, at its 4:3 place.
+WindowRect WindowTextInputRect(const WindowRect& cell, int screen_width, int screen_height, int window_width,
+                               int window_height);
+// Tells SDL that rectangle whenever it moved (or text input started again),
+// while the program has kana-kanji conversion on, so that the input
+// method's candidate list opens under the field's caret.
+void WindowFollowCaret();
+// Closes the window and ends SDL; false when the display did not answer
+// within FRONT_END_CLOSE_WAIT_MS (the window is then left to the process's end).
+bool WindowClose();
+// Milliseconds of real time since the window opened (steady clock).
+uint64_t WindowTimeMs();
+// Shows the title WindowTitleText makes of host_state.title, or the notice
+// of a print job while it lasts.
+void WindowShowTitle();
+// Puts UTF-8 text on the desktop's clipboard: CLIPBOARD, and PRIMARY where
+// the SDL library has it.
+void WindowSetClipboard(const std::string& utf8);
+// The window's key mapping: an SDL scancode as a PC scan code (set 1) and
+// whether it is a grey key of the enhanced keyboard (E0h prefix); 0 when
+// the key has no scan code the BIOS takes (modifiers, lock keys).
+uint8_t WindowScanCode(int sdl_scancode, bool& grey);
+// The shift flags (SHIFT_...) for SDL's modifier state, for a key.
+uint8_t WindowShiftFlags(uint16_t sdl_mod, bool grey);
 struct HostWindow {
     SDL_Window* window = nullptr;
     int screen_width = 0;  // native size of the screen last presented
@@ -39,6 +94,7 @@ struct HostWindow {
     uint64_t presented_ms = 0;  // WindowTimeMs of the last present
     WindowRect caret = {};      // the text input rectangle SDL was told last
     uint8_t caret_told = 0;     // 1 once it was told since text input started
+    uint8_t in_use = 0;         // 1 from a finished opening until the close starts or the display is lost
     std::chrono::steady_clock::time_point opened = {};
 };
 extern HostWindow host_window;

@@ -27,7 +27,8 @@ void WaitForWindowThread(long wait_ms) {
 }
 
 [[noreturn]] void EndForLostDisplay() {
-    host_state.window = 0;  // nothing of it can be closed any more
+    host_window.in_use = 0;  // nothing of it can be closed any more
+    FrontEndDropped();
     std::fputs("yomitoria: the display was lost\n", stderr);
     MachineStopLost(1);
 }
@@ -68,7 +69,7 @@ bool CallWindowThread(void (*call)(void*), void* data, long limit_ms) {
     }
     bool lost = window_thread.stage == WINDOW_LOST;
     pthread_mutex_unlock(&window_thread.lock);
-    if (lost && host_state.window) EndForLostDisplay();
+    if (lost && host_window.in_use) EndForLostDisplay();
     return made;
 }
 

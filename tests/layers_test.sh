@@ -3,8 +3,11 @@
 # The layers of the tree, each including only from itself and from the
 # folders below it; a quoted include names its folder first
 # ("display/display.h"). Any other folder fails the test, naming the file
-# and the include. Only host/ includes SDL, and only platform/encodings/
-# takes text apart to convert it. From the bottom:
+# and the include. Only host/ includes SDL, only platform/encodings/
+# takes text apart to convert it, and the seam (host/seam.cpp) names no
+# front end: it calls the one in use through its table of operations, so
+# its code (comments aside) names no table, no window or page function,
+# nothing of SDL. From the bottom:
 #   platform/  the virtual PC: knows nothing above it
 #   host/      the window and headless front ends: only the machine, and
 #              the printout viewer's renderer (tools/printout), which
@@ -67,6 +70,13 @@ if grep -rlE '\b(DecodeUtf8|AppendUtf8|PutShiftJis|Cp932FromUnicode|Cp932ToUnico
     --include='*.cpp' --include='*.h' core display fonts document input dialogs printing platform host |
     grep -v '^platform/encodings/'; then
     echo "only platform/encodings/ decodes UTF-8 or reads the code tables"
+    echo x >> "$failures"
+fi
+# The seam's code without its comments: no front end's table, function,
+# header or library.
+if sed 's|//.*$||' host/seam.cpp |
+    grep -nE '[A-Z_]+_FRONT_END|\b(Window|Page|Headless)[A-Z][A-Za-z]*|\b(sdl|SDL_?[A-Za-z]*|emscripten[a-z_]*)\b|"host/(window|sdl|web)'; then
+    echo "host/seam.cpp names a front end: it calls them through host_state.front_end"
     echo x >> "$failures"
 fi
 [ ! -s "$failures" ]

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The window's operations in a web page (the page build, host/web/index.html):
-// the screen drawn into the page's canvas when it changed; keys by their
-// position (KeyboardEvent.code) as the SDL2 window's PC scan codes; the
-// mouse in screen pixels and its wheel; the browser's input method as the
-// window's composition and committed text; the title, the clipboard and
-// each print job handed to the page. An idle poll yields to the browser
-// until an input event or its time (Asyncify), so that a key is answered at
-// once and an idle page stays idle. The page's script (host/web/page.js)
-// keeps the canvas and the queue of events; this file asks it through EM_JS.
+// The web page's front end (PAGE_FRONT_END; the page build's,
+// host/web/index.html): the screen drawn into the page's canvas when it
+// changed; keys by their position (KeyboardEvent.code) as the SDL2 window's
+// PC scan codes; the mouse in screen pixels and its wheel; the browser's
+// input method as the window's composition and committed text; the title,
+// the clipboard and each print job handed to the page. An idle poll yields
+// to the browser until an input event or its time (Asyncify), so that a key
+// is answered at once and an idle page stays idle. The page's script
+// (host/web/page.js) keeps the canvas and the queue of events; this file
+// asks it through EM_JS. Under node there is no page: opening fails, and
+// the run is headless as on a desktop without a display.
 #include <emscripten.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "tools/printout/printout.h"
 
 // clang-format off
+EM_JS(int, PageThere, (), { return Module['ytPage'] ? 1 : 0; });
 EM_JS(void, PageOpen, (int mouse), { Module['ytPage'].open(mouse); });
 EM_JS(int, PageTakeEvent, (int* fields, char* text, int text_size), {
     return Module['ytPage'].takeEvent(fields, text, text_size);
@@ -238,12 +242,11 @@ void ShowSheet(int port, const printout::Page& page, int dpi_x, int dpi_y) {
               static_cast<double>(page.height_dots) / dpi_y);
 }
 
-}  // namespace
-
-void WindowOpenStart() {}
-bool WindowOpenDone() { return true; }
-bool WindowOpenDoneWithin(long) { return true; }
-bool WindowOpenFinish(std::string&) {
+bool PageOpenFinish(std::string& error) {
+    if (!PageThere()) {
+        error = "no display could be reached (no page to show the screen in)";
+        return false;
+    }
     page_screen = PageScreen{};
     page_screen.pixels.assign(SCREEN_MAX_PIXELS, 0);
     page_screen.rgba.assign(static_cast<size_t>(SCREEN_MAX_PIXELS) * 4, 0);
@@ -257,7 +260,7 @@ bool WindowOpenFinish(std::string&) {
 // The events the page took since the last pump. Long work between polls
 // (a large document's layout, a print job) lets the browser have a turn
 // here now and then, so that the page paints and takes input meanwhile.
-bool WindowPump() {
+bool PagePump() {
     bool any = false;
     int fields[4] = {};
     for (int type = PageTakeEvent(fields, page_screen.text.data(), EVENT_TEXT_BYTES); type != EVENT_NONE;
@@ -275,9 +278,9 @@ bool WindowPump() {
     return any;
 }
 
-void WindowMouseRead() { page_screen.unseen = 0; }
+void PageMouseRead() { page_screen.unseen = 0; }
 
-void WindowReleaseReadButtons() {
+void PageReleaseReadButtons() {
     uint16_t release = page_screen.held_up & static_cast<uint16_t>(~page_screen.unseen);
     if (release == 0) return;
     page_screen.buttons &= static_cast<uint16_t>(~release);
@@ -287,50 +290,71 @@ void WindowReleaseReadButtons() {
 
 // The browser puts the canvas on the screen at its next frame: a changed
 // screen is drawn into it at once.
-void WindowPresentIfDue() {
+void PagePresentIfDue() {
     if (MachineTakeScreenChanged()) page_screen.dirty = 1;
     if (page_screen.dirty || !page_screen.shown) Present();
 }
 
 // The browser runs meanwhile; an input event ends the wait at once.
-void WindowIdle(uint32_t wait_ms) {
-    WindowPresentIfDue();
+void PageIdle(uint32_t wait_ms) {
+    PagePresentIfDue();
     // Without a script nothing but input (which ends the wait) or the
     // title's notice running out waits on the clock: the page wakes seldom.
     if (machine_settings.script.empty()) wait_ms = std::max(wait_ms, IDLE_WAIT_MS);
     PageWait(static_cast<int>(wait_ms));
     page_screen.yielded_ms = emscripten_get_now();
-    WindowPump();
-    WindowPresentIfDue();
+    PagePump();
+    PagePresentIfDue();
 }
 
-void WindowTextInput(uint8_t on) {
+void PageTextInputOn(uint8_t on) {
     PageTextInput(on);
     page_screen.caret_told = 0;
     if (on) FollowCaret();
 }
 
-void WindowFollowCaret() { FollowCaret(); }
-
-bool WindowClose() {
+bool PageCloseNow() {
     if (MachineTakeScreenChanged()) Present();
     PageClose();
     return true;
 }
 
-uint64_t WindowTimeMs() { return static_cast<uint64_t>(emscripten_get_now() - page_screen.opened_ms); }
+uint64_t PageTimeMs() { return static_cast<uint64_t>(emscripten_get_now() - page_screen.opened_ms); }
 
-void WindowShowTitle() {
+void PageShowTitle() {
     std::string title = host_state.notice.empty() ? WindowTitleText(host_state.title) : host_state.notice;
     PageTitle(title.c_str());
 }
 
-void WindowSetClipboard(const std::string& utf8) { PageClipboard(utf8.c_str()); }
+void PageSetClipboard(const std::string& utf8) { PageClipboard(utf8.c_str()); }
 
 // A print job kept in its port file: its bytes become a download of the
 // page, and its sheets, as the printout viewer lays them out, are shown.
-void WindowPrintJob(int port, std::span<const uint8_t> bytes) {
+void PagePrintJob(int port, std::span<const uint8_t> bytes) {
     PageJob(port, bytes.data(), static_cast<int>(bytes.size()));
     printout::Printout printed = printout::RenderCapture(bytes);
     for (const printout::Page& page : printed.pages) ShowSheet(port, page, printed.dpi_x, printed.dpi_y);
 }
+
+}  // namespace
+
+const FrontEnd PAGE_FRONT_END = {
+    .open_start = [] {},
+    .open_done = [] { return true; },
+    .open_done_within = [](long) { return true; },
+    .open_finish = PageOpenFinish,
+    .pump = PagePump,
+    .mouse_before_read = PageReleaseReadButtons,
+    .mouse_read = PageMouseRead,
+    .present_if_due = PagePresentIfDue,
+    .idle = PageIdle,
+    .wait = PageIdle,
+    .text_input = PageTextInputOn,
+    .show_title = PageShowTitle,
+    .set_clipboard = PageSetClipboard,
+    .print_job = PagePrintJob,
+    .now_ms = PageTimeMs,
+    .clock_ms = PageTimeMs,
+    .script_over = [] {},  // the user goes on
+    .close = PageCloseNow,
+};

@@ -8,6 +8,7 @@
 #include "host_fixture.h"
 // clang-format off
 #include "host/sdl_library.h"
+#include "host/window.h"
 // clang-format on
 
 namespace {

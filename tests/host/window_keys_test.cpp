@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "host/host.h"
+#include "host/window.h"
 #include "platform/host_seam.h"
 
 namespace {

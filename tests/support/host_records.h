@@ -28,9 +28,11 @@ inline void ScriptLoadText(const std::string& text) {
 inline void HostReset() {
     input_script = InputScript{};
     TextInputClear();
-    uint8_t started = host_state.started, window = host_state.window, opening = host_state.opening;
+    uint8_t started = host_state.started;
+    const FrontEnd* front_end = host_state.front_end;
+    const FrontEnd* opening = host_state.opening;
     host_state = HostState{};
     host_state.started = started;
-    host_state.window = window;
+    host_state.front_end = front_end;
     host_state.opening = opening;
 }
