@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The host's per-frame cost: turning display memory into the window's
 // pixels (RenderScreen) for one frame on each adapter, and the snapshot
-// (the same pixels, packed and compressed to PNG). A window presents at
+// (the same pixels, packed and compressed to PNG), and a window's frame of a
+// key, drawn from what changed or whole. A window presents at
 // most one frame a display refresh, so one RenderScreen must stay far
 // below a frame's 16 ms. The idle cost of a window is measured by
 // bench/idle_cpu.sh (process CPU time over a few seconds under Xvfb).
@@ -56,6 +57,27 @@ BENCHMARK(BM_RenderScreen)
     ->Arg(ADAPTER_EGA)
     ->Arg(ADAPTER_HERCULES)
     ->Unit(benchmark::kMicrosecond);
+
+// A window's frame at scale 2 (1280 x 960) after a key that turns the text
+// cursor's two cells on one text row (19 lines of 2 bytes XORed): the
+// frame draws only the rows of those lines (range 0), against the frame
+// drawn whole (range 1), as every frame was before.
+void BM_WindowFrameOfAKey(benchmark::State& state) {
+    EnterGraphics(ADAPTER_VGA);
+    ScaledScreen screen;
+    std::vector<RowBand> bands;
+    std::vector<uint32_t> target(1280 * 960);
+    DrawScreenChanges(screen, target.data(), 1280, 1280, 960, true, bands);
+    bool whole = state.range(0) != 0;
+    for (auto _ : state) {
+        for (uint32_t line = 0; line < 19; line++)
+            for (uint32_t cell = 0; cell < 2; cell++) vga_memory.planes[80 * (19 * 5 + line) + 10 + cell] ^= 0x07070707;
+        DrawScreenChanges(screen, target.data(), 1280, 1280, 960, whole, bands);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetLabel(whole ? "drawn whole" : "the changed rows");
+}
+BENCHMARK(BM_WindowFrameOfAKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteSnapshot(benchmark::State& state) {
     EnterGraphics(ADAPTER_VGA);

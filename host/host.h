@@ -294,6 +294,39 @@ void BuildScaleSteps(int source, int target, std::vector<ScaleStep>& steps);
 void ScaleScreen(const uint32_t* source, int source_width, const std::vector<ScaleStep>& columns,
                  const std::vector<ScaleStep>& rows, uint32_t* target, int target_pitch,
                  std::vector<uint32_t>& line);
+// The same for the target's rows first_row to end_row - 1 alone.
+void ScaleScreenRows(const uint32_t* source, int source_width, const std::vector<ScaleStep>& columns,
+                     const std::vector<ScaleStep>& rows, uint32_t* target, int target_pitch,
+                     std::vector<uint32_t>& line, int first_row, int end_row);
+
+// The screen as the window draws it (host/window_scale.cpp): display memory
+// rendered at its native size and scaled into a target picture, of which
+// each frame draws again only the rows that read a line whose display
+// memory changed since the frame before (RenderScreenChanges).
+struct ScaledScreen {
+    std::vector<uint32_t> pixels;    // the native screen as last rendered, 0xRRGGBB
+    std::vector<uint8_t> changed;    // per native line: 1 when the last frame rendered it anew
+    std::vector<uint32_t> line;      // ScaleScreen's scratch line
+    std::vector<ScaleStep> columns;  // the scaling of each axis, for the sizes below
+    std::vector<ScaleStep> rows;
+    int steps_from_width = 0;  // the native size the steps were made for
+    int steps_from_height = 0;
+    int width = 0;  // the native size last rendered
+    int height = 0;
+};
+// Target rows first to end - 1, drawn by one frame.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+};
+// Draws the frame into target (target_width x target_height pixels,
+// target_pitch pixels a line apart, 0xRRGGBB): every row when everything
+// is asked for (a target not drawn before, or drawn over) or the screen's
+// size or the target's changed, else only the rows whose lines changed.
+// bands gets the rows drawn, top to bottom, neighbours a few rows apart
+// joined into one; none when nothing changed.
+void DrawScreenChanges(ScaledScreen& screen, uint32_t* target, int target_pitch, int target_width,
+                       int target_height, bool everything, std::vector<RowBand>& bands);
 
 // The SDL2 window's operations are declared in host/window.h.
 

@@ -63,6 +63,7 @@ bool LoadSdlLibrary(std::string& error) {
         Bind(sdl.GetWindowWMInfo, "SDL_GetWindowWMInfo", error) &&
         Bind(sdl.GetWindowSurface, "SDL_GetWindowSurface", error) &&
         Bind(sdl.UpdateWindowSurface, "SDL_UpdateWindowSurface", error) &&
+        Bind(sdl.UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects", error) &&
         Bind(sdl.LockSurface, "SDL_LockSurface", error) &&
         Bind(sdl.UnlockSurface, "SDL_UnlockSurface", error) && Bind(sdl.FillRect, "SDL_FillRect", error) &&
         Bind(sdl.ConvertPixels, "SDL_ConvertPixels", error) && Bind(sdl.PollEvent, "SDL_PollEvent", error) &&

@@ -36,6 +36,7 @@ struct SdlLibrary {
     decltype(&SDL_GetWindowWMInfo) GetWindowWMInfo = nullptr;
     decltype(&SDL_GetWindowSurface) GetWindowSurface = nullptr;
     decltype(&SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+    decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects = nullptr;
     decltype(&SDL_LockSurface) LockSurface = nullptr;
     decltype(&SDL_UnlockSurface) UnlockSurface = nullptr;
     decltype(&SDL_FillRect) FillRect = nullptr;

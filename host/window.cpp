@@ -135,10 +135,10 @@ void OpenWindowNow(WindowOpening& opening) {
 void WindowOpenStart() {
     host_window = HostWindow{};
     host_window.opened = std::chrono::steady_clock::now();
-    host_window.pixels.assign(SCREEN_MAX_PIXELS, 0);
+    host_window.screen.pixels.assign(SCREEN_MAX_PIXELS, 0);
     window_opening = WindowOpening{};
     int width = 0, height = 0;
-    RenderScreen(host_window.pixels.data(), width, height);
+    RenderScreenLines(nullptr, 0, 0, width, height);  // the size alone
     host_window.screen_width = width;
     host_window.screen_height = height;
     window_opening.width = width;

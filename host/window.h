@@ -76,14 +76,15 @@ struct HostWindow {
     SDL_Window* window = nullptr;
     int screen_width = 0;  // native size of the screen last presented
     int screen_height = 0;
-    std::vector<uint32_t> pixels;    // RenderScreen's output, 0xRRGGBB
-    std::vector<uint32_t> scaled;    // the scaled screen, for a surface of another pixel format
-    std::vector<uint32_t> line;      // ScaleScreen's scratch line
-    std::vector<ScaleStep> columns;  // the scaling of each axis, for the sizes below
-    std::vector<ScaleStep> rows;
-    int steps_from_width = 0;  // native size and target rectangle the steps were made for
-    int steps_from_height = 0;
+    ScaledScreen screen;           // the screen rendered and scaled, as the surface last got it
+    std::vector<uint32_t> scaled;  // the scaled screen, for a surface of another pixel format
+    std::vector<RowBand> bands;    // the rows a present drew
+    std::vector<SDL_Rect> shown;   // and their rectangles in the window
+    SDL_Surface* drawn = nullptr;  // the surface last drawn into, and its size
+    int drawn_width = 0;
+    int drawn_height = 0;
     uint8_t dirty = 1;          // 1 when the screen changed since the last present
+    uint8_t whole = 1;          // 1 when the next present draws and shows the whole window
     uint8_t fullscreen = 0;     // 1 in full screen, either way
     uint8_t covering = 0;       // 1 when full screen is our borderless window over the display
     SDL_Rect windowed = {};     // where the window was before a covering full screen

@@ -72,6 +72,7 @@ void ToggleFullscreen() {
         sdl.SetWindowFullscreen(host_window.window, 0);
     }
     host_window.dirty = 1;
+    host_window.whole = 1;
 }
 
 }  // namespace
@@ -139,8 +140,11 @@ void HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // What the display showed of the window may be gone: all of it is shown again.
                 host_window.dirty = 1;
+                host_window.whole = 1;
+            }
             break;
         default: break;
     }

@@ -7,6 +7,9 @@
 // it, where plain nearest-pixel scaling by 350 to 480 makes some strokes
 // one line and some two. A whole factor leaves nothing to filter: VGA at
 // 2x is each pixel four times, exactly.
+// A frame scales only the target rows that read a line RenderScreenChanges
+// rendered anew, a blended row the line below it too, so that it equals a
+// frame drawn whole, pixel for pixel, at every stretch.
 // Ref: the "sharp-bilinear" shaders of libretro and DOSBox Staging
 // (prescale by an integer, then bilinear), as a method, not as code.
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "platform/host_seam.h"
 
 namespace {
 
@@ -64,15 +68,23 @@ void BuildScaleSteps(int source, int target, std::vector<ScaleStep>& steps) {
 void ScaleScreen(const uint32_t* source, int source_width, const std::vector<ScaleStep>& columns,
                  const std::vector<ScaleStep>& rows, uint32_t* target, int target_pitch,
                  std::vector<uint32_t>& line) {
+    ScaleScreenRows(source, source_width, columns, rows, target, target_pitch, line, 0,
+                    static_cast<int>(rows.size()));
+}
+
+void ScaleScreenRows(const uint32_t* source, int source_width, const std::vector<ScaleStep>& columns,
+                     const std::vector<ScaleStep>& rows, uint32_t* target, int target_pitch,
+                     std::vector<uint32_t>& line, int first_row, int end_row) {
     int width = static_cast<int>(columns.size());
     line.resize(static_cast<size_t>(source_width));
     const uint32_t* previous = nullptr;
-    for (size_t y = 0; y < rows.size(); y++) {
+    size_t end = static_cast<size_t>(std::clamp(end_row, 0, static_cast<int>(rows.size())));
+    for (size_t y = static_cast<size_t>(std::max(first_row, 0)); y < end; y++) {
         uint32_t* out = target + y * static_cast<size_t>(target_pitch);
         const ScaleStep& row = rows[y];
         // A target line like the one above it (the whole-factor part of the
         // stretch) is a copy of it.
-        if (previous && y > 0 && row.first == rows[y - 1].first && row.weight == rows[y - 1].weight) {
+        if (previous && row.first == rows[y - 1].first && row.weight == rows[y - 1].weight) {
             std::memcpy(out, previous, static_cast<size_t>(width) * 4);
             previous = out;
             continue;
@@ -92,4 +104,51 @@ void ScaleScreen(const uint32_t* source, int source_width, const std::vector<Sca
         }
         previous = out;
     }
+}
+
+// Target rows closer than this are drawn and shown as one band: each band
+// is a request to the display, and the rows between cost little.
+constexpr int BAND_JOIN_ROWS = 8;
+
+void DrawScreenChanges(ScaledScreen& screen, uint32_t* target, int target_pitch, int target_width,
+                       int target_height, bool everything, std::vector<RowBand>& bands) {
+    bands.clear();
+    if (target_width <= 0 || target_height <= 0) return;
+    screen.pixels.resize(SCREEN_MAX_PIXELS);
+    screen.changed.resize(SCREEN_MAX_LINES);
+    int width = 0, height = 0;
+    bool resized = target_width != static_cast<int>(screen.columns.size()) ||
+                   target_height != static_cast<int>(screen.rows.size());
+    // A new size of the screen renders every line anyway.
+    int rendered = RenderScreenChanges(screen.pixels.data(), screen.changed.data(), everything || resized,
+                                       width, height);
+    screen.width = width;
+    screen.height = height;
+    if (width != screen.steps_from_width || height != screen.steps_from_height || resized) {
+        BuildScaleSteps(width, target_width, screen.columns);
+        BuildScaleSteps(height, target_height, screen.rows);
+        screen.steps_from_width = width;
+        screen.steps_from_height = height;
+        everything = true;
+    }
+    if (everything) {
+        ScaleScreen(screen.pixels.data(), width, screen.columns, screen.rows, target, target_pitch, screen.line);
+        bands.push_back(RowBand{0, target_height});
+        return;
+    }
+    if (rendered == 0) return;
+    // A target row reads its line and, blended, the next one: it changes
+    // when either did. Rows are in the order of their lines.
+    const uint8_t* changed = screen.changed.data();
+    for (int y = 0; y < target_height; y++) {
+        const ScaleStep& row = screen.rows[static_cast<size_t>(y)];
+        if (!changed[row.first] && !(row.weight != 0 && changed[row.first + 1])) continue;
+        if (!bands.empty() && y - bands.back().end <= BAND_JOIN_ROWS)
+            bands.back().end = y + 1;
+        else
+            bands.push_back(RowBand{y, y + 1});
+    }
+    for (const RowBand& band : bands)
+        ScaleScreenRows(screen.pixels.data(), width, screen.columns, screen.rows, target, target_pitch,
+                        screen.line, band.first, band.end);
 }

@@ -181,6 +181,14 @@ void RenderScreen(uint32_t* pixels, int& width, int& height);
 // Pixel lines first to first + count - 1 of the same picture (cut at its
 // last line) into pixels, count * width words; width and height as above.
 void RenderScreenLines(uint32_t* pixels, int first, int count, int& width, int& height);
+// The lines of the same picture that changed since the last call, rendered
+// into pixels, the whole screen's width x height words kept by the caller
+// between calls (one caller: the window): a line whose display memory and
+// mode are as the last call saw them is left as that call rendered it.
+// changed[y] is 1 for each line rendered, 0 for the others (SCREEN_MAX_LINES
+// bytes); everything renders every line (a new buffer). Returns how many
+// lines were rendered.
+int RenderScreenChanges(uint32_t* pixels, uint8_t* changed, bool everything, int& width, int& height);
 // True when display memory or the mode changed since the last call.
 bool MachineTakeScreenChanged();
 

@@ -5,8 +5,10 @@
 // Hercules graphics: one bit a pixel, lines interleaved over four banks of
 // 2000h bytes, page 0 or 1 by mode control bit 7, shown only while mode
 // control and configuration switch have graphics on and video is enabled.
-// A text mode shows black at the adapter's graphics size. Runs every frame:
-// one table look-up turns a byte of a plane into the bits of 8 pixels.
+// A text mode shows black at the adapter's graphics size. One table
+// look-up turns a byte of a plane into the bits of 8 pixels. The window's
+// frames render only the lines whose display memory differs from a copy
+// of what its last frame rendered (a key changes a few text rows).
 // Ref: IBM VGA Technical Reference, "Attribute Controller" default palette;
 //      Hercules Graphics Card Owner's Manual, "Graphics Mode Memory Map".
 #include <cstring>
@@ -64,40 +66,112 @@ void RenderHercules(uint32_t* pixels, int width, int first, int count) {
     }
 }
 
+// What the screen shows, apart from display memory's bytes: its size, and
+// whether and from where a picture is shown.
+struct ScreenLook {
+    int width = 0;
+    int height = 0;
+    uint8_t adapter = 0;
+    uint8_t shown = 0;  // 0: a dark screen (a text mode, Hercules video off)
+    uint8_t page1 = 0;  // Hercules: page 1 shown
+    bool operator==(const ScreenLook&) const = default;
+};
+
+ScreenLook LookOfScreen() {
+    ScreenLook look;
+    look.adapter = machine_settings.adapter;
+    uint8_t mode = BiosVideoMode();
+    switch (machine_settings.adapter) {
+        case ADAPTER_HERCULES:
+            look.width = 720;
+            look.height = 348;
+            look.shown = HerculesInGraphics() && (hercules_card.mode_control & HERCULES_MODE_VIDEO_ON);
+            look.page1 = HerculesShowsPage1() ? 1 : 0;
+            break;
+        case ADAPTER_EGA:
+        case ADAPTER_VGA:
+            look.width = 640;
+            look.height = mode == 0x12                              ? 480
+                          : mode == 0x10                            ? 350
+                          : machine_settings.adapter == ADAPTER_VGA ? 480
+                                                                    : 350;
+            look.shown = mode == 0x10 || mode == 0x12;
+            break;
+        default:  // no adapter: a dark 640 x 480 screen
+            look.width = 640;
+            look.height = 480;
+            break;
+    }
+    return look;
+}
+
+void RenderLooking(const ScreenLook& look, uint32_t* pixels, int first, int count) {
+    if (!look.shown)
+        std::memset(pixels, 0, sizeof(uint32_t) * look.width * count);
+    else if (look.adapter == ADAPTER_HERCULES)
+        RenderHercules(pixels, look.width, first, count);
+    else
+        RenderPlanar(pixels, first, count);
+}
+
+// A line's display memory, as the picture reads it: 80 cells of four
+// planes on EGA/VGA, 90 bytes of the shown page's bank on Hercules (never
+// past the end of its 64 KB).
+constexpr size_t LINE_BYTES_MAX = 80 * sizeof(uint32_t);
+const uint8_t* LineMemory(const ScreenLook& look, int y, size_t& bytes) {
+    if (look.adapter == ADAPTER_HERCULES) {
+        bytes = 90;
+        uint16_t page = look.page1 ? HERCULES_PAGE_1_OFFSET : 0;
+        return hercules_card.memory + page + 0x2000 * (y % 4) + 90 * (y / 4);
+    }
+    bytes = LINE_BYTES_MAX;
+    return reinterpret_cast<const uint8_t*>(vga_memory.planes + 80 * y);
+}
+
+// What RenderScreenChanges last rendered: the look, and each line's display
+// memory as it was then.
+struct ShownScreen {
+    uint8_t valid = 0;
+    ScreenLook look;
+    uint8_t lines[SCREEN_MAX_LINES][LINE_BYTES_MAX] = {};
+};
+ShownScreen shown_screen;
+
 }  // namespace
 
 void RenderScreenLines(uint32_t* pixels, int first, int count, int& width, int& height) {
     EnsureMachineStarted();
-    uint8_t mode = BiosVideoMode();
-    bool shown = false;
-    switch (machine_settings.adapter) {
-        case ADAPTER_HERCULES:
-            width = 720;
-            height = 348;
-            shown = HerculesInGraphics() && (hercules_card.mode_control & HERCULES_MODE_VIDEO_ON);
-            break;
-        case ADAPTER_EGA:
-        case ADAPTER_VGA:
-            width = 640;
-            height = mode == 0x12                              ? 480
-                     : mode == 0x10                            ? 350
-                     : machine_settings.adapter == ADAPTER_VGA ? 480
-                                                               : 350;
-            shown = mode == 0x10 || mode == 0x12;
-            break;
-        default:  // no adapter: a dark 640 x 480 screen
-            width = 640;
-            height = 480;
-            break;
-    }
+    ScreenLook look = LookOfScreen();
+    width = look.width;
+    height = look.height;
     if (first < 0 || first >= height || count <= 0) return;
     if (count > height - first) count = height - first;
-    if (!shown)
-        std::memset(pixels, 0, sizeof(uint32_t) * width * count);
-    else if (machine_settings.adapter == ADAPTER_HERCULES)
-        RenderHercules(pixels, width, first, count);
-    else
-        RenderPlanar(pixels, first, count);
+    RenderLooking(look, pixels, first, count);
+}
+
+int RenderScreenChanges(uint32_t* pixels, uint8_t* changed, bool everything, int& width, int& height) {
+    EnsureMachineStarted();
+    ScreenLook look = LookOfScreen();
+    width = look.width;
+    height = look.height;
+    std::memset(changed, 0, SCREEN_MAX_LINES);
+    bool all = everything || !shown_screen.valid || !(look == shown_screen.look);
+    shown_screen.valid = 1;
+    shown_screen.look = look;
+    if (!look.shown && !all) return 0;  // dark before and dark still
+    int rendered = 0;
+    for (int y = 0; y < height; y++) {
+        if (look.shown) {
+            size_t bytes = 0;
+            const uint8_t* memory = LineMemory(look, y, bytes);
+            if (!all && std::memcmp(shown_screen.lines[y], memory, bytes) == 0) continue;
+            std::memcpy(shown_screen.lines[y], memory, bytes);
+        }
+        RenderLooking(look, pixels + static_cast<size_t>(y) * width, y, 1);
+        changed[y] = 1;
+        rendered++;
+    }
+    return rendered;
 }
 
 void RenderScreen(uint32_t* pixels, int& width, int& height) {
