@@ -181,6 +181,7 @@ void RenderScreen(uint32_t* pixels, int& width, int& height) {
 bool MachineTakeScreenChanged() {
     EnsureMachineStarted();
     bool changed = vga_memory.changed || hercules_card.changed || video_state.screen_changed;
+    if (vga_memory.changed) vga_memory_used = 1;
     vga_memory.changed = 0;
     hercules_card.changed = 0;
     video_state.screen_changed = 0;

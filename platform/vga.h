@@ -44,11 +44,13 @@ struct VgaMemory {
 extern GraphicsController graphics_controller;
 extern Sequencer sequencer;
 extern VgaMemory vga_memory;
-// 1 once display memory has been stored to or reset since the process
-// started. Until then it is all zero, as the program image holds it, and a
-// mode set has nothing to clear: clearing it would only make the host touch
-// all 256 KB of it.
+// 1 once display memory has been reset, or stored to before the host last
+// took vga_memory.changed, since the process started. While neither this
+// nor vga_memory.changed is set, display memory is all zero, as the program
+// image holds it, and a mode set has nothing to clear: clearing it would
+// only make the host touch all 256 KB of it.
 extern uint8_t vga_memory_used;
+inline bool VgaMemoryUsed() { return vga_memory_used || vga_memory.changed; }
 
 // The register behind 3CFh for a graphics controller index of 0 to 8.
 [[gnu::always_inline]] inline uint8_t& GcRegister(uint8_t index) {
@@ -139,7 +141,6 @@ constexpr uint8_t GC_FUNCTION_XOR = 3;
 [[gnu::always_inline]] inline void VgaStore(size_t offset, uint8_t value) {
     VgaWritePlanes(vga_memory.planes[offset & 0xFFFF], VgaStoreResult(value));
     vga_memory.changed = 1;
-    vga_memory_used = 1;
 }
 
 [[gnu::always_inline]] inline uint8_t VgaLoad(size_t offset) {
@@ -170,7 +171,6 @@ constexpr uint8_t GC_FUNCTION_XOR = 3;
         vga_memory.latch = vga_memory.planes[from + count - 1];
         std::memmove(&vga_memory.planes[to], &vga_memory.planes[from], count * sizeof(uint32_t));
         vga_memory.changed = 1;
-        vga_memory_used = 1;
         return;
     }
     for (uint16_t i = 0; i < count; ++i)
@@ -197,5 +197,4 @@ constexpr uint8_t GC_FUNCTION_XOR = 3;
         }
     }
     vga_memory.changed = 1;
-    vga_memory_used = 1;
 }

@@ -43,7 +43,7 @@ void SetVideoMode(uint8_t al) {
     graphics_controller = {};
     sequencer = {};
     if ((mode == 0x10 || mode == 0x12) && !(al & 0x80)) {
-        if (vga_memory_used) std::memset(vga_memory.planes, 0, sizeof(vga_memory.planes));
+        if (VgaMemoryUsed()) std::memset(vga_memory.planes, 0, sizeof(vga_memory.planes));
         vga_memory.changed = 1;
     }
     if (machine_settings.adapter == ADAPTER_HERCULES) SetHerculesTextMode();
