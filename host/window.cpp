@@ -68,6 +68,7 @@ void OpenWindowNow(WindowOpening& opening) {
     // whole, with its caret or the segment being converted, rather than in
     // pieces of 32 bytes that say neither.
     sdl.SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    CatchDisplayErrorsFromTheStart();
     if (sdl.Init(SDL_INIT_VIDEO) != 0) {
         opening.error = std::string("no display could be reached (") + sdl.GetError() + ")";
         return;
@@ -112,6 +113,7 @@ void OpenWindowNow(WindowOpening& opening) {
     SDL_Surface* surface = window ? sdl.GetWindowSurface(window) : nullptr;
     if (surface == nullptr) {
         opening.error = sdl.GetError();
+        IgnoreDisplayErrorsFromNowOn();
         if (window) sdl.DestroyWindow(window);
         sdl.Quit();
         return;
@@ -262,6 +264,7 @@ uint64_t WindowTimeMs() {
 namespace {
 
 void CloseNow(void*) {
+    IgnoreDisplayErrorsFromNowOn();
     if (host_window.window) sdl.DestroyWindow(host_window.window);
     host_window.window = nullptr;
     sdl.Quit();

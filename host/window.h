@@ -205,6 +205,9 @@ bool KeyGivesText(const SDL_Keysym& key);
 
 // Xlib, looked up in the libX11 SDL has loaded (host/window_x11.cpp):
 // whether a window manager takes a full-screen request, and the display's
-// error handlers that end the run through the machine's stop.
+// error handlers that end the run through the machine's stop, and that
+// let the last messages of a window being closed fail quietly.
 bool WindowManagerDoesFullscreen();
 void CatchDisplayLoss();
+void CatchDisplayErrorsFromTheStart();
+void IgnoreDisplayErrorsFromNowOn();

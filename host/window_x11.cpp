@@ -8,6 +8,8 @@
 // Extended Window Manager Hints 1.5.
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/window.h"
@@ -61,10 +63,38 @@ namespace {
 // the spot, without the machine's stop; these mark the window lost, for the
 // main thread to end the run through the stop, and hold the thread, which
 // never returns into Xlib.
+// Once the window is being closed, an error is no loss: SDL wakes a
+// waiting thread by sending a message to the window over a second
+// connection of its own, and one sent as the close request came in may
+// reach the server after the window is gone. Its error then waits on that
+// connection until SDL closes it, at its quit, under the handler it found
+// at its start.
+std::atomic<bool> display_closing{false};
+
 extern "C" int OnDisplayConnectionLost(Display*) { HoldLostWindowThread(); }
-extern "C" int OnDisplayError(Display*, XErrorEvent*) { HoldLostWindowThread(); }
+extern "C" int OnDisplayError(Display*, XErrorEvent*) {
+    if (display_closing.load()) return 0;
+    HoldLostWindowThread();
+}
 
 }  // namespace
+
+// Where an X display is named, the error handler is set before SDL opens
+// its connections, so that the handler SDL finds, and puts back at its
+// quit, is this one rather than Xlib's, which would exit the process with
+// status 1 for an error of a closed window's last messages. libX11 stays
+// loaded for SDL, which opens the same library.
+void CatchDisplayErrorsFromTheStart() {
+    display_closing = false;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == 0) return;
+    static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr) return;
+    if (auto set_handler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(x11, "XSetErrorHandler")))
+        set_handler(OnDisplayError);
+}
+
+void IgnoreDisplayErrorsFromNowOn() { display_closing = true; }
 
 // On X11, the handlers above replace Xlib's (looked up in the libX11 SDL
 // has loaded, as SDL itself binds it). Set once SDL's video runs: SDL sets
