@@ -61,7 +61,8 @@ export async function serve() {
 }
 
 // ---- The browser: Debian's Chromium, headless, talking over a pipe (no
-// debugging port), its profile and HOME in the scratch folder.
+// debugging port), its profile, HOME and temporary files in the scratch
+// folder.
 export async function launch() {
     const home = scratchDir('browser-home');
     return puppeteer.launch({
@@ -69,7 +70,7 @@ export async function launch() {
         headless: true,
         pipe: true,
         userDataDir: path.join(home, 'profile'),
-        env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
+        env: { ...process.env, HOME: home, TMPDIR: home, XDG_CONFIG_HOME: path.join(home, '.config'),
                XDG_CACHE_HOME: path.join(home, '.cache') },
         // Root (as CI runs) cannot use Chromium's sandbox.
         args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',

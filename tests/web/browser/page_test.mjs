@@ -206,8 +206,9 @@ test('Q and Esc keep the program running', async (t) => {
     assert.equal(await page.evaluate(() => document.body.getAttribute('data-state')), 'running');
 });
 
-// The page then shows what the program printed at its end (the closing
-// box), as the native program prints it, and draws nothing more.
+// Enter in the Quit dialog ends the program, and the page shows what the
+// program printed at its end (the closing box), as the native program
+// prints it, and draws nothing more.
 test('Q and Enter end the program, and the page shows it ended', async (t) => {
     const { stdout } = await runNative({ script: ['key q', 'key Enter'] });
     const { page } = await sameAsNative(t, {
