@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the web page's tests in Debian's Chromium (page_test.mjs, node's test
-# runner): the page of WEB_BUILD served on 127.0.0.1, its screens and print
-# jobs compared with the native program of NATIVE_BUILD. puppeteer-core
+# Runs the web page's tests in Debian's Chromium (every *_test.mjs here,
+# with node's test runner): the page of WEB_BUILD served on 127.0.0.1, its
+# screens, print jobs and copies compared with the native program of
+# NATIVE_BUILD. puppeteer-core
 # comes from node_modules beside this script (npm ci, which ./setup webtest
 # runs). Exit status 0 only when every test passes.
 #   tests/web/browser/run.sh NATIVE_BUILD WEB_BUILD [TEST NAME PATTERN]
