@@ -6,6 +6,10 @@
 # pixel (VGA at YT_SCALE=1, so the window shows the screen unscaled,
 # whatever filter it uses), and the window's title with the case's.
 # A case is a folder:
+#   scale           (optional) the window's YT_SCALE, a whole factor: the
+#                   window shows each pixel that many times over (what sharp
+#                   bilinear does at a whole factor), so the snapshot is
+#                   enlarged so (ImageMagick's convert) before the comparison
 #   args            the document to open (a name in files/)
 #   files/          the documents, copied into a fresh working directory
 #   script          the keys and the mouse, one a line, in the input script's
@@ -27,6 +31,13 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$(cd "$2" && pwd)
 case_dir=$(cd "$3" && pwd)
 require_tools Xvfb xvfb-run xauth xdotool import
+scale=1
+[ -f "$3/scale" ] && scale=$(cat "$3/scale")
+display_size=1024x768x24
+if [ "$scale" -gt 1 ]; then
+    require_tools convert
+    display_size=1600x1200x24  # room for the window at the scale
+fi
 clipboard_case=no
 if [ -f "$case_dir/expected_clipboard" ]; then
     clipboard_case=yes
@@ -36,7 +47,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 unset YT_ADAPTER YT_MOUSE YT_SCRIPT YT_VIDEO YT_EMS_KB YT_CONV_KB
-export YT_DATA_DIR="$data_dir" YT_SCALE=1
+export YT_DATA_DIR="$data_dir" YT_SCALE="$scale"
 leave_leaks_to_headless_runs
 document=$(cat "$case_dir/args")
 
@@ -62,7 +73,7 @@ cp -R "$case_dir/files/." "$work/window/"
 cat >"$work/window.sh" <<'INNER'
 set -eu
 . "$YT_TEST_SUPPORT/window_runs.sh"
-program=$1 document=$2 work=$3
+program=$1 document=$2 work=$3 scale=$4
 cd "$work/window"
 HOME="$work/window" YT_VIDEO=window YT_ADAPTER=vga "$program" "$document" >"$work/window.out" 2>"$work/window.err" &
 pid=$!
@@ -78,7 +89,7 @@ done
 # Focus without a window manager; the pointer rests at the centre of the
 # screen, where the mouse driver's reset puts it.
 xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 320 240
+xdotool mousemove --window "$window" $((320 * scale)) $((240 * scale))
 while read -r command rest; do
     case $command in
         key)
@@ -89,12 +100,12 @@ while read -r command rest; do
             esac
             xdotool key --delay 30 "$keysym" ;;
         type) xdotool type --delay 30 "$rest" ;;
-        # The mouse at YT_SCALE=1: a cell's centre as the script puts it. Each
+        # The mouse at the window's scale: a cell's centre as the script puts it. Each
         # step is left a moment, so that the program reads the mouse between
         # a press, the moves and the release, as a hand would let it.
         move)
             set -- $rest
-            xdotool mousemove --window "$window" $((8 * $1 + 4)) $((19 * $2 + 9))
+            xdotool mousemove --window "$window" $(((8 * $1 + 4) * scale)) $(((19 * $2 + 9) * scale))
             sleep 0.1 ;;
         press) xdotool mousedown 1; sleep 0.1 ;;
         release) xdotool mouseup 1; sleep 0.1 ;;
@@ -127,7 +138,7 @@ xdotool key Return
 ended_within $pid 100 || { kill $pid; echo "Q and Enter did not end the program"; exit 1; }
 wait $pid
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/window.sh" "$program" "$document" "$work" ||
+xvfb-run -a -s "-screen 0 $display_size" sh "$work/window.sh" "$program" "$document" "$work" "$scale" ||
     { cat "$work/window.err" 2>/dev/null; fail "the window run failed (status $?)"; }
 
 expected_title=$(cat "$case_dir/expected_title")
@@ -140,6 +151,7 @@ if [ "$clipboard_case" = yes ]; then
     cmp -s "$work/primary" "$case_dir/expected_clipboard" ||
         fail "the desktop's PRIMARY selection holds '$(cat "$work/primary")', not '$(cat "$case_dir/expected_clipboard")'"
 fi
+[ "$scale" -eq 1 ] || convert "$work/headless.png" -scale "$((100 * scale))%" "$work/headless.png"
 differing=$(compare -metric AE "$work/headless.png" "$work/shown.png" null: 2>&1) || true
 [ "$differing" = 0 ] || { cp "$work/shown.png" "$work/headless.png" "${TMPDIR:-/tmp}/" 2>/dev/null || true;
     fail "the window shows $differing pixels other than the headless snapshot (copies in ${TMPDIR:-/tmp})"; }
