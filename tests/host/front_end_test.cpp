@@ -111,6 +111,10 @@ const PollCase POLL_CASES[] = {
     {"key_waiting", "KkK", "- P PI"},
     // Work between polls: no sleep; the poll after it starts a turn anew.
     {"work_between_polls", "KbKK", "- P - PI"},
+    // A start whose work goes on from its first poll (the rest of a long
+    // document laid out): nothing is shown until the turn after it, so the
+    // first frame is the first screen with its pointer.
+    {"work_from_the_first_poll", "bbKMK", "- - - - PI"},
 };
 
 void PrintTo(const PollCase& c, std::ostream* out) { *out << c.name; }
