@@ -53,14 +53,20 @@ void ReadFullWidthFont() {
     uint8_t* out = fonts.full_width;
     size_t got = DosRead(out, FULL_WIDTH_FONT_BYTES, fonts.file);
     if (got < FULL_WIDTH_FONT_BYTES) std::memset(out + got, 0xFF, FULL_WIDTH_FONT_BYTES - got);
+    // A group as one word, f0 in its low byte: f1 ^ f0 and f3 ^ f2 come out
+    // of one XOR with the word moved up a byte, and the four results go back
+    // as one word (written byte by byte, so the host's byte order does not
+    // matter; the compiler makes one load and one store of them).
+    const uint8_t* s = FONT_SUBSTITUTION.data();
     for (uint32_t g = 0; g < FULL_WIDTH_GROUPS; ++g, out += 4) {
-        uint8_t f0 = out[0];
-        uint8_t f1 = out[1];
-        uint8_t f2 = out[2];
-        uint8_t f3 = out[3];
-        out[0] = FONT_SUBSTITUTION[f2];
-        out[1] = FONT_SUBSTITUTION[static_cast<uint8_t>(f3 ^ f2)];
-        out[2] = FONT_SUBSTITUTION[f0];
-        out[3] = FONT_SUBSTITUTION[static_cast<uint8_t>(f1 ^ f0)];
+        uint32_t f =
+            uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 | uint32_t{out[3]} << 24;
+        uint32_t x = f ^ f << 8;  // byte 1: f1 ^ f0, byte 3: f3 ^ f2
+        uint32_t m = uint32_t{s[f >> 16 & 0xFF]} | uint32_t{s[x >> 24]} << 8 | uint32_t{s[f & 0xFF]} << 16 |
+                     uint32_t{s[x >> 8 & 0xFF]} << 24;
+        out[0] = static_cast<uint8_t>(m);
+        out[1] = static_cast<uint8_t>(m >> 8);
+        out[2] = static_cast<uint8_t>(m >> 16);
+        out[3] = static_cast<uint8_t>(m >> 24);
     }
 }
