@@ -187,7 +187,9 @@ struct FrontEnd {
     void (*set_clipboard)(const std::string& utf8);
     // A print job appended to its port's file, whole (port 0 to 3 for LPT1
     // to LPT4), for a front end that hands it on (the web page's download).
-    void (*print_job)(int port, std::span<const uint8_t> bytes);
+    // Says what shows the job's sheets ("the page"), for the job's notice,
+    // or nullptr when the desktop's printout viewer is the one to read it.
+    const char* (*print_job)(int port, std::span<const uint8_t> bytes);
     // The clock in milliseconds: now_ms reads it; clock_ms is the program's
     // reading (HostTimeMs) and a poll's, which move a virtual clock on.
     uint64_t (*now_ms)();

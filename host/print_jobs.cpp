@@ -155,10 +155,11 @@ bool HostPrintJobEnded(const PrintJobEnd& job, char* reason, size_t reason_size)
         if (readable) {
             // Counting the sheets lays the whole job out: once.
             size_t sheets = printout::CountSheets(data);
-            host_state.front_end->print_job(job.port, data);
-            Notice(std::string(port) + ": " + Pages(sheets) + " appended to " + job.destination +
-                   " (yomitoria-printout " + ShellWord(job.destination) + " shows " +
-                   (sheets == 1 ? "it)" : "them)"));
+            const char* shown_by = host_state.front_end->print_job(job.port, data);
+            std::string shower =
+                shown_by != nullptr ? shown_by : "yomitoria-printout " + ShellWord(job.destination);
+            Notice(std::string(port) + ": " + Pages(sheets) + " appended to " + job.destination + " (" + shower +
+                   " shows " + (sheets == 1 ? "it)" : "them)"));
         } else {
             Notice(std::string(port) + ": " + std::to_string(job.bytes) + " bytes sent to " + job.destination);
         }

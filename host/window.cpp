@@ -305,7 +305,7 @@ const FrontEnd WINDOW_FRONT_END = {
     .show_title = WindowShowTitle,
     .set_clipboard = WindowSetClipboard,
     // The job stays in its port's file, where the desktop's printout viewer reads it.
-    .print_job = [](int, std::span<const uint8_t>) {},
+    .print_job = [](int, std::span<const uint8_t>) -> const char* { return nullptr; },
     .now_ms = WindowTimeMs,
     .clock_ms = WindowTimeMs,
     .script_over = [] {},  // the user goes on

@@ -330,10 +330,13 @@ void PageSetClipboard(const std::string& utf8) { PageClipboard(utf8.c_str()); }
 
 // A print job kept in its port file: its bytes become a download of the
 // page, and its sheets, as the printout viewer lays them out, are shown.
-void PagePrintJob(int port, std::span<const uint8_t> bytes) {
+// The job is offered as a download and its sheets are drawn beside the
+// screen, so the notice points there rather than at the desktop's viewer.
+const char* PagePrintJob(int port, std::span<const uint8_t> bytes) {
     PageJob(port, bytes.data(), static_cast<int>(bytes.size()));
     printout::Printout printed = printout::RenderCapture(bytes);
     for (const printout::Page& page : printed.pages) ShowSheet(port, page, printed.dpi_x, printed.dpi_y);
+    return "the page";
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "host_fixture.h"
 #include "platform/settings.h"
 #include "support/host_records.h"
+#include "support/temp_directory.h"
 
 namespace {
 
 std::vector<std::string> noted;  // the operations called, in order
 uint64_t clock_now_ms = 1000;    // the stand-in's clock
 bool opens = true;               // whether its opening succeeds
+const char* shows_jobs = nullptr;  // what its print_job says shows a job's sheets
 
 void Note(const std::string& call) { noted.push_back(call); }
 
@@ -51,7 +53,10 @@ const FrontEnd NOTING_FRONT_END = {
     .text_input = [](uint8_t on) { Note(on ? "text_input on" : "text_input off"); },
     .show_title = [] { Note("title " + WindowTitleText(host_state.title)); },
     .set_clipboard = [](const std::string& utf8) { Note("clipboard " + utf8); },
-    .print_job = [](int port, std::span<const uint8_t>) { Note("print_job " + std::to_string(port)); },
+    .print_job = [](int port, std::span<const uint8_t>) -> const char* {
+        Note("print_job " + std::to_string(port));
+        return shows_jobs;
+    },
     .now_ms = [] { return clock_now_ms; },
     .clock_ms = [] { return clock_now_ms; },
     .script_over = [] { Note("script_over"); },
@@ -65,6 +70,7 @@ protected:
         noted.clear();
         clock_now_ms = 1000;
         opens = true;
+        shows_jobs = nullptr;
     }
     void TearDown() override {
         host_state.front_end = &HEADLESS_FRONT_END;
@@ -192,6 +198,34 @@ TEST_F(FrontEndTest, TitleClipboardAndTextInputGoToTheFrontEndInUse) {
     HostTextInput(0);
     std::vector<std::string> want = {"title A - Yomitoria 3.0", "clipboard x\ny", "text_input off"};
     EXPECT_EQ(noted, want);
+}
+
+// A job appended to its port's file is handed to the front end, and its
+// notice sends the user to what shows its sheets: the front end's own (the
+// web page), else the desktop's printout viewer.
+TEST_F(FrontEndTest, AJobsNoticeNamesWhatShowsItsSheets) {
+    yt_test::TempDirectory folder;
+    const std::string job = "\x1b" "E\x0c";  // a LaserJet's reset, then a sheet ejected
+    std::FILE* file = std::fopen("LPT1.PRN", "wb+");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(job.data(), 1, job.size(), file);
+    std::fflush(file);
+    Use();
+    for (const char* shower : {"the stand-in", static_cast<const char*>(nullptr)}) {
+        shows_jobs = shower;
+        noted.clear();
+        PrintJobEnd end;
+        end.fd = fileno(file);
+        end.bytes = job.size();
+        end.kind = PORT_FILE;
+        end.destination = "LPT1.PRN";
+        char reason[200] = "";
+        ASSERT_TRUE(HostPrintJobEnded(end, reason, sizeof reason));
+        EXPECT_TRUE(Noted("print_job 0"));
+        EXPECT_EQ(host_state.notice, std::string("LPT1: 1 page appended to LPT1.PRN (") +
+                                         (shower ? shower : "yomitoria-printout LPT1.PRN") + " shows it)");
+    }
+    std::fclose(file);
 }
 
 struct RefusedCase {
