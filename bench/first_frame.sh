@@ -25,19 +25,8 @@ if [ -z "${YT_FIRST_FRAME_INNER:-}" ]; then
     [ -x "$build/yomitoria" ] || { echo "first_frame: no $build/yomitoria" >&2; exit 2; }
     [ -z "$before" ] || [ -x "$before/yomitoria" ] || { echo "first_frame: no $before/yomitoria" >&2; exit 2; }
     [ -x "$build/bench/yt_first_frame" ] || { echo "first_frame: no $build/bench/yt_first_frame" >&2; exit 2; }
-    missing=""
-    for package in xvfb xauth xterm lv fonts-vlgothic kanjidic manpages-ja; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing="$missing $package"
-    done
-    if [ -n "$missing" ]; then
-        echo "first_frame: installing$missing"
-        sudo=""
-        [ "$(id -u)" -ne 0 ] && sudo=sudo
-        $sudo apt-get update -qq
-        # shellcheck disable=SC2086
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
-    fi
+    . "$here/install_missing.sh"
+    install_missing first_frame xvfb xauth xterm lv fonts-vlgothic kanjidic manpages-ja
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     "$here/make_corpus.sh" "$work" >/dev/null

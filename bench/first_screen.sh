@@ -14,19 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # on PATH may be another one).
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-missing=""
-"$python" -c 'import pyte' 2>/dev/null || missing="$missing python3-pyte"
-command -v lv >/dev/null 2>&1 || missing="$missing lv"
-[ -r /usr/share/edict/kanjidic ] || missing="$missing kanjidic"
-[ -d /usr/share/man/ja ] || missing="$missing manpages-ja"
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
-    echo "first_screen: installing$missing"
-    $sudo apt-get update -qq
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
-fi
+. "$here/install_missing.sh"
+install_missing first_screen python3-pyte lv kanjidic manpages-ja
 [ -x "$build/yomitoria" ] || { echo "first_screen: no $build/yomitoria" >&2; exit 2; }
 
 work=$(mktemp -d)

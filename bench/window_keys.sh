@@ -22,19 +22,8 @@ if [ -z "${YT_WINDOW_KEYS_INNER:-}" ]; then
     for program in "$build/yomitoria" ${before:+"$before/yomitoria"}; do
         [ -x "$program" ] || { echo "window_keys: no $program" >&2; exit 2; }
     done
-    missing=""
-    for package in xvfb xauth xdotool; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing="$missing $package"
-    done
-    if [ -n "$missing" ]; then
-        echo "window_keys: installing$missing"
-        sudo=""
-        [ "$(id -u)" -ne 0 ] && sudo=sudo
-        $sudo apt-get update -qq
-        # shellcheck disable=SC2086
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
-    fi
+    . "$here/install_missing.sh"
+    install_missing window_keys xvfb xauth xdotool
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cp "$here/../samples/SAMPLE.TXT" "$work/"

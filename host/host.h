@@ -137,6 +137,22 @@ void TextInputCompose(const std::string& utf8, int start, int length);
 bool TextInputFeed();
 void TextInputClear();
 
+// A front end's mouse buttons (host/mouse_buttons.cpp), bit 0 left, bit 1
+// right, bit 2 middle, as the machine has them. A button let go before the
+// program read its press stays down until a reading has seen it.
+struct MouseButtons {
+    uint16_t down = 0;     // as the machine is told them
+    uint16_t unseen = 0;   // pressed since the program last read the mouse
+    uint16_t held_up = 0;  // let go before their press was read: still down
+};
+void MouseButtonDown(MouseButtons& mouse, uint16_t bit);
+void MouseButtonUp(MouseButtons& mouse, uint16_t bit);
+// The program has read the mouse: every press so far is seen.
+void MouseButtonsRead(MouseButtons& mouse);
+// Before a reading: lets go the buttons whose press was seen and whose
+// release came since.
+void MouseReleaseReadButtons(MouseButtons& mouse);
+
 // ---------------------------------------------------------------------------
 // The front ends. Each fills one table of these operations, in its own
 // file: headless (host/headless.cpp), the SDL2 window (host/window.cpp and

@@ -88,9 +88,7 @@ struct HostWindow {
     uint8_t fullscreen = 0;     // 1 in full screen, either way
     uint8_t covering = 0;       // 1 when full screen is our borderless window over the display
     SDL_Rect windowed = {};     // where the window was before a covering full screen
-    uint16_t buttons = 0;       // bit 0 left, bit 1 right, bit 2 middle, as the machine has them
-    uint16_t unseen = 0;        // buttons pressed since the program last read the mouse
-    uint16_t held_up = 0;       // buttons let go before their press was read: still down
+    MouseButtons mouse;         // the buttons, as the machine is told them
     uint32_t frame_ms = 16;     // one frame of the display's refresh rate
     uint64_t presented_ms = 0;  // WindowTimeMs of the last present
     WindowRect caret = {};      // the text input rectangle SDL was told last

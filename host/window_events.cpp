@@ -124,19 +124,10 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             MoveMouseTo(event.button.x, event.button.y);
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                host_window.buttons |= ButtonBit(event.button.button);
-                host_window.unseen |= ButtonBit(event.button.button);
-                host_window.held_up &= static_cast<uint16_t>(~ButtonBit(event.button.button));
-            } else if (host_window.unseen & ButtonBit(event.button.button)) {
-                // A quick click whose press and release both come between two
-                // readings of the mouse: the program polls the button state, so
-                // the button stays down until it has been read once.
-                host_window.held_up |= ButtonBit(event.button.button);
-            } else {
-                host_window.buttons &= static_cast<uint16_t>(~ButtonBit(event.button.button));
-            }
-            MachineMouseButtons(host_window.buttons);
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                MouseButtonDown(host_window.mouse, ButtonBit(event.button.button));
+            else
+                MouseButtonUp(host_window.mouse, ButtonBit(event.button.button));
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -150,17 +141,9 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-void WindowMouseRead() { host_window.unseen = 0; }
+void WindowMouseRead() { MouseButtonsRead(host_window.mouse); }
 
-void WindowReleaseReadButtons() {
-    // Only the releases whose press a reading has reported: a click taken in
-    // while the program looked at the keyboard is still to be read.
-    uint16_t release = host_window.held_up & static_cast<uint16_t>(~host_window.unseen);
-    if (release == 0) return;
-    host_window.buttons &= static_cast<uint16_t>(~release);
-    host_window.held_up &= static_cast<uint16_t>(~release);
-    MachineMouseButtons(host_window.buttons);
-}
+void WindowReleaseReadButtons() { MouseReleaseReadButtons(host_window.mouse); }
 
 bool WindowPump() {
     bool any = false;

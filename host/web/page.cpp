@@ -80,9 +80,7 @@ struct PageScreen {
     int height = 0;
     uint8_t shown = 0;           // 1 once a frame is on the canvas
     uint8_t dirty = 1;           // 1 when the screen changed since it was shown
-    uint16_t buttons = 0;        // bit 0 left, bit 1 right, bit 2 middle, as the machine has them
-    uint16_t unseen = 0;         // buttons pressed since the program last read the mouse
-    uint16_t held_up = 0;        // buttons let go before their press was read: still down
+    MouseButtons mouse;          // the buttons, as the machine is told them
     WindowRect caret = {};       // the caret's cell last told to the page
     uint8_t caret_told = 0;      // 1 once told since text input started
     double opened_ms = 0;        // emscripten_get_now at the open
@@ -158,32 +156,14 @@ void MoveMouseTo(int screen_x, int screen_y) {
     MachineMouseMoveTo(mouse_x, mouse_y);
 }
 
-// A quick click whose press and release both come between two readings of
-// the mouse keeps the button down until a reading has seen it, as in the
-// window: the program polls the button state.
-void ButtonDown(uint16_t bit) {
-    page_screen.buttons |= bit;
-    page_screen.unseen |= bit;
-    page_screen.held_up &= static_cast<uint16_t>(~bit);
-    MachineMouseButtons(page_screen.buttons);
-}
-
-void ButtonUp(uint16_t bit) {
-    if (page_screen.unseen & bit)
-        page_screen.held_up |= bit;
-    else
-        page_screen.buttons &= static_cast<uint16_t>(~bit);
-    MachineMouseButtons(page_screen.buttons);
-}
-
 void TakeEvent(int type, const int* fields, const std::string& text) {
     switch (type) {
         case EVENT_KEY:
             MachineKeyEvent(static_cast<uint8_t>(fields[0]), static_cast<uint8_t>(fields[1]));
             break;
         case EVENT_MOVE: MoveMouseTo(fields[0], fields[1]); break;
-        case EVENT_BUTTON_DOWN: ButtonDown(static_cast<uint16_t>(fields[0])); break;
-        case EVENT_BUTTON_UP: ButtonUp(static_cast<uint16_t>(fields[0])); break;
+        case EVENT_BUTTON_DOWN: MouseButtonDown(page_screen.mouse, static_cast<uint16_t>(fields[0])); break;
+        case EVENT_BUTTON_UP: MouseButtonUp(page_screen.mouse, static_cast<uint16_t>(fields[0])); break;
         case EVENT_WHEEL:
             if (fields[0] != 0) MachineMouseWheel(fields[0]);
             break;
@@ -278,15 +258,9 @@ bool PagePump() {
     return any;
 }
 
-void PageMouseRead() { page_screen.unseen = 0; }
+void PageMouseRead() { MouseButtonsRead(page_screen.mouse); }
 
-void PageReleaseReadButtons() {
-    uint16_t release = page_screen.held_up & static_cast<uint16_t>(~page_screen.unseen);
-    if (release == 0) return;
-    page_screen.buttons &= static_cast<uint16_t>(~release);
-    page_screen.held_up &= static_cast<uint16_t>(~release);
-    MachineMouseButtons(page_screen.buttons);
-}
+void PageReleaseReadButtons() { MouseReleaseReadButtons(page_screen.mouse); }
 
 // The browser puts the canvas on the screen at its next frame: a changed
 // screen is drawn into it at once.

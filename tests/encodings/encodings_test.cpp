@@ -14,22 +14,11 @@
 
 #include "dos/dos_fixture.h"
 #include "platform/encodings/document_decoder.h"
+#include "support/hex_bytes.h"
 
 namespace {
 
-// "93 FA 96 7B" as bytes.
-std::string Hex(const char* text) {
-    std::string bytes;
-    for (const char* p = text; *p != 0;) {
-        if (*p == ' ') {
-            p++;
-            continue;
-        }
-        bytes.push_back(char(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return bytes;
-}
+using yt_test::Hex;
 
 // The UTF-8 text in UTF-16 of the given byte order, without a mark.
 std::string Utf16(const std::string& utf8, bool big_endian) {

@@ -12,22 +12,11 @@
 
 #include "platform/encodings/cp932.h"
 #include "platform/encodings/utf8.h"
+#include "support/hex_bytes.h"
 
 namespace {
 
-// "93 FA 96 7B" as bytes.
-std::string Hex(const char* text) {
-    std::string bytes;
-    for (const char* p = text; *p != 0;) {
-        if (*p == ' ') {
-            p++;
-            continue;
-        }
-        bytes.push_back(char(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return bytes;
-}
+using yt_test::Hex;
 
 // A UTF-8 text (no "?" in it) and its code page 932 form with "?" for each
 // character or invalid sequence that has no code.

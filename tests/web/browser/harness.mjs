@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -76,6 +77,23 @@ export async function launch() {
         args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
                '--disable-extensions', '--disable-background-networking', '--disable-sync'],
     });
+}
+
+// A test file's browser and the page's server: started before its first
+// test and closed after its last, with the scratch folder. The tests read
+// `browser` and `served` from the record once their run has begun.
+export function useBrowser() {
+    const shared = { browser: null, served: null };
+    before(async () => {
+        shared.served = await serve();
+        shared.browser = await launch();
+    });
+    after(async () => {
+        if (shared.browser) await shared.browser.close();
+        if (shared.served) shared.served.server.close();
+        fs.rmSync(scratch, { recursive: true, force: true });
+    });
+    return shared;
 }
 
 // A fresh page in a context of its own (no storage shared with another

@@ -8,22 +8,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-    launch, openPage, readPng, runNative, scratch, scratchDir, serve, waitFor, waitForScreen,
+    openPage, readPng, runNative, scratchDir, useBrowser, waitFor, waitForScreen,
 } from './harness.mjs';
 
-let browser = null;
-let served = null;
-before(async () => {
-    served = await serve();
-    browser = await launch();
-});
-after(async () => {
-    if (browser) await browser.close();
-    if (served) served.server.close();
-    fs.rmSync(scratch, { recursive: true, force: true });
-});
+const web = useBrowser();
 
 // The native run's snapshots are written beside its working folder, not in
 // it: the file dialog lists that folder.
@@ -61,7 +51,7 @@ test('a document given through the file picker opens in a run of its own, and F 
                                      [['first', ['wait 10']], ['files', ['key f']]]);
     const file = path.join(scratchDir('given'), 'TOKYO.TXT');
     fs.writeFileSync(file, TOKYO);
-    const { context, page, errors } = await openPage(browser, served.origin);
+    const { context, page, errors } = await openPage(web.browser, web.served.origin);
     t.after(() => context.close());
     await (await page.$('#open')).uploadFile(file);
     await waitFor(page, () => document.body.getAttribute('data-run') === '2' &&
@@ -79,7 +69,7 @@ test('a document given through the file picker opens in a run of its own, and F 
 // with ?clear asks for them again.
 test('the settings file is kept from one visit to the next, and ?clear forgets it', async (t) => {
     const { screens } = await native({}, [['asked', ['key p']], ['kept', ['key Enter', 'key Esc', 'key Esc', 'key p']]]);
-    const { context, page, errors } = await openPage(browser, served.origin, '?clear');
+    const { context, page, errors } = await openPage(web.browser, web.served.origin, '?clear');
     t.after(() => context.close());
     await page.keyboard.press('KeyP');
     await waitForScreen(page, screens.asked, 'the settings dialog of a first visit');
@@ -90,7 +80,7 @@ test('the settings file is kept from one visit to the next, and ?clear forgets i
     await waitFor(page, () => localStorage.getItem('yomitoria.YT3.CFG') !== null, 'the settings were never kept');
     for (const [query, want, shown] of [['', screens.kept, 'the print dialog of the next visit'],
                                         ['?clear', screens.asked, 'the settings dialog after ?clear']]) {
-        await page.goto(`${served.origin}/index.html${query}`);
+        await page.goto(`${web.served.origin}/index.html${query}`);
         await waitFor(page, () => Number(document.body.getAttribute('data-frames')) > 0, `${shown}: no screen`);
         await page.keyboard.press('KeyP');
         await waitForScreen(page, want, shown);
@@ -102,7 +92,7 @@ test('the settings file is kept from one visit to the next, and ?clear forgets i
 // pointer at the same cell.
 test('the mouse wheel scrolls the view as the native wheel does', async (t) => {
     const { screens } = await native({}, [['moved', ['move 40 12']], ['down', ['wheel down 2']], ['up', ['wheel up']]]);
-    const { context, page, errors } = await openPage(browser, served.origin);
+    const { context, page, errors } = await openPage(web.browser, web.served.origin);
     t.after(() => context.close());
     const { x, y } = await cellPoint(page, 40, 12);
     await page.mouse.move(x, y);
@@ -121,9 +111,9 @@ test('a drag copies the same text to the clipboard as the native program', async
                                                    'clipboard ../copied.txt']]]);
     const want = fs.readFileSync(path.join(run.work, '..', 'copied.txt'), 'utf8');
     assert.ok(want.includes('\n'), 'the native copy holds no line end');
-    const { context, page, errors } = await openPage(browser, served.origin);
+    const { context, page, errors } = await openPage(web.browser, web.served.origin);
     t.after(() => context.close());
-    await context.overridePermissions(served.origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await context.overridePermissions(web.served.origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const from = await cellPoint(page, 0, 5), to = await cellPoint(page, 20, 7);
     for (const step of [() => page.mouse.move(from.x, from.y), () => page.mouse.down(),
                         () => page.mouse.move(to.x, to.y), () => page.mouse.up()]) {

@@ -7,23 +7,13 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-    WAIT_MS, canvasImage, difference, launch, openPage, readPng, runNative, sameImage, scratch, scratchDir,
-    serve, waitFor, waitForScreen,
+    WAIT_MS, canvasImage, difference, openPage, readPng, runNative, sameImage, scratchDir, useBrowser,
+    waitFor, waitForScreen,
 } from './harness.mjs';
 
-let browser = null;
-let served = null;
-before(async () => {
-    served = await serve();
-    browser = await launch();
-});
-after(async () => {
-    if (browser) await browser.close();
-    if (served) served.server.close();
-    fs.rmSync(scratch, { recursive: true, force: true });
-});
+const web = useBrowser();
 
 // The native screens after each step of a script: step i's snapshot is
 // taken once the program has answered step i's input.
@@ -43,7 +33,7 @@ const FIRST = ['wait 10'];
 // changing the screen (or the step showed nothing of its input).
 async function sameAsNative(t, { query = '', env = {}, steps }) {
     const [first, ...want] = await nativeScreens([FIRST, ...steps.map((s) => s.script)], env);
-    const { context, page, errors } = await openPage(browser, served.origin, query);
+    const { context, page, errors } = await openPage(web.browser, web.served.origin, query);
     t.after(() => context.close());
     await waitForScreen(page, first, 'the first screen');
     for (let i = 0; i < steps.length; i++) {
@@ -173,7 +163,7 @@ for (const { name, downs } of PRINTERS) {
         const { work } = await runNative({ script: [...keys, 'wait 10'] });
         const want = fs.readFileSync(path.join(work, 'LPT1.PRN'));
         const downloads = scratchDir('downloads');
-        const { context, page, errors } = await openPage(browser, served.origin, '', {
+        const { context, page, errors } = await openPage(web.browser, web.served.origin, '', {
             context: { downloadBehavior: { policy: 'allow', downloadPath: downloads } },
         });
         t.after(() => context.close());
