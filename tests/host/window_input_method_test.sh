@@ -165,9 +165,13 @@ Layout=
 [GroupOrder]
 0=Default
 CONFIG
+    # The session's temporary files (xvfb-run's, the input method's) go in
+    # its own folder: the TMPDIR the suite was given may be closed to nobody.
+    mkdir -p "$work/$im/tmp"
     [ -n "$run_as" ] && chown -R nobody "$work/$im"
     status=0
     $run_as env HOME="$work/$im/home" XDG_CONFIG_HOME="$work/$im/home/.config" XDG_CACHE_HOME="$work/$im/home/.cache" \
+        TMPDIR="$work/$im/tmp" \
         WORK="$work" YT_DATA="$data_dir" YT_TEST_SUPPORT="$YT_TEST_SUPPORT" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/session.sh" "$im" "$program" \
         > "$work/$im.log" 2>&1 || status=$?
