@@ -16,6 +16,8 @@
 #        e.g. bench/first_frame.sh build 15, bench/first_frame.sh build 9 ../before/build
 set -eu
 
+. "$(dirname "$0")/common.sh"
+
 if [ -z "${YT_FIRST_FRAME_INNER:-}" ]; then
     build=$(cd "${1:?usage: first_frame.sh BUILD_DIR [ROUNDS]}" && pwd)
     rounds=${2:-15}
@@ -25,7 +27,6 @@ if [ -z "${YT_FIRST_FRAME_INNER:-}" ]; then
     [ -x "$build/yomitoria" ] || { echo "first_frame: no $build/yomitoria" >&2; exit 2; }
     [ -z "$before" ] || [ -x "$before/yomitoria" ] || { echo "first_frame: no $before/yomitoria" >&2; exit 2; }
     [ -x "$build/bench/yt_first_frame" ] || { echo "first_frame: no $build/bench/yt_first_frame" >&2; exit 2; }
-    . "$here/install_missing.sh"
     install_missing first_frame xvfb xauth xterm lv fonts-vlgothic kanjidic manpages-ja
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
@@ -64,9 +65,6 @@ for round in $(seq "$rounds"); do
     done
 done
 
-stats() {  # median and minimum of the numbers in a file
-    sort -n "$1" | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f\n", m, v[1] }'
-}
 echo "first frame in a window under Xvfb (1280 x 1024, no window manager), milliseconds, $rounds runs each"
 echo
 echo "| command | SAMPLE.TXT median | min | ROWS50K.TXT median | min |"

@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # on PATH may be another one).
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-. "$here/install_missing.sh"
+. "$here/common.sh"
 install_missing first_screen python3-pyte lv kanjidic manpages-ja
 [ -x "$build/yomitoria" ] || { echo "first_screen: no $build/yomitoria" >&2; exit 2; }
 

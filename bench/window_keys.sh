@@ -12,6 +12,8 @@
 #        e.g. bench/window_keys.sh build 5 200 ../before/build
 set -eu
 
+. "$(dirname "$0")/common.sh"
+
 if [ -z "${YT_WINDOW_KEYS_INNER:-}" ]; then
     build=$(cd "${1:?usage: window_keys.sh BUILD_DIR [ROUNDS [KEYS [BEFORE_DIR]]]}" && pwd)
     rounds=${2:-5}
@@ -22,7 +24,6 @@ if [ -z "${YT_WINDOW_KEYS_INNER:-}" ]; then
     for program in "$build/yomitoria" ${before:+"$before/yomitoria"}; do
         [ -x "$program" ] || { echo "window_keys: no $program" >&2; exit 2; }
     done
-    . "$here/install_missing.sh"
     install_missing window_keys xvfb xauth xdotool
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
@@ -76,9 +77,6 @@ for round in $(seq "$rounds"); do
     done
 done
 
-stats() {  # median and minimum of the numbers in a file
-    sort -n "$1" | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f\n", m, v[1] }'
-}
 echo "CPU of a key (Down, Up) in a window at scale 2 under Xvfb, microseconds, $rounds runs of $keys keys"
 echo
 echo "| build | median | min |"

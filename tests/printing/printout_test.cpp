@@ -201,12 +201,24 @@ TEST_F(PrintoutJobTest, EachJobStartsOnANewSheet) {
     }
 }
 
+// A capture and the sheets it ends on: rendered without error onto that
+// many sheets, and counted as many without drawing them.
+struct SheetCase {
+    const char* name;
+    std::string capture;
+    size_t sheets;
+};
+
+printout::Printout ExpectSheets(const SheetCase& c) {
+    Bytes capture(c.capture.begin(), c.capture.end());
+    printout::Printout out = printout::RenderCapture(capture);
+    EXPECT_EQ(out.error, "");
+    EXPECT_EQ(out.pages.size(), c.sheets);
+    EXPECT_EQ(printout::CountSheets(capture), c.sheets);
+    return out;
+}
+
 TEST(PrintoutSheets, AResetStartsANewSheetOnlyWhenTheJobBeforeLeftOne) {
-    struct SheetCase {
-        const char* name;
-        std::string capture;
-        size_t sheets;
-    };
     const std::string band = std::string("\x1B*\x06\x01\x00\x80\x1B" "A\x12\r\n", 11);
     const SheetCase cases[] = {
         {"one job and its reset", band + "\x1B@", 1},
@@ -217,12 +229,7 @@ TEST(PrintoutSheets, AResetStartsANewSheetOnlyWhenTheJobBeforeLeftOne) {
     };
     for (const SheetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes capture(c.capture.begin(), c.capture.end());
-        printout::Printout out = printout::RenderCapture(capture);
-        EXPECT_EQ(out.error, "");
-        EXPECT_EQ(out.pages.size(), c.sheets);
-        EXPECT_EQ(printout::CountSheets(capture), c.sheets);
-        for (const printout::Page& page : out.pages) EXPECT_TRUE(printout::PageDot(page, 0, 0));
+        for (const printout::Page& page : ExpectSheets(c).pages) EXPECT_TRUE(printout::PageDot(page, 0, 0));
     }
 }
 
@@ -233,11 +240,6 @@ TEST(PrintoutSheets, AResetStartsANewSheetOnlyWhenTheJobBeforeLeftOne) {
 // LaserJet sheet is ejected by a form feed even blank, by a reset only
 // after raster rows (dots or not), and at the end when never ejected.
 TEST(PrintoutSheets, CountingGivesWhatRenderingGives) {
-    struct SheetCase {
-        const char* name;
-        std::string capture;
-        size_t sheets;
-    };
     using namespace std::string_literals;
     // 9-pin: a sheet is 792 dots (1/72 inch) high and 765 columns wide;
     // ESC A n moves n dots a line feed.
@@ -267,11 +269,7 @@ TEST(PrintoutSheets, CountingGivesWhatRenderingGives) {
     };
     for (const SheetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes capture(c.capture.begin(), c.capture.end());
-        printout::Printout out = printout::RenderCapture(capture);
-        EXPECT_EQ(out.error, "");
-        EXPECT_EQ(out.pages.size(), c.sheets);
-        EXPECT_EQ(printout::CountSheets(capture), c.sheets);
+        ExpectSheets(c);
     }
 }
 

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the benchmark scripts: installs the Debian packages they name
-# that are missing, as ./setup does for the builds and the tests.
-# install_missing WHO PACKAGE...: WHO is the script's name for its line.
+# Sourced by the benchmark scripts: what several of them do alike.
+# install_missing WHO PACKAGE...: installs the Debian packages named that
+#   are missing, as ./setup does (WHO is the script's name for its line).
+# stats FILE: the median and the minimum of the numbers in FILE, one a line.
 
 install_missing() {
     who=$1
@@ -18,4 +19,8 @@ install_missing() {
     $sudo apt-get update -qq
     # shellcheck disable=SC2086
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+}
+
+stats() {
+    sort -n "$1" | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f\n", m, v[1] }'
 }
