@@ -73,11 +73,11 @@ for adapter in vga ega hercules; do
 done
 echo "headless runs: logs as expected"
 
-require_tools Xvfb xvfb-run xauth xdotool
+require_tools Xvfb xauth mcookie xdotool
 
 leave_leaks_to_headless_runs
 
-# The window half runs inside xvfb-run, which gives it a display of its own.
+# The window half runs inside private_display.sh, which gives it a display of its own.
 cat > window.sh <<'EOF'
 set -eu
 . "$YT_TEST_SUPPORT/window_runs.sh"
@@ -124,7 +124,7 @@ EOF
 
 for adapter in vga ega hercules; do
     rm -f window.log window.png shown.png
-    xvfb-run -a -s "-screen 0 1024x768x24" sh window.sh "$program" "$adapter" \
+    sh "$YT_TEST_SUPPORT/private_display.sh" 1024x768x24 sh window.sh "$program" "$adapter" \
         || fail "$adapter window run failed"
     # Where the pointer starts depends on the X server (it may sit inside the
     # new window), so the window's log is compared from the first move on.
@@ -160,7 +160,7 @@ ended_within $pid 200 || { kill $pid; echo "the program did not end when its win
 wait $pid
 EOF
     rm -f close.log window.png
-    xvfb-run -a -s "-screen 0 1024x768x24" sh close.sh "$program" "$close_window" \
+    sh "$YT_TEST_SUPPORT/private_display.sh" 1024x768x24 sh close.sh "$program" "$close_window" \
         || fail "closing the window ended the program with status $?"
     if grep -q '^key' close.log; then cat close.log; fail "a key was read before the window closed"; fi
     grep -q 'Yomitoria (tm) 3.0' close.out || { cat close.out; fail "closing the window did not print the closing box"; }

@@ -22,7 +22,7 @@ export YT_TEST_SUPPORT
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$(cd "$2" && pwd)
 case_dir=$(cd "$3" && pwd)
-require_tools Xvfb xvfb-run xauth xdotool import compare dbus-run-session
+require_tools Xvfb xauth mcookie xdotool import compare dbus-run-session
 leave_leaks_to_headless_runs
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-ime-XXXXXX")
@@ -36,7 +36,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 cat > "$work/session.sh" <<'SESSION'
-# Runs inside dbus-run-session and xvfb-run, as the user mozc runs for.
+# Runs inside dbus-run-session and private_display.sh, as the user mozc runs for.
 set -u
 . "$YT_TEST_SUPPORT/window_runs.sh"
 im=$1 program=$2
@@ -165,7 +165,7 @@ Layout=
 [GroupOrder]
 0=Default
 CONFIG
-    # The session's temporary files (xvfb-run's, the input method's) go in
+    # The session's temporary files (the X server's, the input method's) go in
     # its own folder: the TMPDIR the suite was given may be closed to nobody.
     mkdir -p "$work/$im/tmp"
     [ -n "$run_as" ] && chown -R nobody "$work/$im"
@@ -173,7 +173,7 @@ CONFIG
     $run_as env HOME="$work/$im/home" XDG_CONFIG_HOME="$work/$im/home/.config" XDG_CACHE_HOME="$work/$im/home/.cache" \
         TMPDIR="$work/$im/tmp" \
         WORK="$work" YT_DATA="$data_dir" YT_TEST_SUPPORT="$YT_TEST_SUPPORT" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/session.sh" "$im" "$program" \
+        dbus-run-session -- sh "$YT_TEST_SUPPORT/private_display.sh" 1024x768x24 sh "$work/session.sh" "$im" "$program" \
         > "$work/$im.log" 2>&1 || status=$?
     if [ $status -eq 77 ]; then
         echo "SKIP $im: $(grep SKIP "$work/$im.log" | head -n 1)"

@@ -36,7 +36,7 @@ SCRIPT
 YT_VIDEO=headless YT_SCRIPT=headless.script "$program" SAMPLE.TXT > headless.out \
     || fail "the headless run ended with status $?"
 
-require_tools Xvfb xvfb-run xauth xdotool import compare
+require_tools Xvfb xauth mcookie xdotool import compare
 leave_leaks_to_headless_runs
 
 cat > window.sh <<'WINDOW'
@@ -69,7 +69,7 @@ ended_within $pid 200 || { kill $pid; echo "the program did not end after Q and 
 wait $pid
 WINDOW
 
-xvfb-run -a -s "-screen 0 1024x768x24" sh window.sh "$program" || fail "the window run failed"
+sh "$YT_TEST_SUPPORT/private_display.sh" 1024x768x24 sh window.sh "$program" || fail "the window run failed"
 differing=$(compare -metric AE headless.png shown.png null: 2>&1 || true)
 [ "$differing" = "0" ] || fail "the window shows $differing pixels other than the headless run's match"
 echo "typed kanji found the sample's match in a window as headless"

@@ -12,7 +12,7 @@ export YT_TEST_SUPPORT
 . "$YT_TEST_SUPPORT/window_runs.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$(cd "$2" && pwd)
-require_tools Xvfb xvfb-run xauth
+require_tools Xvfb xauth mcookie
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-stop-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 unset YT_ADAPTER YT_MOUSE YT_SCALE YT_SCRIPT YT_VIDEO YT_EMS_KB YT_CONV_KB
@@ -53,5 +53,5 @@ for signal in TERM HUP; do
 done
 exit $failed
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/stop.sh" "$program" "$work" || exit 1
+sh "$YT_TEST_SUPPORT/private_display.sh" 1024x768x24 sh "$work/stop.sh" "$program" "$work" || exit 1
 echo "SIGTERM and SIGHUP end the window's run by their signal at every moment tried"

@@ -13,7 +13,7 @@ export YT_TEST_SUPPORT
 . "$YT_TEST_SUPPORT/window_runs.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -n "$3" ] || { echo "SKIP: the stand-in libSDL2 is built on x86-64 only"; exit 77; }
-require_tools Xvfb xvfb-run xauth
+require_tools Xvfb xauth mcookie
 work=$(mktemp -d "${TMPDIR:-/tmp}/yt-window-thread-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 unset YT_ADAPTER YT_MOUSE YT_SCALE YT_VIDEO YT_EMS_KB YT_CONV_KB WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -25,7 +25,7 @@ printf 'snapshot shot.png\nkey PgDn\nkey Down\nkey s\ntype abc\nwait 300\nkey Es
 cd "$work"
 status=0
 LD_LIBRARY_PATH="$3${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" YT_SCRIPT=script \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$program" DOC.TXT >out 2>err || status=$?
+    sh "$YT_TEST_SUPPORT/private_display.sh" 1024x768x24 "$program" DOC.TXT >out 2>err || status=$?
 if [ $status -ne 0 ]; then
     echo "FAIL: the run ended with status $status"
     cat err

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Shell functions of the tests that run a program in a window on a private
 # Xvfb server. Sourced by the test script, and by the half it runs inside
-# xvfb-run through YT_TEST_SUPPORT, this folder, which the script exports:
+# private_display.sh through YT_TEST_SUPPORT, this folder, which the script exports:
 #   YT_TEST_SUPPORT=$(cd "$(dirname "$0")/../support" && pwd)
 #   export YT_TEST_SUPPORT
 #   . "$YT_TEST_SUPPORT/window_runs.sh"

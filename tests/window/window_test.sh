@@ -30,7 +30,7 @@ export YT_TEST_SUPPORT
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data_dir=$(cd "$2" && pwd)
 case_dir=$(cd "$3" && pwd)
-require_tools Xvfb xvfb-run xauth xdotool import
+require_tools Xvfb xauth mcookie xdotool import
 scale=1
 [ -f "$3/scale" ] && scale=$(cat "$3/scale")
 display_size=1024x768x24
@@ -138,8 +138,10 @@ xdotool key Return
 ended_within $pid 100 || { kill $pid; echo "Q and Enter did not end the program"; exit 1; }
 wait $pid
 INNER
-xvfb-run -a -s "-screen 0 $display_size" sh "$work/window.sh" "$program" "$document" "$work" "$scale" ||
-    { cat "$work/window.err" 2>/dev/null; fail "the window run failed (status $?)"; }
+window_status=0
+sh "$YT_TEST_SUPPORT/private_display.sh" "$display_size" sh "$work/window.sh" "$program" "$document" "$work" "$scale" ||
+    window_status=$?
+[ "$window_status" -eq 0 ] || { cat "$work/window.err" 2>/dev/null; fail "the window run failed (status $window_status)"; }
 
 expected_title=$(cat "$case_dir/expected_title")
 [ "$(cat "$work/title")" = "$expected_title" ] || fail "the window is titled '$(cat "$work/title")', not '$expected_title'"
