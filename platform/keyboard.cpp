@@ -244,6 +244,7 @@ void Int16(Registers& r) {
             while (BufferEmpty()) {
                 HostPoll(POLL_KEY_WAIT);
                 CheckMachineStop();
+                StartStopWatcher();
             }
             r.ax = WordAtHead();
             SetBdaWord(BDA_KEYBOARD_HEAD, NextSlot(BdaWord(BDA_KEYBOARD_HEAD)));
@@ -253,6 +254,7 @@ void Int16(Registers& r) {
             FlushPrinters();
             if (BufferEmpty()) HostPoll(POLL_KEYBOARD);
             CheckMachineStop();
+            StartStopWatcher();
             if (BufferEmpty()) {
                 r.flags |= FLAG_ZERO;
             } else {

@@ -166,9 +166,12 @@ bool TakeWayOut();
 [[noreturn]] void MachineLeaveTaken(int status, int signal_number);
 
 // Catches the three stop signals (a signal the process was started with
-// ignored, as under nohup, stays ignored) and starts the watcher. Once,
-// when the machine starts, on the program's thread.
+// ignored, as under nohup, stays ignored). Once, when the machine starts,
+// on the program's thread.
 void InstallStopSignals();
+// Starts the stop's watcher thread, the first time it is called: at the
+// program's first keyboard poll, once its first screen is drawn.
+void StartStopWatcher();
 [[noreturn]] void StopForSignal();
 inline void CheckMachineStop() {
     if (machine_stop.signal_number != 0 && !machine_way_out.taken) [[unlikely]]

@@ -8,6 +8,10 @@
 // the handler, makes sure of it when the main thread does not come to a
 // check (a read that never returns, a display that never answers): it
 // holds the main thread where it waits and takes the same way out itself.
+// The watcher starts at the program's first keyboard poll, once its first
+// screen is drawn, so that a start does not wait for a thread; before it,
+// when nothing is yet to be cut back or closed, a stop the main thread does
+// not come to in time ends the process by the signal from a timer.
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
@@ -34,6 +38,11 @@ constexpr long STOP_GRACE_MS = 250;
 // once a stop signal came, before the watcher ends the process by it.
 constexpr long LEAVING_GRACE_MS = 700;
 constexpr unsigned LAST_RESORT_S = 2;
+// Before the watcher starts: how long after a stop signal the signal's
+// default action ends the process, should the main thread's own way out
+// not have ended it first (the watcher's two graces together).
+constexpr long EARLY_STOP_MS = STOP_GRACE_MS + LEAVING_GRACE_MS;
+constexpr int STOP_SIGNAL_COUNT = sizeof STOP_SIGNALS / sizeof STOP_SIGNALS[0];
 
 struct StopWatcher {
     sem_t woken;                        // posted by the handler at each stop signal, and to end the watcher
@@ -41,13 +50,40 @@ struct StopWatcher {
     pthread_t thread = {};              // the watcher's
     volatile sig_atomic_t running = 0;  // 1 while the watcher thread runs
     uint8_t ending = 0;                 // 1 while it is asked to end (before a fork)
+    uint8_t installed = 0;              // 1 once the signals are caught and the semaphore made
+    uint8_t asked = 0;                  // 1 once the program has polled the keyboard: the watcher is wanted
+    uint8_t ran_before_fork = 0;        // the watcher ran when the fork came
+    // Before the watcher: one timer for each stop signal, which sends that
+    // signal again once the early stop's time has passed.
+    timer_t early_stop[STOP_SIGNAL_COUNT] = {};
+    uint8_t early_stop_made[STOP_SIGNAL_COUNT] = {};
 };
 StopWatcher stop_watcher;
 
+// Before the watcher runs, the signal's default action is put back and its
+// timer set (both safe in a handler): the main thread at its check takes
+// the way out, which ends the process by the signal; should it not come
+// there, or its way out not end, the timer's signal ends the process, even
+// from a wait that only a fatal signal breaks. Before the first keyboard
+// poll nothing is yet to be cut back or closed: the program has not read a
+// single key.
 extern "C" void NoteStopSignal(int signal_number) {
     int saved = errno;
     machine_stop.signal_number = signal_number;
-    if (stop_watcher.running) sem_post(&stop_watcher.woken);
+    if (stop_watcher.running) {
+        sem_post(&stop_watcher.woken);
+    } else {
+        for (int i = 0; i < STOP_SIGNAL_COUNT; ++i) {
+            if (STOP_SIGNALS[i] != signal_number || !stop_watcher.early_stop_made[i]) continue;
+            struct sigaction default_action = {};
+            default_action.sa_handler = SIG_DFL;
+            sigemptyset(&default_action.sa_mask);
+            sigaction(signal_number, &default_action, nullptr);
+            itimerspec after = {};
+            after.it_value = {EARLY_STOP_MS / 1000, (EARLY_STOP_MS % 1000) * 1000000L};
+            timer_settime(stop_watcher.early_stop[i], 0, &after, nullptr);
+        }
+    }
     errno = saved;
 }
 
@@ -104,16 +140,37 @@ extern "C" void StartWatcher() {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+// The timers of the early stop (a process's timers are its own: a child
+// of a fork makes its own).
+void MakeEarlyStopTimers() {
+    for (int i = 0; i < STOP_SIGNAL_COUNT; ++i) {
+        sigevent event = {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = STOP_SIGNALS[i];
+        stop_watcher.early_stop_made[i] = timer_create(CLOCK_MONOTONIC, &event, &stop_watcher.early_stop[i]) == 0;
+    }
+}
+
 // A fork copies only the thread that forks: the watcher ends before it and
 // starts again after it on both sides, so that each process has its own
 // (and a leak checker in the child finds no thread it cannot account for).
-extern "C" void EndWatcher() {
+extern "C" void EndWatcherForFork() {
+    stop_watcher.ran_before_fork = stop_watcher.running;
     if (!stop_watcher.running) return;
     stop_watcher.running = 0;
     stop_watcher.ending = 1;
     sem_post(&stop_watcher.woken);
     pthread_join(stop_watcher.thread, nullptr);
     stop_watcher.ending = 0;
+}
+
+extern "C" void RestartWatcherInParent() {
+    if (stop_watcher.ran_before_fork) StartWatcher();
+}
+
+extern "C" void RestartWatcherInChild() {
+    MakeEarlyStopTimers();
+    if (stop_watcher.ran_before_fork) StartWatcher();
 }
 
 }  // namespace
@@ -125,8 +182,9 @@ void InstallStopSignals() {
         hold.sa_handler = HoldMainThread;
         sigfillset(&hold.sa_mask);
         sigaction(SIGRTMIN, &hold, nullptr);
-        StartWatcher();
-        pthread_atfork(EndWatcher, StartWatcher, StartWatcher);
+        MakeEarlyStopTimers();
+        pthread_atfork(EndWatcherForFork, RestartWatcherInParent, RestartWatcherInChild);
+        stop_watcher.installed = 1;
     }
     for (int signal_number : STOP_SIGNALS) {
         struct sigaction old_action = {};
@@ -137,6 +195,14 @@ void InstallStopSignals() {
         action.sa_flags = SA_RESTART;
         sigaction(signal_number, &action, nullptr);
     }
+}
+
+void StartStopWatcher() {
+    if (stop_watcher.asked) return;
+    stop_watcher.asked = 1;
+    // A stop already noted is the main thread's to take, at the check that
+    // follows, with its early timer behind it.
+    if (stop_watcher.installed && machine_stop.signal_number == 0) StartWatcher();
 }
 
 void StopForSignal() {
