@@ -14,8 +14,6 @@
 namespace viewer_test {
 namespace {
 
-constexpr uint16_t END = 0x4F00, RIGHT = 0x4D00, SPACE = 0x3920;
-
 // Rows of kanji to column 79 (so that stale cells lie in every column),
 // with their number in front.
 std::string KanjiLines(int count) {

@@ -45,6 +45,11 @@ constexpr uint32_t BROWN = 0xAA5500;
 constexpr uint32_t GREY = 0xAAAAAA;
 constexpr uint32_t WHITE = 0xFFFFFF;
 
+// The viewer's keys as the keyboard BIOS gives them (scan code, character).
+constexpr uint16_t UP = 0x4800, DOWN = 0x5000, LEFT = 0x4B00, RIGHT = 0x4D00;
+constexpr uint16_t HOME = 0x4700, END = 0x4F00, PGUP = 0x4900, PGDN = 0x5100;
+constexpr uint16_t SPACE = 0x3920;
+
 using yt_test::CellIs;
 using yt_test::CellsEqual;
 using yt_test::PaperOf;

@@ -13,9 +13,6 @@
 namespace viewer_test {
 namespace {
 
-constexpr uint16_t UP = 0x4800, DOWN = 0x5000, LEFT = 0x4B00, RIGHT = 0x4D00;
-constexpr uint16_t HOME = 0x4700, END = 0x4F00, PGUP = 0x4900, PGDN = 0x5100;
-
 // "Down*22 PgDn Up" -> keystroke words.
 std::vector<uint16_t> ParseKeys(const std::string& keys) {
     std::vector<uint16_t> words;

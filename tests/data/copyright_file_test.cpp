@@ -74,14 +74,14 @@ TEST(CopyrightFile, MergesTheSourcesOfOneFile) {
                   "\nLicense: GPL-2+\n See /usr/share/common-licenses/GPL-2.\n");
 }
 
-struct RefusalCase {
+struct NoticeRefusalCase {
     const char* name;
     const char* notice;   // written as "source", after the program's notice
     const char* message;  // a part of what the tool says on standard error
 };
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NoticeRefusalCase& c, std::ostream* os) { *os << c.name; }
 
-const RefusalCase REFUSALS[] = {
+const NoticeRefusalCase REFUSALS[] = {
     {"licence_without_text", "Files: data/A.FNT\nCopyright: 2001 One\nLicense: M+Font and Sony\n\n"
                              "License: Sony\n Permission to use.\n",
      "source names the licence M+Font, whose text no notice gives"},
@@ -92,7 +92,7 @@ const RefusalCase REFUSALS[] = {
     {"a_second_header", HEADER, "source: a second header paragraph"},
 };
 
-class CopyrightFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class CopyrightFileRefusal : public ::testing::TestWithParam<NoticeRefusalCase> {};
 
 TEST_P(CopyrightFileRefusal, NamesTheNoticeAndWritesNothing) {
     yt_test::TempDirectory temp(false);

@@ -37,6 +37,7 @@ constexpr uint32_t GREY = 0xAAAAAA;
 constexpr uint32_t BLUE = 0x0000AA;
 constexpr uint32_t BLACK = 0x000000;
 constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t BROWN = 0xAA5500;
 
 using yt_test::CellIs;
 using yt_test::CellsEqual;

@@ -16,7 +16,6 @@ using namespace dialog_test;
 namespace {
 
 constexpr uint32_t RED = 0xAA0000;
-constexpr uint32_t BROWN = 0xAA5500;
 
 // F000.TXT to F999.TXT in directory order, then Z000.TXT and on.
 std::string FileName(int i) {

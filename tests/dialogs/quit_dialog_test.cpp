@@ -16,8 +16,6 @@ using namespace dialog_test;
 
 namespace {
 
-constexpr uint32_t BROWN = 0xAA5500;
-
 class QuitDialogTest : public DialogFixture {
 protected:
     // The viewer's screen before Q: the key bar's " Quit " plain.
@@ -60,14 +58,14 @@ protected:
     TempDirectory dir_{false};
 };
 
-struct KeyCase {
+struct QuitKeyCase {
     const char* name;
     uint8_t adapter;
     std::string script;
     bool quits;
 };
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
-const KeyCase KEY_CASES[] = {
+void PrintTo(const QuitKeyCase& c, std::ostream* os) { *os << c.name; }
+const QuitKeyCase QUIT_KEY_CASES[] = {
     {"enter_quits", ADAPTER_VGA, "key Enter\n", true},
     {"esc_goes_back", ADAPTER_VGA, "key Esc\n", false},
     {"down_enter_goes_back", ADAPTER_VGA, "key Down\nkey Enter\n", false},
@@ -81,28 +79,28 @@ const KeyCase KEY_CASES[] = {
     {"ega_enter_quits", ADAPTER_EGA, "key Enter\n", true},
 };
 
-class QuitDialogKeys : public QuitDialogTest, public ::testing::WithParamInterface<KeyCase> {};
+class QuitDialogKeys : public QuitDialogTest, public ::testing::WithParamInterface<QuitKeyCase> {};
 
 TEST_P(QuitDialogKeys, QuitOrRestore) {
-    const KeyCase& c = GetParam();
+    const QuitKeyCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Prepare(c.adapter, 0));
     if (c.quits)
         ExpectQuit(c.script);
     else
         ExpectBack(c.script);
 }
-INSTANTIATE_TEST_SUITE_P(Table, QuitDialogKeys, ::testing::ValuesIn(KEY_CASES),
+INSTANTIATE_TEST_SUITE_P(Table, QuitDialogKeys, ::testing::ValuesIn(QUIT_KEY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ClickCase {
+struct QuitClickCase {
     const char* name;
     int column, row;
     std::string then;
     bool quits;
 };
-void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuitClickCase& c, std::ostream* os) { *os << c.name; }
 // "then Enter" after a click shows that the click left button 1 selected.
-const ClickCase CLICK_CASES[] = {
+const QuitClickCase QUIT_CLICK_CASES[] = {
     {"button_2_goes_back_at_once", 40, 5, "", false},
     {"button_2_left_end", 31, 5, "", false},
     {"button_2_right_end", 45, 5, "", false},
@@ -116,10 +114,10 @@ const ClickCase CLICK_CASES[] = {
     {"outside_the_window_does_nothing", 10, 12, "key Enter\n", true},
 };
 
-class QuitDialogClicks : public QuitDialogTest, public ::testing::WithParamInterface<ClickCase> {};
+class QuitDialogClicks : public QuitDialogTest, public ::testing::WithParamInterface<QuitClickCase> {};
 
 TEST_P(QuitDialogClicks, ActOnlyOnTheButtons) {
-    const ClickCase& c = GetParam();
+    const QuitClickCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Prepare(ADAPTER_VGA, 1));
     MachineMouseMoveTo(8 * 20 + 4, 19 * 12 + 9);
     mouse_state.drawn_column = 20;
@@ -135,7 +133,7 @@ TEST_P(QuitDialogClicks, ActOnlyOnTheButtons) {
         ExpectBack(script, true);
     }
 }
-INSTANTIATE_TEST_SUITE_P(Table, QuitDialogClicks, ::testing::ValuesIn(CLICK_CASES),
+INSTANTIATE_TEST_SUITE_P(Table, QuitDialogClicks, ::testing::ValuesIn(QUIT_CLICK_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuitDialogTest, WindowShowsTheSelectedButton) {

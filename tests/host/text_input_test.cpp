@@ -10,7 +10,7 @@
 
 namespace {
 
-uint16_t Read() {
+uint16_t ReadWord() {
     Registers r;
     r.ax = 0x0000;
     Int16(r);
@@ -35,7 +35,7 @@ TEST_F(TextInputTest, ACommitLongerThanTheBufferArrivesWholeAndInOrder) {
     EXPECT_TRUE(TextInputFeed()) << "the rest waits for room";
     std::vector<uint16_t> got;
     while (got.size() < 43) {
-        got.push_back(Read());
+        got.push_back(ReadWord());
         TextInputFeed();
     }
     std::vector<uint16_t> want = {0x0433, 0x008C, 0x008E};
@@ -54,8 +54,8 @@ TEST_F(TextInputTest, CharactersWithoutACodeAndControlsAreDropped) {
         "\xC3\xA9\t\xEF\xBD\xB6\xF0\x9F\x98\x80"
         "A\x80");
     TextInputFeed();
-    EXPECT_EQ(Read(), 0x00B6);
-    EXPECT_EQ(Read(), 0x1E41);
+    EXPECT_EQ(ReadWord(), 0x00B6);
+    EXPECT_EQ(ReadWord(), 0x1E41);
     EXPECT_TRUE(MachineKeyboardEmpty());
 }
 

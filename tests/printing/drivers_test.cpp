@@ -9,8 +9,6 @@ using namespace printing_test;
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
-const Bytes CRLF = B({0x0D, 0x0A});
 const Bytes MARGIN_9 = B({ESC, 'P', ' ', ' ', ' ', ' '});
 const Bytes MARGIN_24 = B({ESC, 'P', ' ', ' ', ' ', ' ', ' ', ' '});
 const Bytes BLANK_9PIN_BAND = B({ESC, 'A', 8}) + CRLF + B({ESC, 'A', 8}) + CRLF + B({ESC, 'A', 2}) + CRLF;

@@ -11,8 +11,6 @@ using namespace printing_test;
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
-const Bytes CRLF = B({0x0D, 0x0A});
 const Bytes ROW_9 = B({ESC, 'A', 8}) + CRLF + B({ESC, 'A', 8}) + CRLF + B({ESC, 'A', 2}) + CRLF;
 const Bytes ROW_24 = B({ESC, '3', 24}) + CRLF + B({ESC, '3', 16}) + CRLF;
 

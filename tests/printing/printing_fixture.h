@@ -58,6 +58,10 @@ inline Bytes Repeat(const Bytes& piece, int times) {
     return out;
 }
 
+// The printers' escape byte and line end, in the drivers' streams.
+constexpr uint8_t ESC = 0x1B;
+inline const Bytes CRLF = B({0x0D, 0x0A});
+
 // The first position where two byte strings differ, for failure messages.
 inline std::string FirstDifference(const Bytes& got, const Bytes& want) {
     size_t n = std::min(got.size(), want.size());
