@@ -41,7 +41,10 @@ std::string Read(const std::string& path) {
 // Runs the tool on the notices written into the directory; its status.
 int RunTool(const yt_test::TempDirectory& temp, const std::vector<std::string>& notices) {
     std::string command = std::string(YT_COPYRIGHT_FILE_TOOL) + " " + temp.path().string() + "/copyright";
-    for (const std::string& notice : notices) command += " " + temp.path().string() + "/" + notice;
+    // Appended piece by piece: gcc 12 at -O3 takes " " + a temporary for
+    // copies that may overlap (-Wrestrict) and stops a Release build.
+    for (const std::string& notice : notices)
+        command.append(" ").append(temp.path().string()).append("/").append(notice);
     command += " 2> " + temp.path().string() + "/stderr";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
