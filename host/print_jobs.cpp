@@ -9,11 +9,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "host/cups_module.h"
@@ -46,14 +46,15 @@ CupsModule cups_module;
 bool LoadCupsModule() {
     if (cups_module.handle) return true;
     if (!cups_module.error.empty()) return false;
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    std::string tried;
-    for (const std::filesystem::path& folder :
-         {exe.parent_path(), exe.parent_path().parent_path() / YT_MODULE_SUBDIR,
-          std::filesystem::path(YT_INSTALL_MODULE_DIR)}) {
-        std::filesystem::path file = folder / CUPS_MODULE_FILE;
-        if (!std::filesystem::exists(file, error)) continue;
+    std::string beside = ProgramFolder();
+    std::string above = beside.empty() ? "" : FolderAbove(beside);
+    for (const std::string& folder :
+         {beside, above.empty() ? above : above + (above.back() == '/' ? "" : "/") + YT_MODULE_SUBDIR,
+          std::string(YT_INSTALL_MODULE_DIR)}) {
+        if (folder.empty()) continue;
+        std::string file = folder + (folder.back() == '/' ? "" : "/") + CUPS_MODULE_FILE;
+        struct stat info = {};
+        if (stat(file.c_str(), &info) != 0) continue;
         void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             cups_module.error = dlerror();
@@ -64,7 +65,7 @@ bool LoadCupsModule() {
         cups_module.has_default = reinterpret_cast<CupsHasDefaultFunction>(dlsym(handle, "YtCupsHasDefault"));
         if (!version || version() != CUPS_MODULE_VERSION || !cups_module.submit || !cups_module.has_default) {
             dlclose(handle);
-            cups_module.error = file.string() + " is not this version's CUPS module";
+            cups_module.error = file + " is not this version's CUPS module";
             return false;
         }
         cups_module.handle = handle;

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -217,33 +216,67 @@ std::string DosLongNameOf(const std::string& folder, const std::string& host_nam
     return host_name;
 }
 
+namespace {
+
+// An absolute path with its "." and empty parts left out and each ".."
+// taken with the part before it (none above the root), ending in '/': the
+// same path read as written, links not looked at.
+std::string NormalFolder(const std::string& absolute) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= absolute.size();) {
+        size_t end = absolute.find('/', start);
+        if (end == std::string::npos) end = absolute.size();
+        std::string part = absolute.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string normal = "/";
+    for (const std::string& part : parts) normal += part + "/";
+    return normal;
+}
+
+// The folder with every link on the way resolved, ending in '/'; "" when
+// it cannot be (a part missing, no permission).
+std::string RealFolder(const std::string& folder) {
+    char* real = realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return "";
+    std::string resolved = real;
+    std::free(real);
+    return resolved.back() == '/' ? resolved : resolved + "/";
+}
+
+}  // namespace
+
 bool DosMountDocumentFolder(const std::string& host_directory) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path folder = fs::absolute(host_directory.empty() ? fs::path(".") : fs::path(host_directory), error);
-    if (error || !fs::is_directory(folder, error)) return false;
-    std::string lexical = folder.lexically_normal().string();
-    if (lexical.empty() || lexical.back() != '/') lexical += '/';
+    std::string folder = host_directory.empty() ? "." : host_directory;
+    if (folder[0] != '/') {
+        char* here = getcwd(nullptr, 0);
+        if (here == nullptr) return false;
+        folder = std::string(here) + "/" + folder;
+        std::free(here);
+    }
+    struct stat info = {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    std::string lexical = NormalFolder(folder);
     // Drive D: at the home folder for a document under it, read as given
     // or with the links of both resolved; at the root otherwise.
     std::string home;
-    if (const char* value = std::getenv("HOME"); value != nullptr && value[0] == '/') {
-        home = fs::path(value).lexically_normal().string();
-        if (home.back() != '/') home += '/';
-    }
+    if (const char* value = std::getenv("HOME"); value != nullptr && value[0] == '/') home = NormalFolder(value);
     std::string root = "/";
     if (!home.empty() && IsBelow(lexical, home)) {
         root = home;
     } else if (!home.empty()) {
-        std::string real_folder = fs::canonical(folder, error).string() + "/";
-        std::string real_home = fs::canonical(home, error).string() + "/";
-        if (!error && real_home != "//" && IsBelow(real_folder, real_home)) {
+        std::string real_folder = RealFolder(folder);
+        std::string real_home = RealFolder(home);
+        if (!real_folder.empty() && !real_home.empty() && real_home != "/" && IsBelow(real_folder, real_home)) {
             root = real_home;
             lexical = real_folder;
         }
     }
-    if (root == "//") root = "/";
-    if (lexical == "//") lexical = "/";
     ResetDosDrives();
     dos_drives.root[DRIVE_D] = root;
     uint8_t drive = DRIVE_D;

@@ -6,10 +6,12 @@
 // given, as shells leave variables that were cleared with VAR=.
 #include "platform/settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/host_seam.h"
 
@@ -46,15 +48,36 @@ uint32_t WholeNumberSetting(const char* name, const char* value, uint32_t max, c
     return static_cast<uint32_t>(number);
 }
 
+}  // namespace
+
+std::string ProgramFolder() {
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || size_t(length) >= sizeof path || path[0] != '/') return "";
+    return FolderAbove(std::string(path, size_t(length)));
+}
+
+std::string FolderAbove(const std::string& folder) {
+    size_t end = folder.find_last_not_of('/');
+    if (end == std::string::npos) return folder.empty() ? "" : "/";
+    size_t slash = folder.find_last_of('/', end);
+    if (slash == std::string::npos) return "";
+    size_t last = folder.find_last_not_of('/', slash);
+    return last == std::string::npos ? "/" : folder.substr(0, last + 1);
+}
+
+namespace {
+
 // The data directory of an installation: share/yomitoria beside the bin/ the
 // program runs from, so that an installed tree works wherever it was put;
 // else the directory the build was configured to install into.
 std::string InstalledDataDir() {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        std::filesystem::path beside = exe.parent_path().parent_path() / "share" / "yomitoria";
-        if (std::filesystem::is_directory(beside, error)) return beside.string();
+    std::string bin = ProgramFolder();
+    if (!bin.empty()) {
+        std::string above = FolderAbove(bin);
+        std::string beside = above + (above.back() == '/' ? "" : "/") + "share/yomitoria";
+        struct stat info = {};
+        if (stat(beside.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return beside;
     }
     return YT_INSTALL_DATA_DIR;
 }

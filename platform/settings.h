@@ -46,6 +46,11 @@ extern MachineSettings machine_settings;
 
 // Reads the environment into machine_settings; exits with status 2 on a bad value.
 void ReadMachineSettings();
+// The folder of the program's own file ("/usr/bin" for /usr/bin/yomitoria),
+// "" when the system does not tell it; and the folder above a folder
+// ("/usr" for "/usr/bin", "/" for "/" and for "/bin").
+std::string ProgramFolder();
+std::string FolderAbove(const std::string& folder);
 // Reads a YT_LPTn value that starts with "cups:" into the port's kind and
 // destination; false when it cannot name a CUPS destination.
 bool ParseCupsPort(const std::string& value, uint8_t& kind, std::string& destination);

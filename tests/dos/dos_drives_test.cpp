@@ -128,6 +128,40 @@ TEST_F(DosDrivesTest, OutsideTheHomeFolderDriveDIsTheRoot) {
     EXPECT_EQ(current.substr(current.size() - 8), "\\OUTSIDE") << current;
 }
 
+// The document's folder is read as written ("." and ".." parts, doubled
+// slashes) and drive D: is the home folder also when the home or the
+// document is reached through a link, their links resolved.
+struct MountCase {
+    const char* name;
+    std::string home;      // HOME, below the test's folder
+    std::string document;  // below the test's folder, or below cwd when relative
+    std::string cwd;       // below the test's folder; "" for the test's folder
+};
+void PrintTo(const MountCase& c, std::ostream* os) { *os << c.name; }
+
+class DosMountFolder : public DosDrivesTest, public ::testing::WithParamInterface<MountCase> {};
+
+TEST_P(DosMountFolder, DriveDIsTheHomeFolder) {
+    const MountCase& c = GetParam();
+    fs::create_directory_symlink(home, directory + "/homelink");
+    fs::create_directory_symlink(home + "/books", directory + "/booklink");
+    setenv("HOME", (directory + c.home).c_str(), 1);
+    fs::current_path(directory + c.cwd);
+    std::string document = c.document[0] == '/' ? directory + c.document : c.document;
+    EXPECT_EQ(Start(document), "KOKORO~1.TXT");
+    EXPECT_EQ(CurrentDirectory(), "D:\\BOOKS\\KOKORO");
+    fs::current_path(directory);
+}
+const MountCase MOUNT_CASES[] = {
+    {"dots_and_doubled_slashes", "/home", "/home//books/./kokoro/../kokoro/kokoro_part1.txt", ""},
+    {"a_relative_path_up_and_down", "/home", "../kokoro/./kokoro_part1.txt", "/home/books/kokoro"},
+    {"a_home_with_dots_and_a_trailing_slash", "/./home/", "/home/books/kokoro/kokoro_part1.txt", ""},
+    {"a_home_reached_through_a_link", "/homelink", "/home/books/kokoro/kokoro_part1.txt", ""},
+    {"a_document_reached_through_a_link", "/home", "/booklink/kokoro/kokoro_part1.txt", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Table, DosMountFolder, ::testing::ValuesIn(MOUNT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ChangeCase {
     const char* name;
     uint16_t ax;       // 3B00h or 713Bh
