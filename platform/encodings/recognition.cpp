@@ -15,6 +15,7 @@
 
 #include <strings.h>
 #if YT_HAVE_UCHARDET
+#include <dlfcn.h>
 #include <uchardet/uchardet.h>
 #endif
 
@@ -353,8 +354,39 @@ ReadingScore ScoreUtf8(const uint8_t* p, size_t size, bool whole) {
     return score;
 }
 
+#if YT_HAVE_UCHARDET
+// uchardet's functions, from the library opened the first time a text's
+// evidence is even: most runs never ask it, and a start that loaded it
+// would load the C++ runtime it is built on. All null where the library
+// cannot be opened, which leaves such texts Shift-JIS as a build without
+// uchardet does.
+struct UchardetLibrary {
+    decltype(&uchardet_new) make = nullptr;
+    decltype(&uchardet_handle_data) handle_data = nullptr;
+    decltype(&uchardet_data_end) data_end = nullptr;
+    decltype(&uchardet_get_charset) get_charset = nullptr;
+    decltype(&uchardet_delete) destroy = nullptr;
+};
+
+UchardetLibrary OpenUchardet() {
+    UchardetLibrary library;
+    // Kept open for the rest of the run.
+    void* handle = dlopen(YT_UCHARDET_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return library;
+    library.make = reinterpret_cast<decltype(&uchardet_new)>(dlsym(handle, "uchardet_new"));
+    library.handle_data = reinterpret_cast<decltype(&uchardet_handle_data)>(dlsym(handle, "uchardet_handle_data"));
+    library.data_end = reinterpret_cast<decltype(&uchardet_data_end)>(dlsym(handle, "uchardet_data_end"));
+    library.get_charset = reinterpret_cast<decltype(&uchardet_get_charset)>(dlsym(handle, "uchardet_get_charset"));
+    library.destroy = reinterpret_cast<decltype(&uchardet_delete)>(dlsym(handle, "uchardet_delete"));
+    if (!library.make || !library.handle_data || !library.data_end || !library.get_charset || !library.destroy)
+        library = UchardetLibrary{};
+    return library;
+}
+#endif
+
 // Whether uchardet names charset as the prefix's encoding; never in a build
-// without uchardet, where even evidence keeps Shift-JIS.
+// without uchardet, or where its library cannot be opened: there even
+// evidence keeps Shift-JIS.
 bool UchardetSays(const uint8_t* p, size_t size, const char* charset) {
 #if !YT_HAVE_UCHARDET
     (void)p;
@@ -362,14 +394,16 @@ bool UchardetSays(const uint8_t* p, size_t size, const char* charset) {
     (void)charset;
     return false;
 #else
-    uchardet_t detector = uchardet_new();
+    static const UchardetLibrary uchardet = OpenUchardet();
+    if (uchardet.make == nullptr) return false;
+    uchardet_t detector = uchardet.make();
     bool same = false;
-    if (uchardet_handle_data(detector, reinterpret_cast<const char*>(p), size) == 0) {
-        uchardet_data_end(detector);
-        const char* name = uchardet_get_charset(detector);
+    if (detector != nullptr && uchardet.handle_data(detector, reinterpret_cast<const char*>(p), size) == 0) {
+        uchardet.data_end(detector);
+        const char* name = uchardet.get_charset(detector);
         same = name != nullptr && strcasecmp(name, charset) == 0;
     }
-    uchardet_delete(detector);
+    if (detector != nullptr) uchardet.destroy(detector);
     return same;
 #endif
 }

@@ -64,6 +64,26 @@ status=0
 grep -q "Yomitoria (tm) 3.0" "$work/stdout" || fail "no closing box"
 [ -s "$work/first.png" ] || fail "no snapshot of the first screen"
 
+# A start loads no uchardet (nor, where the program holds its own, the C++
+# runtime); uchardet is opened, by the name of the library the package
+# depends on, only for a text whose own evidence is even ("PC用" in EUC-JP).
+loaded() {
+  (cd "$work" && env -u YT_DATA_DIR LD_DEBUG=files YT_VIDEO=headless YT_SCRIPT="$work/quit.script" \
+     "$root/usr/bin/yomitoria" "$1" 2>&1 >/dev/null | sed -n 's/.*calling init: //p' | tr '\n' ' ')
+}
+cp "$docs/SAMPLE.TXT" "$work/SAMPLE.TXT"
+printf 'PC\315\321\n' > "$work/EVEN.TXT"
+sample_loads=$(loaded SAMPLE.TXT)
+case $sample_loads in *uchardet*) fail "showing the sample loads $sample_loads" ;; esac
+if grep -qx 'YT_STATIC_RUNTIME_LINKED:INTERNAL=ON' "$build/CMakeCache.txt"; then
+  case $sample_loads in *libstdc++*) fail "showing the sample loads $sample_loads" ;; esac
+fi
+uchardet_package=$(sed -n 's/^YT_UCHARDET_PACKAGE:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [ -n "$uchardet_package" ]; then
+  grep -q "$uchardet_package" <<<"$depends" || fail "Depends does not name $uchardet_package: $depends"
+  case $(loaded EVEN.TXT) in *libuchardet*) ;; *) fail "a text of even evidence did not open uchardet" ;; esac
+fi
+
 # What the desktop entry names: its command and its icon.
 desktop="$root/usr/share/applications/yomitoria.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
