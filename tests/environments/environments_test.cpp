@@ -350,10 +350,11 @@ TEST_F(EnvironmentTest, AFileSizeLimitBelowTheExpandedMemoryStillRuns) {
 // Under every address-space limit from a few megabytes up to one the run
 // fits in, the run either works or ends with one line and status 1: never
 // abort() (134), a crash or std::terminate. Below some limit the dynamic
-// loader itself cannot start the program (127, its own message), and below
-// the size of the program's image the kernel cannot even map it: the exec
-// ends by SIGSEGV before the loader's first step, which (LD_SHOW_AUXV)
-// writes the auxiliary vector to standard output.
+// loader itself cannot start the program (127, its own message), and
+// lower still the kernel cannot map the program's image, or the loader
+// cannot set itself up: the exec ends by SIGSEGV before the loader hands
+// control to the program, which it says (LD_DEBUG=files, in a file of its
+// own) as it does so.
 TEST_F(EnvironmentTest, AddressSpaceLimitsEndWithOneLine) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit allows";
@@ -364,14 +365,20 @@ TEST_F(EnvironmentTest, AddressSpaceLimitsEndWithOneLine) {
 #endif
     bool worked = false;
     for (rlim_t limit_kb = 2048; limit_kb <= 65536 && !worked; limit_kb += 256) {
-        Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", {"LD_SHOW_AUXV=1"}, false, [limit_kb] {
-            rlimit limit = {limit_kb * 1024, limit_kb * 1024};
-            setrlimit(RLIMIT_AS, &limit);
-        });
+        Result r = RunBinary(dir, "DOC.TXT", "key q\nkey Enter\n", {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=../loader"},
+                             false, [limit_kb] {
+                                 rlimit limit = {limit_kb * 1024, limit_kb * 1024};
+                                 setrlimit(RLIMIT_AS, &limit);
+                             });
         SCOPED_TRACE("a limit of " + std::to_string(limit_kb) + " KB");
+        bool program_ran = false;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind("loader.", 0) != 0) continue;
+            program_ran |= ReadAll(entry.path()).find("transferring control:") != std::string::npos;
+            fs::remove(entry.path());
+        }
         if (r.status == 127) continue;
-        bool loader_ran = r.out.find("AT_ENTRY:") != std::string::npos;
-        if (r.status == 128 + SIGSEGV && !loader_ran) continue;
+        if (r.status == 128 + SIGSEGV && !program_ran) continue;
         if (r.status == 0) {
             worked = true;
             continue;
