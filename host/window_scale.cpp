@@ -28,6 +28,15 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
     return red_blue | green;
 }
 
+// A weight from 0 to 1 in 256ths, the nearest whole number with halves
+// rounded up, as std::lround gives it: worked out here so that the program
+// needs nothing of the maths library, which a start would then load.
+inline uint16_t WeightIn256ths(double weight) {
+    double scaled = weight * 256;
+    auto whole = static_cast<uint16_t>(scaled);
+    return scaled - whole >= 0.5 ? static_cast<uint16_t>(whole + 1) : whole;
+}
+
 }  // namespace
 
 void BuildScaleSteps(int source, int target, std::vector<ScaleStep>& steps) {
@@ -57,7 +66,7 @@ void BuildScaleSteps(int source, int target, std::vector<ScaleStep>& steps) {
             weight = 0;
         }
         steps[static_cast<size_t>(i)].first = static_cast<uint16_t>(first);
-        steps[static_cast<size_t>(i)].weight = static_cast<uint16_t>(std::lround(weight * 256));
+        steps[static_cast<size_t>(i)].weight = WeightIn256ths(weight);
         if (steps[static_cast<size_t>(i)].weight == 256) {  // rounds to the next pixel whole
             steps[static_cast<size_t>(i)].first = static_cast<uint16_t>(first + 1);
             steps[static_cast<size_t>(i)].weight = 0;

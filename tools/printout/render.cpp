@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -54,11 +53,20 @@ std::string ByteName(uint8_t b) {
     return text;
 }
 
+// The dots of a length of paper (never negative), the nearest whole number
+// with halves rounded up, as std::lround gives it: worked out here so that
+// the program, which counts a job's sheets with this layout, needs nothing
+// of the maths library, which its start would then load.
+long PaperDots(double dots) {
+    auto whole = static_cast<long>(dots);
+    return dots - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
+}
+
 // A sheet counted only (no_ink) keeps its size and no dots.
 Page MakePage(int dpi_x, int dpi_y, bool no_ink) {
     Page page;
-    page.width_dots = static_cast<int>(std::lround(PAPER_WIDTH_INCHES * dpi_x));
-    page.height_dots = static_cast<int>(std::lround(PAPER_HEIGHT_INCHES * dpi_y));
+    page.width_dots = static_cast<int>(PaperDots(PAPER_WIDTH_INCHES * dpi_x));
+    page.height_dots = static_cast<int>(PaperDots(PAPER_HEIGHT_INCHES * dpi_y));
     page.row_bytes = (page.width_dots + 7) / 8;
     if (!no_ink) page.bits.assign(static_cast<size_t>(page.row_bytes) * page.height_dots, 0);
     return page;
@@ -232,8 +240,8 @@ void RenderEscp(std::span<const uint8_t> in, const std::vector<EscpCommand>& com
     const int pins = pins24 ? 24 : 8;
     const int bytes_per_column = pins / 8;
 
-    Fanfold fanfold{out, std::lround(PAPER_WIDTH_INCHES * out.dpi_x),
-                    std::lround(PAPER_HEIGHT_INCHES * out.dpi_y), no_ink};
+    Fanfold fanfold{out, PaperDots(PAPER_WIDTH_INCHES * out.dpi_x),
+                    PaperDots(PAPER_HEIGHT_INCHES * out.dpi_y), no_ink};
     int64_t x = 0;
     int64_t y = 0;
     int64_t spacing = DEFAULT_SPACING;
