@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -67,6 +68,16 @@ struct DosStreams {
 
 DosStreams dos_streams;
 static DosFile stream_pool[DOS_MAX_STREAMS];
+
+// A stream record back to its closed state: every field before its buffer,
+// which is left as it is. Nothing of it past what a read or a write put
+// there is ever read, and clearing its 16 KB would only have the host touch
+// memory a closed stream does not use.
+static void ClearStreamRecord(DosFile& file) {
+    static const DosFile closed;
+    static_assert(offsetof(DosFile, buffer) + sizeof closed.buffer == sizeof(DosFile), "the buffer comes last");
+    std::memcpy(static_cast<void*>(&file), &closed, offsetof(DosFile, buffer));
+}
 
 static int StreamIndex(const DosFile* file) {
     for (int i = 0; i < DOS_MAX_STREAMS; i++) {
@@ -533,7 +544,7 @@ int DosClose(DosFile* file) {
         ReportSettingsNotWritten(dos_streams.settings[index], error_number != 0 ? error_number : EIO);
     dos_streams.settings[index].clear();
     if (file->decoder != nullptr) CloseDocumentDecoder(file->decoder);
-    *file = {};
+    ClearStreamRecord(*file);
     dos_streams.in_use[index] = 0;
     return ok ? 0 : DOS_EOF;
 }
@@ -543,7 +554,7 @@ void DosAbandonReplacements() {
         if (!dos_streams.in_use[i] || dos_streams.temporary[i].empty()) continue;
         close(stream_pool[i].host_fd);
         FinishReplacement(i, false);
-        stream_pool[i] = {};
+        ClearStreamRecord(stream_pool[i]);
         dos_streams.in_use[i] = 0;
     }
 }

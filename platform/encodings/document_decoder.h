@@ -23,12 +23,15 @@ struct DocumentDecoder {
     uint8_t host_end = 0;     // the host file has been read to its end
     uint32_t raw_pos = 0;     // next byte of raw to convert
     uint32_t raw_len = 0;
-    uint8_t raw[DECODER_RAW_BYTES] = {};  // bytes of the host file
+    // Bytes of the host file, raw_len of them. The two buffers are not
+    // cleared (nothing past their lengths is read), so that a decoder
+    // touches only the memory its reads fill.
+    uint8_t raw[DECODER_RAW_BYTES];
     // ISO-2022-JP: the designated set and SO, and its EUC-JP form.
     Iso2022State iso_state;
     uint32_t euc_pos = 0;
     uint32_t euc_len = 0;
-    uint8_t euc[2 * DECODER_RAW_BYTES] = {};
+    uint8_t euc[2 * DECODER_RAW_BYTES];
 };
 
 // The converter for the file open on host_fd (at offset 0), or nullptr when
