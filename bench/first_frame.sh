@@ -32,7 +32,7 @@ if [ -z "${YT_FIRST_FRAME_INNER:-}" ]; then
     trap 'rm -rf "$work"' EXIT
     "$here/make_corpus.sh" "$work" >/dev/null
     cp "$here/../samples/SAMPLE.TXT" "$work/"
-    YT_FIRST_FRAME_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    YT_FIRST_FRAME_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         sh "$0" "$build" "$rounds" "$work" "$before"
     exit
 fi

@@ -10,7 +10,7 @@
 set -eu
 if [ -z "${YT_IDLE_INNER:-}" ]; then
     command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed"; exit 77; }
-    YT_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+    YT_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh "$0" "$@"
 fi
 seconds=$1
 shift

@@ -28,7 +28,7 @@ if [ -z "${YT_WINDOW_KEYS_INNER:-}" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cp "$here/../samples/SAMPLE.TXT" "$work/"
-    YT_WINDOW_KEYS_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    YT_WINDOW_KEYS_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         sh "$0" "$build" "$rounds" "$keys" "$work" "$before"
     exit
 fi

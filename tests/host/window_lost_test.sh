@@ -33,7 +33,7 @@ awk 'BEGIN { for (i = 0; i < 20000; i++) printf "\x93\xfa\x96\x7b\x8c\xea\x82\xc
 # start_server: a private Xvfb; sets server (its pid) and DISPLAY.
 start_server() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     server=$!
     exec 3>&-
     ticks=0

@@ -5,6 +5,9 @@
 # The server picks a display number it could take whole (-displayfd), so
 # runs side by side, or a server left by another run, never share one; its
 # cookie lets in COMMAND alone, and what it printed is shown when it fails.
+# The server never resets: by default it does so each time its last client
+# leaves, and a client that connects just then (the program opening its
+# window while a test's xdotool asks for it) has its connection closed.
 set -u
 size=$1
 shift
@@ -26,7 +29,7 @@ cookie=$(mcookie) || exit 1
 # The server reads every cookie of its file, whatever display it is written for.
 touch "$dir/auth" || exit 1
 xauth -q -f "$dir/auth" add :0 . "$cookie" || exit 1
-Xvfb -displayfd 3 -auth "$dir/auth" -nolisten tcp -screen 0 "$size" 3>"$dir/number" >"$dir/log" 2>&1 &
+Xvfb -displayfd 3 -auth "$dir/auth" -nolisten tcp -noreset -screen 0 "$size" 3>"$dir/number" >"$dir/log" 2>&1 &
 xvfb=$!
 # The number is written once the server takes connections.
 ticks=0
