@@ -25,6 +25,14 @@
 #include "platform/machine_internal.h"
 #include "platform/platform.h"
 
+// A web page's C library has no process timers, and no stop signals come
+// to a page: there the early stop is left out.
+#if defined(__EMSCRIPTEN__)
+#define YT_EARLY_STOP_TIMERS 0
+#else
+#define YT_EARLY_STOP_TIMERS 1
+#endif
+
 MachineStopRequest machine_stop;
 
 namespace {
@@ -41,7 +49,7 @@ constexpr unsigned LAST_RESORT_S = 2;
 // Before the watcher starts: how long after a stop signal the signal's
 // default action ends the process, should the main thread's own way out
 // not have ended it first (the watcher's two graces together).
-constexpr long EARLY_STOP_MS = STOP_GRACE_MS + LEAVING_GRACE_MS;
+[[maybe_unused]] constexpr long EARLY_STOP_MS = STOP_GRACE_MS + LEAVING_GRACE_MS;
 constexpr int STOP_SIGNAL_COUNT = sizeof STOP_SIGNALS / sizeof STOP_SIGNALS[0];
 
 struct StopWatcher {
@@ -79,9 +87,11 @@ extern "C" void NoteStopSignal(int signal_number) {
             default_action.sa_handler = SIG_DFL;
             sigemptyset(&default_action.sa_mask);
             sigaction(signal_number, &default_action, nullptr);
+#if YT_EARLY_STOP_TIMERS
             itimerspec after = {};
             after.it_value = {EARLY_STOP_MS / 1000, (EARLY_STOP_MS % 1000) * 1000000L};
             timer_settime(stop_watcher.early_stop[i], 0, &after, nullptr);
+#endif
         }
     }
     errno = saved;
@@ -143,12 +153,14 @@ extern "C" void StartWatcher() {
 // The timers of the early stop (a process's timers are its own: a child
 // of a fork makes its own).
 void MakeEarlyStopTimers() {
+#if YT_EARLY_STOP_TIMERS
     for (int i = 0; i < STOP_SIGNAL_COUNT; ++i) {
         sigevent event = {};
         event.sigev_notify = SIGEV_SIGNAL;
         event.sigev_signo = STOP_SIGNALS[i];
         stop_watcher.early_stop_made[i] = timer_create(CLOCK_MONOTONIC, &event, &stop_watcher.early_stop[i]) == 0;
     }
+#endif
 }
 
 // A fork copies only the thread that forks: the watcher ends before it and
