@@ -49,10 +49,9 @@ bool LoadCupsModule() {
     std::string beside = ProgramFolder();
     std::string above = beside.empty() ? "" : FolderAbove(beside);
     for (const std::string& folder :
-         {beside, above.empty() ? above : above + (above.back() == '/' ? "" : "/") + YT_MODULE_SUBDIR,
-          std::string(YT_INSTALL_MODULE_DIR)}) {
+         {beside, InFolder(above, YT_MODULE_SUBDIR), std::string(YT_INSTALL_MODULE_DIR)}) {
         if (folder.empty()) continue;
-        std::string file = folder + (folder.back() == '/' ? "" : "/") + CUPS_MODULE_FILE;
+        std::string file = InFolder(folder, CUPS_MODULE_FILE);
         struct stat info = {};
         if (stat(file.c_str(), &info) != 0) continue;
         void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -66,6 +66,11 @@ std::string FolderAbove(const std::string& folder) {
     return last == std::string::npos ? "/" : folder.substr(0, last + 1);
 }
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return "";
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
 namespace {
 
 // The data directory of an installation: share/yomitoria beside the bin/ the
@@ -74,8 +79,7 @@ namespace {
 std::string InstalledDataDir() {
     std::string bin = ProgramFolder();
     if (!bin.empty()) {
-        std::string above = FolderAbove(bin);
-        std::string beside = above + (above.back() == '/' ? "" : "/") + "share/yomitoria";
+        std::string beside = InFolder(FolderAbove(bin), "share/yomitoria");
         struct stat info = {};
         if (stat(beside.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return beside;
     }

@@ -51,6 +51,9 @@ void ReadMachineSettings();
 // ("/usr" for "/usr/bin", "/" for "/" and for "/bin").
 std::string ProgramFolder();
 std::string FolderAbove(const std::string& folder);
+// NAME in FOLDER ("/usr/share" for "/usr" and "share", "/share" for "/"),
+// "" when FOLDER is "" (a folder not known).
+std::string InFolder(const std::string& folder, const std::string& name);
 // Reads a YT_LPTn value that starts with "cups:" into the port's kind and
 // destination; false when it cannot name a CUPS destination.
 bool ParseCupsPort(const std::string& value, uint8_t& kind, std::string& destination);
